@@ -1,0 +1,57 @@
+#include "host/png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace jub {
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
+void writePng(const Frame& frame, const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw PngError("cannot write " + path.string());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(frame.width);
+  image.height = static_cast<png_uint_32>(frame.height);
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(frame.pixels.size() * 3);
+  for (std::uint32_t p : frame.pixels) {
+    rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+    rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+    rgb.push_back(static_cast<std::uint8_t>(p));
+  }
+  if (!png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr)) {
+    throw PngError("cannot write " + path.string() + ": " + image.message);
+  }
+}
+
+Frame readPng(const std::filesystem::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    throw PngError("cannot read " + path.string() + ": " + image.message);
+  }
+  image.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+    throw PngError("cannot read " + path.string() + ": " + image.message);
+  }
+  Frame frame{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  frame.pixels.reserve(static_cast<std::size_t>(frame.width) * frame.height);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    frame.pixels.push_back(0xFF000000u | rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+  }
+  return frame;
+}
+
+}  // namespace jub

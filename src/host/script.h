@@ -1,0 +1,50 @@
+// The text of a headless session, one step a line:
+//   wait SECONDS        let virtual time pass
+//   press KEY           a key goes down
+//   release KEY         a key comes up
+//   tap KEY             press, 80 ms, release
+//   hold KEY SECONDS    press, SECONDS, release
+//   shot FILE.png       the frame on screen at this moment
+//   # …                 a comment; blank lines are ignored
+// KEY is a name such as Esc, Enter, Up, Down, Left, Right, Space, A, F1 (any case).
+// Parsing turns it into a timeline in virtual nanoseconds from power-on.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scan_codes.h"
+
+namespace jub {
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ScriptKeyEvent {
+  std::uint64_t atNs;
+  KeyCode key;
+  bool pressed;
+};
+
+struct ScriptShot {
+  std::uint64_t atNs;
+  std::string file;
+};
+
+struct Script {
+  std::vector<ScriptKeyEvent> keys;
+  std::vector<ScriptShot> shots;
+  std::uint64_t endNs = 0;  // the time the last step ends
+};
+
+inline constexpr std::uint64_t kTapNs = 80'000'000;
+
+// Throws ScriptError naming the line of the first fault.
+Script parseScript(std::string_view text);
+
+}  // namespace jub

@@ -1,0 +1,29 @@
+// BIOS timer: the tick count at 0040:006Ch, advanced by interrupt 8 at 1,193,182 / 65,536
+// ticks a second (one every 54.9 ms) and set back to 0 when it reaches 1800B0h (midnight).
+// The count is derived from virtual time and the time of day at which the PC was started.
+#pragma once
+
+#include <cstdint>
+
+namespace jub {
+
+class BiosTimer {
+ public:
+  static constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+  static constexpr std::uint64_t kPitHz = 1'193'182;
+  static constexpr std::uint64_t kNsPerDay = 86'400'000'000'000;
+
+  explicit BiosTimer(std::uint64_t startTimeOfDayNs) : startTicks_(ticksIn(startTimeOfDayNs % kNsPerDay)) {}
+
+  std::uint32_t tickCount(std::uint64_t nowNs) const {
+    return static_cast<std::uint32_t>((startTicks_ + ticksIn(nowNs)) % kTicksPerDay);
+  }
+  // Virtual time from nowNs to the next tick.
+  std::uint64_t nsToNextTick(std::uint64_t nowNs) const;
+
+ private:
+  static std::uint64_t ticksIn(std::uint64_t ns);
+  std::uint64_t startTicks_;
+};
+
+}  // namespace jub

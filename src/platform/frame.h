@@ -1,0 +1,26 @@
+// One finished frame as the monitor shows it: 720 x 400 in text mode, 640 x 480 in mode 101h,
+// each pixel 0xFFRRGGBB (the DAC's 6-bit components scaled to 8 bits).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace jub {
+
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  bool operator==(const Frame&) const = default;
+};
+
+// 6-bit DAC component to 8 bits: 0 stays 0, 63 becomes 255.
+constexpr std::uint32_t scaleComponent(std::uint8_t v) { return (v << 2) | (v >> 4); }
+
+constexpr std::uint32_t rgbFromDac(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return 0xFF000000u | scaleComponent(r) << 16 | scaleComponent(g) << 8 | scaleComponent(b);
+}
+
+}  // namespace jub

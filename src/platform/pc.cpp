@@ -1,0 +1,323 @@
+#include "platform/pc.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/vesa.h"
+
+namespace jub {
+
+namespace {
+bool blinkPhaseOn(std::uint64_t frames) { return (frames / 16) % 2 == 0; }   // 16 frames on, 16 off
+bool cursorPhaseOn(std::uint64_t frames) { return (frames / 8) % 2 == 0; }   // 8 on, 8 off
+}  // namespace
+
+Pc::Pc(PcConfig config, Host& host)
+    : config_(std::move(config)),
+      host_(host),
+      displayMemory_(kDisplayMemoryBytes),
+      timer_(config_.startTimeOfDayNs),
+      dos_(config_.currentDirectory) {
+  if (!isOfferedGranularity(config_.windowGranularityKb)) {
+    throw ProgrammingError("window granularity of " + std::to_string(config_.windowGranularityKb) +
+                           " KB; the adapter offers 64, 16, 4 or 1 KB");
+  }
+  readScratch_.resize(0xFFFF);
+  restartRaster(kMode3Timing);
+  host_.attach(*this);
+}
+
+// --- time and events -----------------------------------------------------------------------
+
+void Pc::runDueEvents() {
+  for (;;) {
+    const std::uint64_t keys = keyboard_.nextEventNs();
+    const std::uint64_t next = std::min({nextFrameStartNs_, nextRetraceNs_, keys});
+    if (next > now_) {
+      nextEventNs_ = next;
+      return;
+    }
+    if (keys == next) {
+      keyboard_.runUntil(next);
+    } else if (nextFrameStartNs_ == next) {
+      topOfFrame();
+      nextFrameStartNs_ = raster_.nextFrameStart(next + 1);
+    } else {
+      lastRetraceNs_ = next;
+      nextRetraceNs_ = raster_.nextRetraceStart(next + 1);
+      retrace();
+    }
+  }
+}
+
+void Pc::topOfFrame() {
+  const std::uint8_t prs = crtc_.presetRowScan();
+  const std::uint16_t lc = crtc_.lineCompare();
+  if (prs != latchedPresetRowScan_ || lc != latchedLineCompare_) ++generation_;
+  latchedPresetRowScan_ = prs;
+  latchedLineCompare_ = lc;
+}
+
+void Pc::retrace() {
+  ++retraceCount_;
+  frameReady_ = false;
+  insideRetrace_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{insideRetrace_};
+  host_.atRetrace(*this);
+  if (!dac_.changesThisFrame().empty()) ++generation_;
+  dac_.beginFrame();
+  if (crtc_.startAddress() != latchedStart_) ++generation_;
+  latchedStart_ = crtc_.startAddress();
+}
+
+void Pc::restartRaster(const RasterTiming& timing) {
+  raster_.restart(timing, now_);
+  dac_.beginFrame();
+  latchedStart_ = crtc_.startAddress();
+  topOfFrame();
+  nextFrameStartNs_ = raster_.nextFrameStart(now_ + 1);
+  nextRetraceNs_ = raster_.nextRetraceStart(now_);
+  nextEventNs_ = std::min({nextFrameStartNs_, nextRetraceNs_, keyboard_.nextEventNs()});
+  ++generation_;
+}
+
+bool Pc::dacAfterRender() const { return raster_.lineAt(now_) >= raster_.timing().retraceStartLine; }
+
+void Pc::keyEvent(std::uint64_t atNs, KeyCode key, bool pressed) {
+  keyboard_.keyEvent(atNs, key, pressed);
+  nextEventNs_ = std::min(nextEventNs_, keyboard_.nextEventNs());
+}
+
+// --- frames -------------------------------------------------------------------------------
+
+const Frame& Pc::frame() {
+  if (!insideRetrace_) throw ProgrammingError("Pc::frame() outside a vertical retrace");
+  if (frameReady_) return frame_;
+  rendered_.generation = generation_;
+  rendered_.blinkPhaseOn = blinkPhaseOn(retraceCount_);
+  rendered_.cursorPhaseOn = cursorPhaseOn(retraceCount_);
+  if (mode_ == VideoMode::Text3) {
+    TextScanout s;
+    s.memory = textMemory_;
+    s.startAddress = latchedStart_;
+    s.presetRowScan = latchedPresetRowScan_;
+    s.lineCompare = latchedLineCompare_;
+    s.cursorEnabled = crtc_.cursorEnabled();
+    s.cursorLocation = crtc_.cursorLocation();
+    s.cursorStart = crtc_.cursorStart();
+    s.cursorEnd = crtc_.cursorEnd();
+    s.cursorPhaseOn = rendered_.cursorPhaseOn;
+    s.blinkPhaseOn = rendered_.blinkPhaseOn;
+    rendered_.used = renderText(s, dac_, frame_);
+  } else {
+    renderGraphics(std::span(displayMemory_).first(640 * 480), dac_, frame_);
+    rendered_.used = {};
+  }
+  frameReady_ = true;
+  return frame_;
+}
+
+bool Pc::frameChanged() const {
+  if (rendered_.generation != generation_ || !dac_.changesThisFrame().empty()) return true;
+  if (rendered_.used.blinkingCell && rendered_.blinkPhaseOn != blinkPhaseOn(retraceCount_)) return true;
+  return rendered_.used.cursor && rendered_.cursorPhaseOn != cursorPhaseOn(retraceCount_);
+}
+
+// --- ports ----------------------------------------------------------------------------------
+
+void Pc::tracePorts(bool on) {
+  tracing_ = on;
+  if (on) trace_.clear();
+}
+
+void Pc::record(std::uint16_t port, std::uint8_t value, bool write) {
+  if (tracing_) trace_.push_back({now_, port, value, write});
+}
+
+std::uint8_t Pc::in(std::uint16_t port) {
+  advance(kPortNs);
+  std::uint8_t value = 0xFF;
+  switch (port) {
+    case 0x3DA: value = raster_.status(now_); break;
+    case 0x3D4: value = crtc_.readIndex(); break;
+    case 0x3D5: value = crtc_.readData(); break;
+    case 0x3C7: value = dac_.readState(); break;
+    case 0x3C8: value = dac_.readWriteIndex(); break;
+    case 0x3C9: value = dac_.readData(); break;
+    case 0x60: value = keyboard_.readData(); break;
+    case 0x64: value = keyboard_.readStatus(); break;
+    default: break;
+  }
+  record(port, value, false);
+  return value;
+}
+
+void Pc::out(std::uint16_t port, std::uint8_t value) {
+  advance(kPortNs);
+  record(port, value, true);
+  switch (port) {
+    case 0x3D4: crtc_.writeIndex(value); break;
+    case 0x3D5:
+      crtc_.writeData(value);
+      ++generation_;
+      break;
+    case 0x3C7: dac_.writeReadIndex(value); break;
+    case 0x3C8: dac_.writeWriteIndex(value); break;
+    case 0x3C9:
+      dac_.writeData(value, raster_.lineAt(now_), dacAfterRender());
+      ++generation_;
+      break;
+    default: break;
+  }
+}
+
+void Pc::outw(std::uint16_t port, std::uint16_t value) {
+  out(port, static_cast<std::uint8_t>(value & 0xFF));
+  out(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+// --- video BIOS and VESA -----------------------------------------------------------------
+
+void Pc::setVideoMode(std::uint8_t mode) {
+  advance(kBiosCallNs);
+  if (mode != 0x03) throw ProgrammingError("video mode " + std::to_string(mode) + " is not offered; only 03h");
+  mode_ = VideoMode::Text3;
+  crtc_.setMode3();
+  for (std::size_t i = 0; i < textMemory_.size(); i += 2) {
+    textMemory_[i] = 0x20;
+    textMemory_[i + 1] = 0x07;
+  }
+  dac_.loadTextColours(raster_.lineAt(now_), dacAfterRender());
+  restartRaster(kMode3Timing);
+}
+
+void Pc::setCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
+  advance(kBiosCallNs);
+  crtc_.writeIndex(0x0A);
+  crtc_.writeData(startLine);
+  crtc_.writeIndex(0x0B);
+  crtc_.writeData(endLine);
+  ++generation_;
+}
+
+std::uint16_t Pc::vesaModeInfo(std::uint16_t mode, std::span<std::uint8_t, 256> block) {
+  advance(kBiosCallNs);
+  if (mode != kVesaMode101) return kVesaFailed;
+  fillModeInfo101(config_.windowGranularityKb, block);
+  return kVesaOk;
+}
+
+std::uint16_t Pc::vesaSetMode(std::uint16_t bx) {
+  advance(kBiosCallNs);
+  if ((bx & 0x7FFF) != kVesaMode101) return kVesaFailed;
+  mode_ = VideoMode::Vesa101;
+  crtc_.setMode101();
+  windowPosition_ = 0;
+  if ((bx & 0x8000) == 0) std::fill(displayMemory_.begin(), displayMemory_.end(), std::uint8_t{0});
+  restartRaster(kMode101Timing);
+  return kVesaOk;
+}
+
+std::uint16_t Pc::vesaWindow(std::uint8_t bh, std::uint8_t bl, std::uint16_t dx) {
+  advance(kBiosCallNs);
+  if (bl != 0 || bh > 1) return kVesaFailed;
+  if (bh == 1) return windowPosition_;
+  if (static_cast<std::uint64_t>(dx) * config_.windowGranularityKb * 1024 >= kDisplayMemoryBytes) return kVesaFailed;
+  windowPosition_ = dx;
+  return kVesaOk;
+}
+
+// --- keyboard and timer BIOS ---------------------------------------------------------------
+
+bool Pc::biosKeyWaiting() {
+  advance(kBiosCallNs);
+  return keyboard_.biosKeyWaiting();
+}
+
+std::uint16_t Pc::biosReadKey() {
+  advance(kBiosCallNs);
+  while (!keyboard_.biosKeyWaiting()) {
+    now_ = std::max(now_, nextEventNs_);  // nothing happens before the next event
+    runDueEvents();
+  }
+  return *keyboard_.biosTakeKey();
+}
+
+std::uint32_t Pc::readTickCount() {
+  advance(kTickReadNs);
+  return timer_.tickCount(now_);
+}
+
+// --- memory ---------------------------------------------------------------------------------
+
+std::span<std::uint8_t> Pc::mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
+  const std::uint32_t linear = static_cast<std::uint32_t>(segment) * 16 + offset;
+  if (mode_ == VideoMode::Text3 && linear >= 0xB8000 && linear + count <= 0xB8000 + kTextMemoryBytes) {
+    return std::span(textMemory_).subspan(linear - 0xB8000, count);
+  }
+  if (mode_ == VideoMode::Vesa101 && linear >= 0xA0000 && linear + count <= 0xA0000 + kWindowBytes) {
+    const std::size_t base = static_cast<std::size_t>(windowPosition_) * config_.windowGranularityKb * 1024;
+    const std::size_t at = base + (linear - 0xA0000);
+    if (at + count <= displayMemory_.size()) return std::span(displayMemory_).subspan(at, count);
+  }
+  char where[32];
+  std::snprintf(where, sizeof where, "%04X:%04X", segment, offset);
+  throw ProgrammingError(std::string("memory at ") + where + " (" + std::to_string(count) +
+                         " bytes) is not mapped in the current video mode");
+}
+
+void Pc::writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+  std::ranges::copy(bytes, mapped(segment, offset, bytes.size()).begin());
+  ++generation_;
+}
+
+std::uint8_t Pc::peek(std::uint16_t segment, std::uint16_t offset) { return mapped(segment, offset, 1)[0]; }
+
+void Pc::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  mapped(segment, offset, 1)[0] = value;
+  ++generation_;
+}
+
+// --- DOS --------------------------------------------------------------------------------------
+
+DosResult Pc::dosOpen(std::string_view name, std::uint8_t access) {
+  advance(kDosCallNs);
+  return dos_.open(name, access);
+}
+
+DosResult Pc::dosSeek(std::uint16_t handle, std::uint32_t offset) {
+  advance(kDosCallNs);
+  return dos_.seek(handle, 0, offset);
+}
+
+DosResult Pc::dosRead(std::uint16_t handle, std::span<std::uint8_t> programData) {
+  if (programData.size() > 0xFFFF) throw ProgrammingError("DOS read of more than 65,535 bytes");
+  const DosResult r = dos_.read(handle, programData);
+  advance(kDosCallNs + (r.carry ? 0 : r.ax) * kDosByteNs);
+  return r;
+}
+
+DosResult Pc::dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t segment, std::uint16_t offset) {
+  const std::span<std::uint8_t> destination = mapped(segment, offset, count);
+  const DosResult r = dos_.read(handle, std::span(readScratch_).first(count));
+  if (!r.carry) std::copy_n(readScratch_.begin(), r.ax, destination.begin());
+  ++generation_;
+  advance(kDosCallNs + (r.carry ? 0 : r.ax) * kDosByteNs);
+  return r;
+}
+
+DosResult Pc::dosClose(std::uint16_t handle) {
+  advance(kDosCallNs);
+  return dos_.close(handle);
+}
+
+void Pc::dosTerminate(std::uint8_t exitCode) {
+  advance(kDosCallNs);
+  throw ProgramExit{exitCode};
+}
+
+}  // namespace jub

@@ -1,0 +1,178 @@
+// The emulated PC: one object that owns the VGA (CRTC, DAC, attribute palette, input status,
+// text memory at B800h, 512 KB of display memory behind the VESA window at A000h), the video
+// BIOS and VESA BIOS, the keyboard with its controller and BIOS buffer, the BIOS timer and DOS
+// file services, all on one virtual clock.
+//
+// Time: nanoseconds since power-on. Every port access, BIOS and DOS call advances the clock by
+// a fixed cost before it takes effect; memory accesses are free, except reads of the tick
+// count. The raster, the retrace bits, the tick count and typematic repeats all follow from
+// the clock. At every start of vertical retrace the host is called (Host::atRetrace).
+//
+// Frames: the start address is latched at the start of vertical retrace, preset row scan and
+// line compare at the top of the frame; the DAC acts at once, from the next scan line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "platform/bios_timer.h"
+#include "platform/dos_files.h"
+#include "platform/frame.h"
+#include "platform/keyboard.h"
+#include "platform/renderer.h"
+#include "platform/vga_crtc.h"
+#include "platform/vga_dac.h"
+#include "platform/vga_raster.h"
+
+namespace jub {
+
+struct PcConfig {
+  std::filesystem::path currentDirectory = ".";
+  unsigned windowGranularityKb = 64;  // 64, 16, 4 or 1
+  std::uint64_t startTimeOfDayNs = 12ull * 3600 * 1'000'000'000;
+};
+
+enum class VideoMode { Text3, Vesa101 };
+
+struct PortAccess {
+  std::uint64_t atNs;
+  std::uint16_t port;
+  std::uint8_t value;
+  bool write;
+};
+
+class Pc {
+ public:
+  static constexpr std::uint64_t kPortNs = 1'000;
+  static constexpr std::uint64_t kBiosCallNs = 5'000;
+  static constexpr std::uint64_t kTickReadNs = 1'000;
+  static constexpr std::uint64_t kDosCallNs = 50'000;
+  static constexpr std::uint64_t kDosByteNs = 250;
+  static constexpr std::uint16_t kTextSegment = 0xB800;
+  static constexpr std::uint16_t kWindowSegment = 0xA000;
+  static constexpr std::size_t kTextMemoryBytes = 32 * 1024;
+
+  Pc(PcConfig config, Host& host);
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  // --- the program's side ---------------------------------------------------------------
+  std::uint8_t in(std::uint16_t port);
+  void out(std::uint16_t port, std::uint8_t value);
+  // 16-bit OUT: low byte to port, high byte to port + 1 (two bus cycles).
+  void outw(std::uint16_t port, std::uint16_t value);
+
+  // Interrupt 10h.
+  void setVideoMode(std::uint8_t mode);                                // AH=00h; only 03h
+  void setCursorShape(std::uint8_t startLine, std::uint8_t endLine);   // AH=01h, CH, CL
+  std::uint16_t vesaModeInfo(std::uint16_t mode, std::span<std::uint8_t, 256> block);  // 4F01h
+  std::uint16_t vesaSetMode(std::uint16_t bx);                                         // 4F02h
+  std::uint16_t vesaWindow(std::uint8_t bh, std::uint8_t bl, std::uint16_t dx);         // 4F05h
+
+  // Interrupt 16h.
+  bool biosKeyWaiting();         // AH=01h: true when ZF would be clear
+  std::uint16_t biosReadKey();   // AH=00h: waits for a key, takes it out of the buffer
+
+  // The tick count at 0000:046Ch, read in one 32-bit access.
+  std::uint32_t readTickCount();
+
+  // Memory at segment:offset. Mapped: B800h (32 KB) in text mode, A000h (the 64 KB window) in
+  // mode 101h. Anything else is a programming error.
+  void writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes);
+  std::uint8_t peek(std::uint16_t segment, std::uint16_t offset);
+  void poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+
+  // Interrupt 21h.
+  DosResult dosOpen(std::string_view name, std::uint8_t access);              // 3Dh
+  DosResult dosSeek(std::uint16_t handle, std::uint32_t offset);              // 4200h
+  DosResult dosRead(std::uint16_t handle, std::span<std::uint8_t> programData);  // 3Fh
+  DosResult dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t segment, std::uint16_t offset);
+  DosResult dosClose(std::uint16_t handle);                                   // 3Eh
+  [[noreturn]] void dosTerminate(std::uint8_t exitCode);                      // 4Ch
+
+  // --- the host's side -------------------------------------------------------------------
+  std::uint64_t now() const { return now_; }
+  std::uint64_t lastRetraceNs() const { return lastRetraceNs_; }
+  std::uint64_t frameNs() const { return raster_.frameNs(); }
+  void keyEvent(std::uint64_t atNs, KeyCode key, bool pressed);
+  // The frame drawn up to the retrace now starting; valid inside Host::atRetrace.
+  const Frame& frame();
+  // Whether frame() would differ from the frame it last produced.
+  bool frameChanged() const;
+
+  // --- inspection, for tests and tools ---------------------------------------------------
+  VideoMode mode() const { return mode_; }
+  const VgaCrtc& crtc() const { return crtc_; }
+  const VgaDac& dac() const { return dac_; }
+  const Keyboard& keyboard() const { return keyboard_; }
+  std::span<const std::uint8_t> textMemory() const { return textMemory_; }
+  std::span<const std::uint8_t> displayMemory() const { return displayMemory_; }
+  std::uint16_t windowPosition() const { return windowPosition_; }
+  int openHandles() const { return dos_.openHandles(); }
+  std::uint64_t retraceCount() const { return retraceCount_; }
+  int rasterLine() const { return raster_.lineAt(now_); }
+  // Records every port access while on; the log is cleared when tracing starts.
+  void tracePorts(bool on);
+  const std::vector<PortAccess>& portTrace() const { return trace_; }
+
+ private:
+  void advance(std::uint64_t ns) {
+    now_ += ns;
+    if (now_ >= nextEventNs_) runDueEvents();
+  }
+  void runDueEvents();
+  void topOfFrame();
+  void retrace();
+  void restartRaster(const RasterTiming& timing);
+  bool dacAfterRender() const;
+  std::span<std::uint8_t> mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count);
+  void record(std::uint16_t port, std::uint8_t value, bool write);
+
+  PcConfig config_;
+  Host& host_;
+  std::uint64_t now_ = 0;
+  std::uint64_t nextEventNs_ = 0;
+  std::uint64_t nextFrameStartNs_ = 0;
+  std::uint64_t nextRetraceNs_ = 0;
+  std::uint64_t lastRetraceNs_ = 0;
+  std::uint64_t retraceCount_ = 0;
+
+  VideoMode mode_ = VideoMode::Text3;
+  Raster raster_{kMode3Timing, 0};
+  VgaCrtc crtc_;
+  VgaDac dac_;
+  std::array<std::uint8_t, kTextMemoryBytes> textMemory_{};
+  std::vector<std::uint8_t> displayMemory_;
+  std::uint16_t windowPosition_ = 0;
+  Keyboard keyboard_;
+  BiosTimer timer_;
+  DosFiles dos_;
+  std::vector<std::uint8_t> readScratch_;
+
+  // What the display latched for the frame being drawn.
+  std::uint16_t latchedStart_ = 0;
+  std::uint8_t latchedPresetRowScan_ = 0;
+  std::uint16_t latchedLineCompare_ = 0x3FF;
+
+  // Frame production: generation_ counts every change that can alter a frame.
+  std::uint64_t generation_ = 1;
+  Frame frame_;
+  bool frameReady_ = false;
+  bool insideRetrace_ = false;
+  struct Rendered {
+    std::uint64_t generation = 0;
+    RenderDependencies used;
+    bool blinkPhaseOn = false;
+    bool cursorPhaseOn = false;
+  } rendered_;
+
+  bool tracing_ = false;
+  std::vector<PortAccess> trace_;
+};
+
+}  // namespace jub

@@ -1,0 +1,42 @@
+// Turns display memory into a frame as the monitor shows it.
+// Text (720 x 400): 80 cells of 9 dots by 16 scan lines. Scan line s shows, above the split,
+// cell row (s + preset row scan) / 16 from the start address on; from line compare + 1 on the
+// address and the row scan restart at 0. Characters C0h to DFh repeat their eighth column into
+// the ninth. Attribute bit 7 blinks (off: the glyph is drawn in the background colour); the
+// cursor fills its scan lines in the foreground colour while its blink phase is on.
+// Graphics (640 x 480): display memory byte n is pixel (n mod 640, n div 640).
+// Colours go through the DAC as it stood when each line was drawn.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/frame.h"
+#include "platform/vga_dac.h"
+
+namespace jub {
+
+struct TextScanout {
+  std::span<const std::uint8_t> memory;  // 32 KB of text memory
+  std::uint16_t startAddress = 0;
+  std::uint8_t presetRowScan = 0;
+  std::uint16_t lineCompare = 0x3FF;
+  bool cursorEnabled = false;
+  std::uint16_t cursorLocation = 0;
+  int cursorStart = 0;
+  int cursorEnd = 0;
+  bool cursorPhaseOn = true;
+  bool blinkPhaseOn = true;
+};
+
+// What the frame depended on besides memory and registers: when neither is true, the next
+// frame differs only if something was written.
+struct RenderDependencies {
+  bool blinkingCell = false;
+  bool cursor = false;
+};
+
+RenderDependencies renderText(const TextScanout& scanout, const VgaDac& dac, Frame& out);
+void renderGraphics(std::span<const std::uint8_t> displayMemory, const VgaDac& dac, Frame& out);
+
+}  // namespace jub

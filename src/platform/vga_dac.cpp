@@ -1,0 +1,64 @@
+#include "platform/vga_dac.h"
+
+namespace jub {
+
+void VgaDac::writeWriteIndex(std::uint8_t index) {
+  writeIndex_ = index;
+  writeComponent_ = 0;
+  readMode_ = false;
+}
+
+void VgaDac::writeReadIndex(std::uint8_t index) {
+  readIndex_ = index;
+  readComponent_ = 0;
+  readMode_ = true;
+}
+
+void VgaDac::writeData(std::uint8_t value, int line, bool afterRender) {
+  pending_[writeComponent_] = value & 0x3F;
+  if (++writeComponent_ < 3) return;
+  writeComponent_ = 0;
+  setEntry(writeIndex_, pending_, line, afterRender);
+  ++writeIndex_;
+}
+
+std::uint8_t VgaDac::readData() {
+  const std::uint8_t value = entries_[readIndex_ * 3 + readComponent_];
+  if (++readComponent_ == 3) {
+    readComponent_ = 0;
+    ++readIndex_;
+  }
+  return value;
+}
+
+void VgaDac::setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender) {
+  std::uint8_t* entry = &entries_[index * 3];
+  entry[0] = rgb[0];
+  entry[1] = rgb[1];
+  entry[2] = rgb[2];
+  if (afterRender) {
+    std::uint8_t* start = &frameStart_[index * 3];
+    start[0] = rgb[0];
+    start[1] = rgb[1];
+    start[2] = rgb[2];
+  } else {
+    log_.push_back({line, index, rgb[0], rgb[1], rgb[2]});
+  }
+}
+
+void VgaDac::loadTextColours(int line, bool afterRender) {
+  for (int i = 0; i < 64; ++i) {
+    const std::uint8_t rgb[3] = {
+        static_cast<std::uint8_t>((i & 4 ? 0x2A : 0) + (i & 32 ? 0x15 : 0)),
+        static_cast<std::uint8_t>((i & 2 ? 0x2A : 0) + (i & 16 ? 0x15 : 0)),
+        static_cast<std::uint8_t>((i & 1 ? 0x2A : 0) + (i & 8 ? 0x15 : 0))};
+    setEntry(static_cast<std::uint8_t>(i), rgb, line, afterRender);
+  }
+}
+
+void VgaDac::beginFrame() {
+  frameStart_ = entries_;
+  log_.clear();
+}
+
+}  // namespace jub

@@ -1,0 +1,58 @@
+#include "platform/vga_raster.h"
+
+namespace jub {
+
+void Raster::restart(const RasterTiming& timing, std::uint64_t nowNs) {
+  timing_ = timing;
+  epochNs_ = nowNs;
+  cachedFromNs_ = cachedUntilNs_ = 0;
+}
+
+std::uint64_t Raster::dotAt(std::uint64_t nowNs) const {
+  return (nowNs - epochNs_) * timing_.dotClockKhz / 1'000'000;
+}
+
+std::uint64_t Raster::timeOfDot(std::uint64_t dot) const {
+  return epochNs_ + (dot * 1'000'000 + timing_.dotClockKhz - 1) / timing_.dotClockKhz;
+}
+
+std::uint64_t Raster::nextAt(std::uint64_t nowNs, std::uint64_t dotInFrame) const {
+  const std::uint64_t dpf = timing_.dotsPerFrame();
+  const std::uint64_t dot = dotAt(nowNs);
+  std::uint64_t target = dot / dpf * dpf + dotInFrame;
+  if (target < dot || timeOfDot(target) < nowNs) target += dpf;
+  return timeOfDot(target);
+}
+
+int Raster::lineAt(std::uint64_t nowNs) const {
+  return static_cast<int>(dotAt(nowNs) % timing_.dotsPerFrame() / timing_.dotsPerLine());
+}
+
+std::uint8_t Raster::status(std::uint64_t nowNs) {
+  if (nowNs >= cachedFromNs_ && nowNs < cachedUntilNs_) return cachedStatus_;
+  const std::uint64_t dpl = timing_.dotsPerLine();
+  const std::uint64_t dot = dotAt(nowNs);
+  const std::uint64_t lineBase = dot / dpl * dpl;
+  const int line = static_cast<int>(dot % timing_.dotsPerFrame() / dpl);
+  const int chr = static_cast<int>((dot - lineBase) / timing_.dotsPerChar);
+
+  std::uint8_t status = 0;
+  if (line >= timing_.retraceStartLine && line < timing_.retraceStartLine + timing_.retraceLines) {
+    status |= kStatusVerticalRetrace;
+  }
+  std::uint64_t boundary = lineBase + dpl;  // below the visible lines only line starts matter
+  if (line >= timing_.visibleLines) {
+    status |= kStatusDisplayDisabled;
+  } else if (chr < timing_.blankStartChar) {
+    boundary = lineBase + static_cast<std::uint64_t>(timing_.blankStartChar) * timing_.dotsPerChar;
+  } else if (chr < timing_.blankEndChar) {
+    status |= kStatusDisplayDisabled;
+    boundary = lineBase + static_cast<std::uint64_t>(timing_.blankEndChar) * timing_.dotsPerChar;
+  }
+  cachedStatus_ = status;
+  cachedFromNs_ = timeOfDot(dot);
+  cachedUntilNs_ = timeOfDot(boundary);
+  return status;
+}
+
+}  // namespace jub

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "host/script_host.h"
+#include "platform/pc.h"
+
+namespace jub {
+namespace {
+
+class PcTest : public ::testing::Test {
+ protected:
+  ScriptHost host;
+  Pc pc{{}, host};
+};
+
+TEST_F(PcTest, DacWriteIndexMovesOnAfterEveryThirdComponent) {
+  pc.out(0x3C8, 10);
+  const std::uint8_t values[] = {1, 2, 3, 4, 5, 6, 7};
+  for (std::uint8_t v : values) pc.out(0x3C9, v);
+  EXPECT_EQ(pc.in(0x3C8), 12) << "two whole entries written, one component pending";
+  const auto& e = pc.dac().entries();
+  EXPECT_EQ(std::vector<int>(e.begin() + 30, e.begin() + 39), (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 0, 0}));
+}
+
+TEST_F(PcTest, DacReadIndexMovesOnAfterEveryThirdComponent) {
+  pc.out(0x3C8, 255);
+  pc.out(0x3C9, 0x7F);  // six bits only
+  pc.out(0x3C9, 20);
+  pc.out(0x3C9, 30);
+  EXPECT_EQ(pc.in(0x3C8), 0) << "the index wraps after entry 255";
+  pc.out(0x3C7, 254);
+  EXPECT_EQ(pc.in(0x3C7), 3);
+  std::vector<int> read;
+  for (int i = 0; i < 9; ++i) read.push_back(pc.in(0x3C9));
+  const auto& e = pc.dac().entries();
+  EXPECT_EQ(read, (std::vector<int>{e[762], e[763], e[764], 0x3F, 20, 30, e[0], e[1], e[2]}));
+}
+
+TEST_F(PcTest, Mode3LoadsTheEgaColoursIntoTheFirst64Entries) {
+  pc.setVideoMode(3);
+  const auto& e = pc.dac().entries();
+  struct Case { int entry, r, g, b; };
+  for (Case c : {Case{0, 0, 0, 0}, Case{1, 0, 0, 0x2A}, Case{6, 0x2A, 0x2A, 0}, Case{0x14, 0x2A, 0x15, 0},
+                 Case{7, 0x2A, 0x2A, 0x2A}, Case{0x38, 0x15, 0x15, 0x15}, Case{0x3F, 0x3F, 0x3F, 0x3F}}) {
+    EXPECT_EQ(e[c.entry * 3], c.r) << c.entry;
+    EXPECT_EQ(e[c.entry * 3 + 1], c.g) << c.entry;
+    EXPECT_EQ(e[c.entry * 3 + 2], c.b) << c.entry;
+  }
+}
+
+TEST_F(PcTest, Mode3RegistersAreReadableWithTheBiosValues) {
+  pc.setVideoMode(3);
+  const int expected[] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+                          0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+  for (int i = 0; i < 0x19; ++i) {
+    pc.out(0x3D4, static_cast<std::uint8_t>(i));
+    EXPECT_EQ(pc.in(0x3D5), expected[i]) << "register " << i;
+  }
+  EXPECT_EQ(pc.crtc().lineCompare(), 0x3FF);
+  EXPECT_EQ(pc.crtc().startAddress(), 0);
+}
+
+// The ten line compare bits lie in three registers: 18h bits 0-7, 07h bit 4, 09h bit 6.
+TEST_F(PcTest, LineCompareBitsAcrossThreeRegisters) {
+  pc.setVideoMode(3);
+  for (int lc : {0x000, 0x080, 0x0FF, 0x100, 0x180, 0x200, 0x2AA, 0x3FF}) {
+    pc.out(0x3D4, 0x07);
+    const std::uint8_t overflow = pc.in(0x3D5);
+    pc.out(0x3D5, static_cast<std::uint8_t>((overflow & ~0x10) | ((lc >> 4) & 0x10)));
+    pc.out(0x3D4, 0x09);
+    const std::uint8_t maxScan = pc.in(0x3D5);
+    pc.out(0x3D5, static_cast<std::uint8_t>((maxScan & ~0x40) | ((lc >> 3) & 0x40)));
+    pc.outw(0x3D4, static_cast<std::uint16_t>((lc & 0xFF) << 8 | 0x18));
+    EXPECT_EQ(pc.crtc().lineCompare(), lc);
+    EXPECT_EQ(pc.crtc().reg(0x07) & ~0x10, 0x1F & ~0x10) << "the other overflow bits stay";
+    EXPECT_EQ(pc.crtc().reg(0x09) & 0x1F, 0x0F) << "still 16 scan lines a row";
+  }
+}
+
+TEST_F(PcTest, ProtectedRegistersIgnoreWritesButTheLineCompareBit) {
+  pc.setVideoMode(3);
+  pc.outw(0x3D4, 0x0006);
+  EXPECT_EQ(pc.crtc().reg(0x06), 0xBF);
+  pc.outw(0x3D4, 0x0007);
+  EXPECT_EQ(pc.crtc().reg(0x07), 0x0F);
+}
+
+TEST_F(PcTest, SixteenBitWriteSelectsAndWrites) {
+  pc.setVideoMode(3);
+  pc.outw(0x3D4, 0x500D);
+  EXPECT_EQ(pc.crtc().startAddress(), 0x0050);
+  EXPECT_EQ(pc.in(0x3D4), 0x0D);
+}
+
+TEST_F(PcTest, CursorShapeWithBit5HidesTheCursor) {
+  pc.setVideoMode(3);
+  EXPECT_TRUE(pc.crtc().cursorEnabled());
+  pc.setCursorShape(0x20, 0x00);
+  EXPECT_FALSE(pc.crtc().cursorEnabled());
+  pc.setVideoMode(3);
+  EXPECT_TRUE(pc.crtc().cursorEnabled());
+}
+
+TEST_F(PcTest, Mode3ClearsTextMemory) {
+  pc.writeMemory(0xB800, 100, std::vector<std::uint8_t>{'A', 0x1F});
+  pc.setVideoMode(3);
+  for (std::size_t i = 0; i < pc.textMemory().size(); i += 2) {
+    ASSERT_EQ(pc.textMemory()[i], 0x20);
+    ASSERT_EQ(pc.textMemory()[i + 1], 0x07);
+  }
+}
+
+}  // namespace
+}  // namespace jub

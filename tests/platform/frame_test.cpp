@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/script_host.h"
+#include "platform/pc.h"
+#include "support/golden.h"
+#include "support/pc_helpers.h"
+
+namespace jub {
+namespace {
+
+using testing::seconds;
+using testing::spin;
+
+void putText(Pc& pc, int row, int col, std::string_view text, std::uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t cell[2] = {static_cast<std::uint8_t>(text[i]), attr};
+    pc.writeMemory(0xB800, static_cast<std::uint16_t>(row * 160 + (col + static_cast<int>(i)) * 2), cell);
+  }
+}
+
+Frame shotAfter(ScriptHost& host) { return host.shots().back().frame; }
+
+// Rows 1 to 30 of text memory scrolled by start address 80 and preset row scan 2, with row 0
+// as a status bar below the split at line compare 384.
+TEST(FrameTest, TextScreenWithSplitAndPresetRowScan) {
+  ScriptHost host(parseScript("wait 0.2\nshot text.png\n"));
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  pc.setCursorShape(0x20, 0);
+  putText(pc, 0, 0, "\xFA\xF9\xFE[", 0x0B);
+  putText(pc, 0, 4, std::string(71, '\xC4'), 0x08);
+  putText(pc, 0, 10, "\xCD)*(\xCD", 0x0F);
+  putText(pc, 0, 75, "]\xFE\xF9\xFA", 0x0B);
+  for (int row = 1; row <= 30; ++row) {
+    const std::string label = "Row " + std::to_string(row) + " of text memory";
+    putText(pc, row, 2, label, static_cast<std::uint8_t>(row % 15 + 1));
+    putText(pc, row, 30, "\xC9\xCD\xCD\xBB \xC0\xC4\xD9 \xB3\xB0\xB1\xB2\xDB", static_cast<std::uint8_t>(0x10 * (row % 8) + 0x0E));
+  }
+  pc.outw(0x3D4, 0x500D);                 // start address 80: row 1 at the top
+  pc.outw(0x3D4, 0x0208);                 // preset row scan 2
+  pc.outw(0x3D4, 0x8018);                 // line compare low 8 bits: 80h
+  pc.out(0x3D4, 0x09);
+  pc.out(0x3D5, pc.in(0x3D5) & ~0x40);    // bit 9 clear; 07h bit 4 (bit 8) stays set: 384
+  ASSERT_EQ(pc.crtc().lineCompare(), 384);
+  spin(pc, seconds(0.25));
+  const Frame frame = shotAfter(host);
+  EXPECT_TRUE(testing::matchesGolden(frame, "text_split_prs2"));
+}
+
+TEST(FrameTest, NinthColumnRepeatsOnlyForLineCharacters) {
+  ScriptHost host(parseScript("wait 0.1\nshot x\n"));
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  pc.setCursorShape(0x20, 0);
+  putText(pc, 0, 0, "\xC4\xB3\xDB\xB2", 0x0F);
+  spin(pc, seconds(0.15));
+  const Frame f = shotAfter(host);
+  const std::uint32_t white = rgbFromDac(0x3F, 0x3F, 0x3F);
+  const std::uint32_t black = rgbFromDac(0, 0, 0);
+  // Row 8 of C4h (horizontal line) is lit across dots 0 to 7 and repeated into dot 8.
+  int litRow = -1;
+  for (int y = 0; y < 16; ++y) {
+    if (f.at(0, y) == white && f.at(7, y) == white) litRow = y;
+  }
+  ASSERT_GE(litRow, 0);
+  EXPECT_EQ(f.at(8, litRow), white) << "C4h continues into the ninth column";
+  EXPECT_EQ(f.at(2 * 9 + 8, 5), white) << "DBh, a full block, too";
+  EXPECT_EQ(f.at(3 * 9 + 8, 5), black) << "B2h lies outside C0h to DFh";
+}
+
+// Keeps the frame of every retrace.
+struct LastFrameHost : Host {
+  void atRetrace(Pc& pc) override { last = pc.frame(); }
+  Frame last;
+};
+
+TEST(FrameTest, DacChangeShowsFromTheNextScanLine) {
+  LastFrameHost host;
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  pc.setCursorShape(0x20, 0);
+  spin(pc, seconds(0.05));
+  while (pc.rasterLine() != 200) pc.in(0x3DA);
+  pc.out(0x3C8, 0);  // background, entry 0, becomes red
+  pc.out(0x3C9, 63);
+  pc.out(0x3C9, 0);
+  pc.out(0x3C9, 0);
+  const int changedOn = pc.rasterLine();
+  const std::uint64_t retraces = pc.retraceCount();
+  while (pc.retraceCount() == retraces) pc.in(0x3DA);
+  const std::uint32_t red = rgbFromDac(63, 0, 0);
+  EXPECT_EQ(host.last.at(700, 0), rgbFromDac(0, 0, 0));
+  EXPECT_EQ(host.last.at(700, changedOn), rgbFromDac(0, 0, 0));
+  EXPECT_EQ(host.last.at(700, changedOn + 1), red);
+  EXPECT_EQ(host.last.at(700, 399), red);
+  while (pc.retraceCount() == retraces + 1) pc.in(0x3DA);
+  EXPECT_EQ(host.last.at(700, 0), red) << "the next frame is red from the top";
+}
+
+TEST(FrameTest, PictureThroughItsPalette) {
+  ScriptHost host(parseScript("wait 0.3\nshot x\n"));
+  Pc pc({.windowGranularityKb = 16}, host);
+  pc.vesaSetMode(0x0101);
+  pc.out(0x3C8, 0);
+  for (int i = 0; i < 256; ++i) {
+    pc.out(0x3C9, static_cast<std::uint8_t>((i * 7) & 63));
+    pc.out(0x3C9, static_cast<std::uint8_t>(i / 4));
+    pc.out(0x3C9, static_cast<std::uint8_t>(63 - i / 4));
+  }
+  std::vector<std::uint8_t> row(640);
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) row[x] = static_cast<std::uint8_t>(x / 40 + (y / 30) * 16);
+    const std::uint32_t at = static_cast<std::uint32_t>(y) * 640;
+    const std::uint32_t end = at + 640;
+    for (std::uint32_t n = at; n < end;) {
+      pc.vesaWindow(0, 0, static_cast<std::uint16_t>(n / 16384));
+      const std::uint32_t inWindow = std::min(end, (n / 16384 + 4) * 16384) - n;
+      pc.writeMemory(0xA000, static_cast<std::uint16_t>(n % 16384), std::span(row).subspan(n - at, inWindow));
+      n += inWindow;
+    }
+  }
+  spin(pc, seconds(0.35));
+  const Frame& f = host.shots().back().frame;
+  ASSERT_EQ(f.width, 640);
+  ASSERT_EQ(f.height, 480);
+  EXPECT_TRUE(testing::matchesGolden(f, "picture_640x480"));
+  const int i = 3 + 5 * 16;  // pixel (130, 160)
+  EXPECT_EQ(f.at(130, 160), rgbFromDac(static_cast<std::uint8_t>((i * 7) & 63), static_cast<std::uint8_t>(i / 4),
+                                       static_cast<std::uint8_t>(63 - i / 4)));
+}
+
+TEST(FrameTest, FrameChangesOnlyWhenSomethingWasWritten) {
+  struct Probe : Host {
+    void atRetrace(Pc& pc) override {
+      changed.push_back(pc.frameChanged());
+      pc.frame();
+    }
+    std::vector<bool> changed;
+  } probe;
+  Pc pc({}, probe);
+  pc.setVideoMode(3);
+  pc.setCursorShape(0x20, 0);
+  spin(pc, seconds(0.1));
+  probe.changed.clear();
+  spin(pc, seconds(0.5));
+  for (bool c : probe.changed) EXPECT_FALSE(c);
+  pc.poke(0xB800, 0, 'X');
+  probe.changed.clear();
+  spin(pc, seconds(0.05));
+  ASSERT_FALSE(probe.changed.empty());
+  EXPECT_TRUE(probe.changed.front());
+}
+
+}  // namespace
+}  // namespace jub

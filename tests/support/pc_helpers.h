@@ -1,0 +1,34 @@
+// Small helpers for driving an emulated PC from a test.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace jub::testing {
+
+// Lets virtual time pass by reading an unused port until at least ns have gone by.
+inline void spin(Pc& pc, std::uint64_t ns) {
+  const std::uint64_t until = pc.now() + ns;
+  while (pc.now() < until) pc.in(0x80);
+}
+
+inline std::uint64_t seconds(double s) { return static_cast<std::uint64_t>(s * 1e9); }
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace jub::testing
