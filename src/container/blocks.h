@@ -1,0 +1,54 @@
+// The issue file and its blocks.
+// Layout: a 512-byte MZ header, the 49,561-byte load image, then 83 content blocks back to
+// back from byte 50,073 to the end of the file at 3,652,985, with no index of their own.
+// Block formats:
+//   document     rows of 80 text cells (character, attribute), 160 bytes a row, no header
+//   menu screen  exactly 4,000 bytes: a whole 80 x 25 text screen, top row first
+//   pixels       exactly 307,200 bytes: 480 rows of 640 one-byte palette indices
+//   palette      exactly 768 bytes: 256 entries of red, green, blue, each 0 to 63
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace jub {
+
+inline constexpr char kContainerName[] = "JUB.EXE";
+inline constexpr std::uint32_t kHeaderBytes = 512;
+inline constexpr std::uint32_t kContentStart = 50'073;
+inline constexpr std::uint32_t kContainerSize = 3'652'985;
+inline constexpr std::uint16_t kMzPages = 98;
+inline constexpr std::uint16_t kMzLastPageBytes = 409;
+
+inline constexpr int kRowBytes = 160;
+inline constexpr int kScreenRows = 25;
+inline constexpr std::uint16_t kScreenBytes = 4'000;
+inline constexpr std::uint32_t kPixelBytes = 307'200;
+inline constexpr std::uint16_t kPaletteBytes = 768;
+
+using Palette = std::array<std::uint8_t, kPaletteBytes>;
+
+struct DocumentRef {
+  std::uint16_t documentLength = 0;  // bytes, a multiple of 160
+  std::uint32_t documentOffset = 0;
+  bool operator==(const DocumentRef&) const = default;
+};
+
+struct PictureRef {
+  std::uint32_t pixelOffset = 0;
+  std::uint32_t paletteOffset = 0;
+  bool operator==(const PictureRef&) const = default;
+};
+
+// Where a menu's screen lies and where its bars are; rows and columns counted from 1.
+struct MenuLayout {
+  std::uint32_t screenOffset = 0;
+  std::uint8_t entryCount = 0;
+  std::uint8_t firstRow = 0;
+  std::uint8_t barColumn = 0;
+  std::uint16_t barWidth = 0;
+  std::uint16_t rowSpacing = 0;
+  bool operator==(const MenuLayout&) const = default;
+};
+
+}  // namespace jub

@@ -1,0 +1,55 @@
+#include "display/fader.h"
+
+#include "container/container_file.h"
+#include "display/timing.h"
+
+namespace jub {
+
+namespace {
+
+void writeScaledPalette(Pc& pc, const DataArea& data) {
+  pc.out(0x3C8, 0);
+  for (std::uint8_t v : data.targetPalette) {
+    const auto product = static_cast<std::uint16_t>(v * data.fadeLevel);
+    pc.out(0x3C9, static_cast<std::uint8_t>(product >> 6));
+  }
+  pc.out(0x3C8, 0);
+}
+
+}  // namespace
+
+void captureSavedPalette(Pc& pc, DataArea& data) {
+  pc.out(0x3C7, 0);
+  for (std::uint8_t& v : data.savedPalette) v = pc.in(0x3C9);
+  pc.out(0x3C7, 0);
+}
+
+void fadeInStep(Pc& pc, DataArea& data) {
+  paceDisplay(pc, data);
+  writeScaledPalette(pc, data);
+  ++data.fadeLevel;
+}
+
+void fadeOutStep(Pc& pc, DataArea& data) {
+  paceDisplay(pc, data);
+  writeScaledPalette(pc, data);
+  --data.fadeLevel;
+}
+
+void fadeOut(Pc& pc, DataArea& data) {
+  data.fadeLevel = 63;
+  while (data.fadeLevel != -1) fadeOutStep(pc, data);
+}
+
+void readPalette(Pc& pc, DataArea& data) {
+  readContainer(pc, data, data.paletteHandle, data.targetPalette);
+  data.fadeLevel = 0;
+  pc.dosClose(data.paletteHandle);
+}
+
+void loadPaletteAndFadeIn(Pc& pc, DataArea& data) {
+  readPalette(pc, data);
+  while (data.fadeLevel != 64) fadeInStep(pc, data);
+}
+
+}  // namespace jub

@@ -1,0 +1,21 @@
+// The nine pictures of the demo issue, drawn by program: 640 x 480 palette indices and a
+// 256-colour palette of 6-bit components each.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "container/blocks.h"
+
+namespace jub::demo {
+
+struct Picture {
+  std::vector<std::uint8_t> pixels;  // 307,200
+  Palette palette{};
+};
+
+// name: the catalogue name of the picture's pixel block ("TitlePicture pixels", …).
+Picture drawPicture(std::string_view name);
+
+}  // namespace jub::demo

@@ -1,0 +1,64 @@
+// jubtool make-demo and verify.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "container/blocks.h"
+#include "tools/commands.h"
+#include "tools/demo/demo_issue.h"
+#include "tools/verify/verify_issue.h"
+
+namespace jub::tools {
+
+int makeDemo(const std::vector<std::string_view>& args) {
+  if (args.size() != 1) {
+    std::fputs("usage: jubtool make-demo DIR\n", stderr);
+    return 2;
+  }
+  const std::filesystem::path dir{std::string(args[0])};
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  const std::filesystem::path path = dir / kContainerName;
+  const std::filesystem::path partial = dir / (std::string(kContainerName) + ".partial");
+  const auto issue = demo::makeDemoIssue();
+  {
+    std::ofstream out(partial, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(issue.data()), static_cast<std::streamsize>(issue.size()));
+    if (!out) {
+      std::fprintf(stderr, "jubtool: cannot write %s\n", partial.c_str());
+      return 1;
+    }
+  }
+  std::filesystem::rename(partial, path, ec);
+  if (ec) {
+    std::fprintf(stderr, "jubtool: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
+    return 1;
+  }
+  std::printf("wrote %s (%zu bytes)\n", path.c_str(), issue.size());
+  return 0;
+}
+
+int verify(const std::vector<std::string_view>& args) {
+  if (args.size() != 1) {
+    std::fputs("usage: jubtool verify FILE\n", stderr);
+    return 2;
+  }
+  const std::string path(args[0]);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "jubtool: cannot read %s\n", path.c_str());
+    return 2;
+  }
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const VerifyReport report = verifyIssue(file);
+  std::printf("%s\n", path.c_str());
+  for (const std::string& line : report.checked) std::printf("  checked %s\n", line.c_str());
+  for (const std::string& line : report.findings) std::printf("  FINDING %s\n", line.c_str());
+  std::printf("%s: %zu finding%s\n", report.ok() ? "ok" : "damaged", report.findings.size(),
+              report.findings.size() == 1 ? "" : "s");
+  return report.ok() ? 0 : 1;
+}
+
+}  // namespace jub::tools

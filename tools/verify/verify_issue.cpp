@@ -1,0 +1,162 @@
+#include "tools/verify/verify_issue.h"
+
+#include <cstdio>
+
+#include "container/blocks.h"
+#include "container/catalogue.h"
+
+namespace jub {
+
+namespace {
+
+std::string hex(unsigned v) {
+  char s[8];
+  std::snprintf(s, sizeof s, "%02Xh", v);
+  return s;
+}
+
+struct Cells {
+  std::span<const std::uint8_t> bytes;
+  int rows() const { return static_cast<int>(bytes.size() / kRowBytes); }
+  std::uint8_t ch(int row, int col) const { return bytes[static_cast<std::size_t>(row) * kRowBytes + col * 2]; }
+  std::uint8_t attr(int row, int col) const { return bytes[static_cast<std::size_t>(row) * kRowBytes + col * 2 + 1]; }
+};
+
+class Checker {
+ public:
+  explicit Checker(VerifyReport& report) : report_(report) {}
+
+  void finding(const std::string& where, const std::string& what) {
+    if (report_.findings.size() < kMaxFindings) report_.findings.push_back(where + ": " + what);
+    else if (report_.findings.size() == kMaxFindings) report_.findings.push_back("more findings follow; first fix those above");
+  }
+
+  void cellsAreText(const std::string& where, const Cells& c) {
+    for (int r = 0; r < c.rows(); ++r) {
+      for (int col = 0; col < 80; ++col) {
+        if (c.ch(r, col) < 0x20) return finding(where, "control character " + hex(c.ch(r, col)) + at(r, col));
+        if (c.attr(r, col) & 0x80) return finding(where, "blinking attribute " + hex(c.attr(r, col)) + at(r, col));
+      }
+    }
+  }
+
+  void blankRows(const std::string& where, const Cells& c, int from, int to) {
+    for (int r = from; r <= to; ++r) {
+      for (int col = 0; col < 80; ++col) {
+        if (c.ch(r, col) != 0x20) return finding(where, "row " + std::to_string(r) + " should be blank" + at(r, col));
+      }
+    }
+  }
+
+  void document(const NamedBlock& b, const Cells& c) {
+    cellsAreText(b.name, c);
+    for (int col = 0; col < 80; ++col) {
+      if (c.ch(0, col) != 0x20 || c.attr(0, col) != 0x0F) {
+        return finding(b.name, "row 0 must be 80 blanks with attribute 0Fh" + at(0, col));
+      }
+    }
+    if (b.name == "ClosingDocument") {
+      blankRows(b.name, c, 0, 36);
+      blankRows(b.name, c, 79, c.rows() - 1);
+      return;
+    }
+    for (int row : {2, c.rows() - 1}) {
+      for (int col = 0; col < 80; ++col) {
+        const std::uint8_t ch = c.ch(row, col);
+        if (c.attr(row, col) != 0x05 || ch < 0xB3 || ch > 0xDA) {
+          return finding(b.name, "row " + std::to_string(row) + " must be a frame edge of box characters with attribute 05h" + at(row, col));
+        }
+      }
+    }
+  }
+
+  void menuScreen(const Menu& m, const Cells& c) {
+    const std::string where = std::string(m.name) + " screen";
+    cellsAreText(where, c);
+    const MenuLayout& l = m.layout;
+    for (int k = 0; k < l.entryCount; ++k) {
+      const int row = l.firstRow - 1 + k * l.rowSpacing;
+      for (int i = 0; i < l.barWidth; ++i) {
+        const int col = l.barColumn - 1 + i;
+        if (c.attr(row, col) & 0xF0) {
+          finding(where, "bar " + std::to_string(k + 1) + " covers a cell with background " +
+                             std::to_string(c.attr(row, col) >> 4) + at(row, col));
+          break;
+        }
+      }
+    }
+  }
+
+  void palette(const NamedBlock& b, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] > 63) {
+        return finding(b.name, "entry " + std::to_string(i / 3) + " has component " + std::to_string(bytes[i]) + ", above 63");
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMaxFindings = 200;
+  static std::string at(int row, int col) { return " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")"; }
+  VerifyReport& report_;
+};
+
+}  // namespace
+
+VerifyReport verifyIssue(std::span<const std::uint8_t> file) {
+  VerifyReport report;
+  Checker check(report);
+
+  report.checked.push_back("size: " + std::to_string(file.size()) + " bytes, expected " + std::to_string(kContainerSize));
+  if (file.size() != kContainerSize) {
+    check.finding("file", "is " + std::to_string(file.size()) + " bytes long, an issue is " + std::to_string(kContainerSize));
+  }
+  report.checked.push_back("MZ header: signature and size fields (98 pages, 409 bytes in the last)");
+  if (file.size() < 6 || file[0] != 'M' || file[1] != 'Z') {
+    check.finding("header", "no MZ signature");
+  } else {
+    const unsigned last = file[2] | file[3] << 8;
+    const unsigned pages = file[4] | file[5] << 8;
+    const unsigned counted = (pages - 1) * 512 + last;
+    if (last != kMzLastPageBytes || pages != kMzPages) {
+      check.finding("header", "size fields count " + std::to_string(counted) + " bytes, the executable part is " +
+                                  std::to_string(kContentStart));
+    }
+  }
+
+  const auto blocks = catalogueBlocks();
+  int documents = 0, screens = 0, palettes = 0, pixels = 0;
+  for (const NamedBlock& b : blocks) {
+    if (b.offset + b.length > file.size()) {
+      check.finding(b.name, "lies past the end of the file (offset " + std::to_string(b.offset) + ")");
+      continue;
+    }
+    const auto bytes = file.subspan(b.offset, b.length);
+    switch (b.kind) {
+      case NamedBlock::Kind::Document:
+        ++documents;
+        check.document(b, Cells{bytes});
+        break;
+      case NamedBlock::Kind::MenuScreen:
+        ++screens;
+        for (MenuId id : allMenus()) {
+          if (menu(id).layout.screenOffset == b.offset) check.menuScreen(menu(id), Cells{bytes});
+        }
+        break;
+      case NamedBlock::Kind::PaletteBlock:
+        ++palettes;
+        check.palette(b, bytes);
+        break;
+      case NamedBlock::Kind::Pixels: ++pixels; break;
+    }
+  }
+  report.checked.push_back("blocks: " + std::to_string(blocks.size()) + " at the catalogue's offsets, from " +
+                           std::to_string(kContentStart) + " to " + std::to_string(kContainerSize));
+  report.checked.push_back("documents: " + std::to_string(documents) + " (row 0, text cells, frame or blank rows)");
+  report.checked.push_back("menu screens: " + std::to_string(screens) + " (text cells, background 0 under every bar)");
+  report.checked.push_back("pictures: " + std::to_string(pixels) + " pixel blocks, " + std::to_string(palettes) +
+                           " palettes (components 0 to 63)");
+  return report;
+}
+
+}  // namespace jub

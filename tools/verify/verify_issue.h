@@ -1,0 +1,23 @@
+// Checks an issue file against the layout and block formats: its size, the MZ header's size
+// fields, every block the catalogue names (documents: row 0 blank with attribute 0Fh, no
+// control characters or blink bits, the frame or the closing document's blank rows; menu
+// screens: no control characters or blink bits, background 0 under every bar; palettes:
+// every component at most 63).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace jub {
+
+struct VerifyReport {
+  std::vector<std::string> checked;   // what was looked at, one line each
+  std::vector<std::string> findings;  // what does not hold, one line each
+  bool ok() const { return findings.empty(); }
+};
+
+VerifyReport verifyIssue(std::span<const std::uint8_t> file);
+
+}  // namespace jub
