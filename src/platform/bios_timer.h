@@ -15,15 +15,22 @@ class BiosTimer {
 
   explicit BiosTimer(std::uint64_t startTimeOfDayNs) : startTicks_(ticksIn(startTimeOfDayNs % kNsPerDay)) {}
 
-  std::uint32_t tickCount(std::uint64_t nowNs) const {
-    return static_cast<std::uint32_t>((startTicks_ + ticksIn(nowNs)) % kTicksPerDay);
+  // Times must not go backwards between calls.
+  std::uint32_t tickCount(std::uint64_t nowNs) {
+    if (nowNs < cachedFromNs_ || nowNs >= cachedUntilNs_) refresh(nowNs);
+    return cachedCount_;
   }
   // Virtual time from nowNs to the next tick.
   std::uint64_t nsToNextTick(std::uint64_t nowNs) const;
 
  private:
   static std::uint64_t ticksIn(std::uint64_t ns);
+  void refresh(std::uint64_t nowNs);
   std::uint64_t startTicks_;
+  // The count stays the same from one tick to the next: computed once a tick.
+  std::uint32_t cachedCount_ = 0;
+  std::uint64_t cachedFromNs_ = 0;
+  std::uint64_t cachedUntilNs_ = 0;
 };
 
 }  // namespace jub

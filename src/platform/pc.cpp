@@ -138,8 +138,7 @@ void Pc::record(std::uint16_t port, std::uint8_t value, bool write) {
   if (tracing_) trace_.push_back({now_, port, value, write});
 }
 
-std::uint8_t Pc::in(std::uint16_t port) {
-  advance(kPortNs);
+std::uint8_t Pc::inSlow(std::uint16_t port) {
   std::uint8_t value = 0xFF;
   switch (port) {
     case 0x3DA: value = raster_.status(now_); break;

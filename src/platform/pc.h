@@ -62,7 +62,11 @@ class Pc {
   Pc& operator=(const Pc&) = delete;
 
   // --- the program's side ---------------------------------------------------------------
-  std::uint8_t in(std::uint16_t port);
+  std::uint8_t in(std::uint16_t port) {
+    advance(kPortNs);
+    if (port == 0x3DA && !tracing_) return raster_.status(now_);  // the program's busiest port
+    return inSlow(port);
+  }
   void out(std::uint16_t port, std::uint8_t value);
   // 16-bit OUT: low byte to port, high byte to port + 1 (two bus cycles).
   void outw(std::uint16_t port, std::uint16_t value);
@@ -126,6 +130,7 @@ class Pc {
     if (now_ >= nextEventNs_) runDueEvents();
   }
   void runDueEvents();
+  std::uint8_t inSlow(std::uint16_t port);
   void topOfFrame();
   void retrace();
   void restartRaster(const RasterTiming& timing);

@@ -28,8 +28,7 @@ int Raster::lineAt(std::uint64_t nowNs) const {
   return static_cast<int>(dotAt(nowNs) % timing_.dotsPerFrame() / timing_.dotsPerLine());
 }
 
-std::uint8_t Raster::status(std::uint64_t nowNs) {
-  if (nowNs >= cachedFromNs_ && nowNs < cachedUntilNs_) return cachedStatus_;
+std::uint8_t Raster::computeStatus(std::uint64_t nowNs) {
   const std::uint64_t dpl = timing_.dotsPerLine();
   const std::uint64_t dot = dotAt(nowNs);
   const std::uint64_t lineBase = dot / dpl * dpl;

@@ -40,7 +40,10 @@ class Raster {
   const RasterTiming& timing() const { return timing_; }
 
   // Bits 3 and 0 of 3DAh at nowNs. Times must not go backwards between calls.
-  std::uint8_t status(std::uint64_t nowNs);
+  std::uint8_t status(std::uint64_t nowNs) {
+    if (nowNs >= cachedFromNs_ && nowNs < cachedUntilNs_) return cachedStatus_;
+    return computeStatus(nowNs);
+  }
   // Scan line (0 to linesPerFrame - 1) being drawn at nowNs.
   int lineAt(std::uint64_t nowNs) const;
   // First instant at or after nowNs where a frame starts (line 0) / a vertical retrace starts.
@@ -55,6 +58,7 @@ class Raster {
   std::uint64_t dotAt(std::uint64_t nowNs) const;
   std::uint64_t timeOfDot(std::uint64_t dot) const;
   std::uint64_t nextAt(std::uint64_t nowNs, std::uint64_t dotInFrame) const;
+  std::uint8_t computeStatus(std::uint64_t nowNs);
 
   RasterTiming timing_;
   std::uint64_t epochNs_ = 0;

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "display/timing.h"
+#include "host/script_host.h"
+#include "platform/bios_timer.h"
+#include "platform/pc.h"
+#include "support/pc_helpers.h"
+#include "support/probe_host.h"
+
+namespace jub {
+namespace {
+
+using testing::seconds;
+using testing::spin;
+
+class TimingTest : public ::testing::Test {
+ protected:
+  void SetUp() override { pc.setVideoMode(3); }
+  ScriptHost host;
+  Pc pc{{}, host};
+  DataArea data;
+};
+
+TEST_F(TimingTest, WaitRetraceStartDuringARetraceReturnsAtTheNextOne) {
+  while (!(pc.in(0x3DA) & 0x08)) {
+  }
+  const std::uint64_t retraces = pc.retraceCount();
+  waitRetraceStart(pc);
+  EXPECT_EQ(pc.retraceCount(), retraces + 1);
+  EXPECT_EQ(pc.rasterLine(), 412);
+  EXPECT_LE(pc.now() - pc.lastRetraceNs(), Pc::kPortNs) << "returns at the first read that sees the retrace";
+}
+
+TEST_F(TimingTest, WaitRetraceStartOutsideARetraceReturnsAtTheComingOne) {
+  spin(pc, pc.frameNs() / 3);
+  const std::uint64_t retraces = pc.retraceCount();
+  waitRetraceStart(pc);
+  EXPECT_EQ(pc.retraceCount(), retraces + 1);
+  EXPECT_EQ(pc.rasterLine(), 412);
+}
+
+TEST_F(TimingTest, PollInTheVisibleStretchTakesTwoStatusReads) {
+  // Go to the start of a visible stretch: wait out a horizontal blanking interval on line 100.
+  while (pc.rasterLine() != 100) pc.in(0x3DA);
+  while (!(pc.in(0x3DA) & 0x01)) {
+  }
+  while (pc.in(0x3DA) & 0x01) {
+  }
+  pc.tracePorts(true);
+  data.pacingCount = 1;
+  paceDisplay(pc, data);
+  EXPECT_EQ(pc.portTrace().size(), 2u);
+  data.pacingCount = 5;
+  paceDisplay(pc, data);
+  EXPECT_EQ(pc.portTrace().size(), 12u) << "five polls, two reads each, all in one visible stretch";
+}
+
+TEST_F(TimingTest, PacingCountsPollsAndOnlyItsLow16Bits) {
+  struct Case { std::uint32_t count; long polls; };
+  for (Case c : {Case{1400, 1400}, Case{4200, 4200}, Case{0x10000 + 3, 3}}) {
+    pc.tracePorts(true);
+    const std::uint64_t from = pc.now();
+    data.pacingCount = c.count;
+    paceDisplay(pc, data);
+    EXPECT_EQ(testing::countPolls(pc.portTrace(), from, pc.now()), c.polls) << c.count;
+  }
+  pc.tracePorts(false);
+}
+
+TEST_F(TimingTest, BlankPaletteWritesZerosAndLeavesIndexZero) {
+  pc.out(0x3C8, 7);
+  pc.out(0x3C9, 1);
+  pc.tracePorts(true);
+  blankPalette(pc);
+  const auto& t = pc.portTrace();
+  ASSERT_EQ(t.size(), 770u);
+  EXPECT_EQ(t.front().port, 0x3C8);
+  EXPECT_EQ(t.front().value, 0);
+  for (std::size_t i = 1; i < 769; ++i) {
+    ASSERT_EQ(t[i].port, 0x3C9);
+    ASSERT_EQ(t[i].value, 0);
+  }
+  EXPECT_EQ(t.back().port, 0x3C8);
+  EXPECT_EQ(t.back().value, 0);
+  EXPECT_EQ(pc.in(0x3C8), 0);
+  for (std::uint8_t v : pc.dac().entries()) ASSERT_EQ(v, 0);
+}
+
+TEST_F(TimingTest, SetLineCompareAfterAModeSetGivesTheLine) {
+  setLineCompare(pc, 384);
+  EXPECT_EQ(pc.crtc().lineCompare(), 384);
+  EXPECT_EQ(pc.crtc().reg(0x18), 0x80);
+  EXPECT_EQ(pc.crtc().reg(0x09), 0x0F);
+  EXPECT_EQ(pc.crtc().reg(0x07), 0x1F);
+}
+
+TEST_F(TimingTest, SetLineCompareOnlyClearsBits) {
+  pc.outw(0x3D4, 0x0F07);  // 07h bit 4 cleared beforehand
+  setLineCompare(pc, 384);
+  EXPECT_EQ(pc.crtc().lineCompare(), 128);
+  pc.setVideoMode(3);
+  setLineCompare(pc, 0x3FF);
+  EXPECT_EQ(pc.crtc().lineCompare(), 0x3FF);
+  setLineCompare(pc, 0x000);
+  EXPECT_EQ(pc.crtc().lineCompare(), 0);
+}
+
+struct DelayCase {
+  const char* name;
+  std::uint64_t startTimeOfDayNs;
+};
+
+class DelayTicksTest : public ::testing::TestWithParam<DelayCase> {};
+
+// Started just before the count advances, delayTicks still waits for 16 advances and returns
+// on the first read that sees the 16th; across midnight it counts the reset as an advance.
+TEST_P(DelayTicksTest, WaitsSixteenAdvancesOfTheCount) {
+  ScriptHost host;
+  Pc pc({.startTimeOfDayNs = GetParam().startTimeOfDayNs}, host);
+  const std::uint32_t first = pc.readTickCount();
+  while (pc.readTickCount() == first) {
+  }
+  // Now just past a tick edge; go on to just before the next one.
+  const std::uint32_t edge = pc.readTickCount();
+  const double period = 65536e9 / 1193182.0;
+  spin(pc, static_cast<std::uint64_t>(period) - 20'000);
+  ASSERT_EQ(pc.readTickCount(), edge);
+  const std::uint64_t from = pc.now();
+  delayTicks(pc);
+  const std::uint64_t waited = pc.now() - from;
+  EXPECT_GT(static_cast<double>(waited), 15 * period);
+  EXPECT_LE(static_cast<double>(waited), 15 * period + 30'000) << "started 20 us before a tick, it ends 15 periods later";
+  EXPECT_EQ((pc.readTickCount() + BiosTimer::kTicksPerDay - edge) % BiosTimer::kTicksPerDay, 16u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clock, DelayTicksTest,
+    ::testing::Values(DelayCase{"noon", 12ull * 3600 * 1'000'000'000},
+                      DelayCase{"acrossMidnight", BiosTimer::kNsPerDay - 500'000'000}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace jub

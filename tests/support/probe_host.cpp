@@ -1,0 +1,37 @@
+#include "support/probe_host.h"
+
+#include <algorithm>
+
+namespace jub::testing {
+
+void ProbeHost::atRetrace(Pc& pc) {
+  ScriptHost::atRetrace(pc);
+  while (probes_.size() < times_.size() && times_[probes_.size()] <= pc.lastRetraceNs()) {
+    Probe p;
+    p.atNs = pc.lastRetraceNs();
+    p.textMemory.assign(pc.textMemory().begin(), pc.textMemory().end());
+    for (int i = 0; i < 0x19; ++i) p.crtc[i] = pc.crtc().reg(i);
+    p.dac = pc.dac().entries();
+    p.mode = pc.mode();
+    p.bufferedKeys = pc.keyboard().bufferedKeys();
+    p.openHandles = pc.openHandles();
+    probes_.push_back(std::move(p));
+  }
+}
+
+long countPolls(const std::vector<PortAccess>& trace, std::uint64_t fromNs, std::uint64_t toNs) {
+  long polls = 0;
+  bool retraceOver = false;
+  for (const PortAccess& a : trace) {
+    if (a.write || a.port != 0x3DA || a.atNs < fromNs || a.atNs > toNs) continue;
+    if (!retraceOver) {
+      retraceOver = (a.value & 0x08) == 0;
+    } else if ((a.value & 0x01) == 0) {
+      ++polls;
+      retraceOver = false;
+    }
+  }
+  return polls;
+}
+
+}  // namespace jub::testing

@@ -1,0 +1,45 @@
+// A script host that also looks at the PC at given virtual times: at the first retrace at or
+// after each probe time it copies what a test wants to check.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "host/script_host.h"
+#include "platform/pc.h"
+
+namespace jub::testing {
+
+struct Probe {
+  std::uint64_t atNs = 0;
+  std::vector<std::uint8_t> textMemory;
+  std::array<std::uint8_t, 0x19> crtc{};
+  std::array<std::uint8_t, 768> dac{};
+  VideoMode mode = VideoMode::Text3;
+  int bufferedKeys = 0;
+  int openHandles = 0;
+
+  std::uint8_t ch(int row, int col) const { return textMemory[row * 160 + col * 2]; }
+  std::uint8_t attr(int row, int col) const { return textMemory[row * 160 + col * 2 + 1]; }
+  std::uint16_t startAddress() const { return static_cast<std::uint16_t>(crtc[0x0C] << 8 | crtc[0x0D]); }
+};
+
+class ProbeHost : public ScriptHost {
+ public:
+  ProbeHost(Script script, std::vector<std::uint64_t> probeTimes)
+      : ScriptHost(std::move(script)), times_(std::move(probeTimes)) {}
+
+  void atRetrace(Pc& pc) override;
+  const std::vector<Probe>& probes() const { return probes_; }
+
+ private:
+  std::vector<std::uint64_t> times_;
+  std::vector<Probe> probes_;
+};
+
+// Counts display polls in a run of status register reads the way paceDisplay makes them:
+// reads until bit 3 is clear, then until bit 0 is clear.
+long countPolls(const std::vector<PortAccess>& trace, std::uint64_t fromNs, std::uint64_t toNs);
+
+}  // namespace jub::testing
