@@ -129,13 +129,16 @@ bool Pc::frameChanged() const {
 
 // --- ports ----------------------------------------------------------------------------------
 
-void Pc::tracePorts(bool on) {
+void Pc::tracePorts(bool on, std::vector<std::uint16_t> onlyPorts) {
   tracing_ = on;
+  tracedPorts_ = std::move(onlyPorts);
   if (on) trace_.clear();
 }
 
 void Pc::record(std::uint16_t port, std::uint8_t value, bool write) {
-  if (tracing_) trace_.push_back({now_, port, value, write});
+  if (!tracing_) return;
+  if (!tracedPorts_.empty() && std::find(tracedPorts_.begin(), tracedPorts_.end(), port) == tracedPorts_.end()) return;
+  trace_.push_back({now_, port, value, write});
 }
 
 std::uint8_t Pc::inSlow(std::uint16_t port) {

@@ -120,8 +120,9 @@ class Pc {
   int openHandles() const { return dos_.openHandles(); }
   std::uint64_t retraceCount() const { return retraceCount_; }
   int rasterLine() const { return raster_.lineAt(now_); }
-  // Records every port access while on; the log is cleared when tracing starts.
-  void tracePorts(bool on);
+  // Records every port access while on (only those to the given ports, when any are given);
+  // the log is cleared when tracing starts.
+  void tracePorts(bool on, std::vector<std::uint16_t> onlyPorts = {});
   const std::vector<PortAccess>& portTrace() const { return trace_; }
 
  private:
@@ -177,6 +178,7 @@ class Pc {
   } rendered_;
 
   bool tracing_ = false;
+  std::vector<std::uint16_t> tracedPorts_;
   std::vector<PortAccess> trace_;
 };
 

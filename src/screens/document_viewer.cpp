@@ -88,16 +88,6 @@ void scrollUp(Pc& pc, DataArea& d) {
   }
 }
 
-void drawStatusBar(Pc& pc, DataArea& d) {
-  pc.writeMemory(Pc::kTextSegment, 0, kStatusBarTemplate);
-  d.markerPosition = static_cast<std::uint32_t>(d.topLine) * 69u / static_cast<std::uint32_t>(d.lineCount - 24);
-  for (int cell = 0; cell < 5; ++cell) {
-    const std::int64_t col = static_cast<std::int64_t>(d.markerPosition) + 2 + cell;
-    if (col < kFirstMarkerColumn || col > kLastMarkerColumn) continue;
-    pc.writeMemory(Pc::kTextSegment, static_cast<std::uint16_t>(col * 2), std::span(kPositionMarker).subspan(cell * 2, 2));
-  }
-}
-
 void checkDocument(const DocumentRef& ref) {
   const int lines = ref.documentLength / 160;
   if (ref.documentLength % 160 != 0 || lines < kMinDocumentLines || lines > kMaxDocumentLines) {
@@ -185,6 +175,16 @@ void leave(Pc& pc, DataArea& d) {
 
 const std::array<std::uint8_t, 160> kStatusBarTemplate = makeStatusBarTemplate();
 const std::array<std::uint8_t, 10> kPositionMarker = {0xCD, 0x07, 0x29, 0x0F, 0x2A, 0x0F, 0x28, 0x0F, 0xCD, 0x07};
+
+void drawStatusBar(Pc& pc, DataArea& d) {
+  pc.writeMemory(Pc::kTextSegment, 0, kStatusBarTemplate);
+  d.markerPosition = static_cast<std::uint32_t>(d.topLine) * 69u / static_cast<std::uint32_t>(d.lineCount - 24);
+  for (int cell = 0; cell < 5; ++cell) {
+    const std::int64_t col = static_cast<std::int64_t>(d.markerPosition) + 2 + cell;
+    if (col < kFirstMarkerColumn || col > kLastMarkerColumn) continue;
+    pc.writeMemory(Pc::kTextSegment, static_cast<std::uint16_t>(col * 2), std::span(kPositionMarker).subspan(cell * 2, 2));
+  }
+}
 
 void viewDocument(Pc& pc, DataArea& data) {
   checkDocument(data.documentRef);

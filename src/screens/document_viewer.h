@@ -31,4 +31,7 @@ extern const std::array<std::uint8_t, 10> kPositionMarker;
 
 void viewDocument(Pc& pc, DataArea& data);
 
+// Row 0 := the template, then the marker for topLine, clipped to columns 4 to 74.
+void drawStatusBar(Pc& pc, DataArea& data);
+
 }  // namespace jub

@@ -6,6 +6,14 @@ namespace jub::testing {
 
 void ProbeHost::atRetrace(Pc& pc) {
   ScriptHost::atRetrace(pc);
+  const std::uint64_t t = pc.lastRetraceNs();
+  if (!tracing_ && t >= traceFrom_ && t < traceTo_) {
+    tracing_ = true;
+    pc.tracePorts(true, tracePorts_);
+  } else if (tracing_ && t >= traceTo_) {
+    pc.tracePorts(false, tracePorts_);
+    traceFrom_ = ~0ull;
+  }
   while (probes_.size() < times_.size() && times_[probes_.size()] <= pc.lastRetraceNs()) {
     Probe p;
     p.atNs = pc.lastRetraceNs();
@@ -32,6 +40,23 @@ long countPolls(const std::vector<PortAccess>& trace, std::uint64_t fromNs, std:
     }
   }
   return polls;
+}
+
+}  // namespace jub::testing
+
+#include "support/screen_run.h"
+
+namespace jub::testing {
+
+std::vector<CrtcWrite> crtcWrites(const std::vector<PortAccess>& trace) {
+  std::vector<CrtcWrite> writes;
+  std::uint8_t index = 0;
+  for (const PortAccess& a : trace) {
+    if (!a.write) continue;
+    if (a.port == 0x3D4) index = a.value;
+    if (a.port == 0x3D5) writes.push_back({a.atNs, index, a.value});
+  }
+  return writes;
 }
 
 }  // namespace jub::testing

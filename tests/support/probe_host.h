@@ -32,8 +32,18 @@ class ProbeHost : public ScriptHost {
 
   void atRetrace(Pc& pc) override;
   const std::vector<Probe>& probes() const { return probes_; }
+  // Port tracing on from the first retrace at or after fromNs to the first at or after toNs.
+  void traceBetween(std::uint64_t fromNs, std::uint64_t toNs, std::vector<std::uint16_t> ports = {}) {
+    traceFrom_ = fromNs;
+    traceTo_ = toNs;
+    tracePorts_ = std::move(ports);
+  }
 
  private:
+  std::uint64_t traceFrom_ = ~0ull;
+  std::uint64_t traceTo_ = ~0ull;
+  std::vector<std::uint16_t> tracePorts_;
+  bool tracing_ = false;
   std::vector<std::uint64_t> times_;
   std::vector<Probe> probes_;
 };

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "container/catalogue.h"
+#include "platform/errors.h"
+#include "screens/document_viewer.h"
+#include "support/golden.h"
+#include "support/pc_helpers.h"
+#include "support/screen_run.h"
+
+namespace jub {
+namespace {
+
+using testing::CrtcWrite;
+using testing::ScreenRun;
+using testing::seconds;
+
+const DocumentRef k65Lines = kIntroductionDocument;
+const DocumentRef k41Lines = menu(MenuId::FinalWordsMenu).entries[1].document;
+
+std::vector<CrtcWrite> writesOf(const std::vector<CrtcWrite>& all, std::uint8_t index) {
+  std::vector<CrtcWrite> out;
+  for (const CrtcWrite& w : all) {
+    if (w.index == index) out.push_back(w);
+  }
+  return out;
+}
+
+void expectTextModeAsSet(const Pc& pc) {
+  EXPECT_EQ(pc.mode(), VideoMode::Text3);
+  EXPECT_EQ(pc.crtc().lineCompare(), 0x3FF);
+  EXPECT_EQ(pc.crtc().startAddress(), 0);
+  EXPECT_EQ(pc.crtc().presetRowScan(), 0);
+  for (std::size_t i = 0; i < pc.textMemory().size(); i += 2) ASSERT_EQ(pc.textMemory()[i], 0x20);
+  EXPECT_EQ(pc.openHandles(), 0);
+}
+
+TEST(DocumentViewerTest, OpeningViewShowsLineZeroFromItsThirdScanLine) {
+  ScreenRun run("wait 2\nshot open\nwait 0.5\ntap Esc\n", {seconds(2)});
+  run.data->documentRef = k65Lines;
+  viewDocument(run.pc, *run.data);
+  const testing::Probe& p = run.probe(0);
+  EXPECT_EQ(p.crtc[0x08], 2);
+  EXPECT_EQ(p.startAddress(), 80);
+  EXPECT_EQ(p.crtc[0x18], 0x80);
+  EXPECT_EQ(p.crtc[0x09] & 0x40, 0);
+  EXPECT_EQ(p.crtc[0x07] & 0x10, 0x10);
+  for (int col = 0; col < 80; ++col) {
+    std::uint8_t ch = kStatusBarTemplate[col * 2];
+    std::uint8_t attr = kStatusBarTemplate[col * 2 + 1];
+    if (col >= 4 && col <= 6) {  // marker cells 3 to 5
+      ch = kPositionMarker[(col - 2) * 2];
+      attr = kPositionMarker[(col - 2) * 2 + 1];
+    }
+    EXPECT_EQ(p.ch(0, col), ch) << "column " << col;
+    EXPECT_EQ(p.attr(0, col), attr) << "column " << col;
+  }
+  EXPECT_TRUE(testing::matchesGolden(run.host.shots().at(0).frame, "document_opening"));
+  EXPECT_EQ(run.data->autoScroll, 0);
+  EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
+  expectTextModeAsSet(run.pc);
+}
+
+TEST(DocumentViewerTest, TwoCallsInARowBothOpenAtTheTop) {
+  ScreenRun run("wait 2\nhold Down 0.3\ntap Esc\nwait 2.6\ntap Esc\n", {seconds(1.8), seconds(4.6)});
+  for (int call = 0; call < 2; ++call) {
+    run.data->documentRef = k65Lines;
+    viewDocument(run.pc, *run.data);
+  }
+  for (const testing::Probe& p : run.host.probes()) {
+    EXPECT_EQ(p.crtc[0x08], 2);
+    EXPECT_EQ(p.startAddress(), 80);
+  }
+  EXPECT_EQ(run.host.probes().size(), 2u);
+}
+
+TEST(DocumentViewerTest, UpTwiceShowsTheTopScanLinesThenWritesNothing) {
+  ScreenRun run("wait 2\nhold Up 0.5\nwait 0.5\ntap Esc\n");
+  run.host.traceBetween(seconds(1.9), seconds(2.7), {0x3D4, 0x3D5});
+  run.data->documentRef = k65Lines;
+  viewDocument(run.pc, *run.data);
+  const auto prs = writesOf(testing::crtcWrites(run.pc.portTrace()), 0x08);
+  ASSERT_EQ(prs.size(), 2u) << "two scan-line steps, then Up writes no register";
+  EXPECT_EQ(prs[0].value, 1);
+  EXPECT_EQ(prs[1].value, 0);
+  EXPECT_EQ(testing::crtcWrites(run.pc.portTrace()).size(), 2u);
+}
+
+TEST(DocumentViewerTest, HoldingDownScrollsOneScanLineAPassAndStopsOnRelease) {
+  ScreenRun run("wait 2\nhold Down 1\nwait 1\ntap Esc\n", {seconds(3.1), seconds(3.9)});
+  run.host.traceBetween(seconds(1.9), seconds(3.5), {0x3D4, 0x3D5});
+  run.data->documentRef = k65Lines;
+  viewDocument(run.pc, *run.data);
+  const auto all = testing::crtcWrites(run.pc.portTrace());
+  const auto prs = writesOf(all, 0x08);
+  ASSERT_GT(prs.size(), 100u);
+  int expected = 2;
+  for (std::size_t i = 0; i < prs.size(); ++i) {
+    expected = (expected + 1) % 16;
+    ASSERT_EQ(prs[i].value, expected) << "step " << i << " moves one scan line";
+    if (i > 0) {
+      EXPECT_GE(prs[i].atNs - prs[i - 1].atNs, 1400u * 2 * Pc::kPortNs) << "at most one step a pass";
+    }
+  }
+  EXPECT_LT(prs.back().atNs, seconds(3.05)) << "scrolling stops with the release";
+  const std::size_t scanLines = 2 + prs.size();
+  EXPECT_EQ(run.data->topLine, scanLines / 16);
+  EXPECT_EQ(run.data->presetRowScan, scanLines % 16);
+  EXPECT_EQ(writesOf(all, 0x0D).size(), scanLines / 16) << "one start address write a line step";
+  EXPECT_EQ(run.probe(0).startAddress(), run.probe(1).startAddress());
+  EXPECT_EQ(run.probe(0).startAddress(), 80 * (scanLines / 16 + 1));
+}
+
+TEST(DocumentViewerTest, EndShowsTheLast23LinesAndABlankRow) {
+  ScreenRun run("wait 2\nhold Down 4\nshot end\nhold Right 0.5\nwait 0.2\ntap Esc\n", {seconds(6.1)});
+  run.data->documentRef = k41Lines;
+  viewDocument(run.pc, *run.data);
+  EXPECT_EQ(run.data->topLine, 18);
+  EXPECT_EQ(run.data->presetRowScan, 0);
+  EXPECT_EQ(run.probe(0).startAddress(), 80 * 19);
+  EXPECT_TRUE(testing::matchesGolden(run.host.shots().at(0).frame, "document_end_41_lines"));
+}
+
+// markerPosition = topLine x 69 / (lineCount - 24); cells 1 to 5 at markerPosition + 2 to + 6,
+// written only within columns 4 to 74.
+TEST(DocumentViewerTest, MarkerPositionsAndClipping) {
+  struct Case {
+    int lines;
+    int topLine;
+    unsigned position;
+    int firstColumn;
+    int lastColumn;  // -1: no cell written
+  };
+  const Case cases[] = {
+      {65, 0, 0, 4, 6},    {65, 1, 1, 4, 7},     {65, 2, 3, 5, 9},   {65, 41, 69, 71, 74},
+      {65, 42, 70, 72, 74}, {107, 84, 69, 71, 74}, {107, 0, 0, 4, 6}, {41, 17, 69, 71, 74},
+      {41, 18, 73, 0, -1},  {157, 133, 69, 71, 74},
+  };
+  for (const Case& c : cases) {
+    ScreenRun run("");
+    run.data->lineCount = static_cast<std::uint8_t>(c.lines);
+    run.data->topLine = static_cast<std::uint16_t>(c.topLine);
+    drawStatusBar(run.pc, *run.data);
+    EXPECT_EQ(run.data->markerPosition, c.position) << c.lines << " lines, topLine " << c.topLine;
+    for (int col = 0; col < 80; ++col) {
+      const bool marker = c.lastColumn >= 0 && col >= c.firstColumn && col <= c.lastColumn;
+      const int cell = static_cast<int>(col - c.position - 2);
+      const std::uint8_t expected = marker ? kPositionMarker[cell * 2] : kStatusBarTemplate[col * 2];
+      EXPECT_EQ(run.pc.textMemory()[col * 2], expected) << c.lines << " lines, topLine " << c.topLine << ", column " << col;
+    }
+  }
+}
+
+TEST(DocumentViewerTest, AutoScrollRunsToTheEndIgnoringKeysAndReturnsByItself) {
+  ScreenRun run("wait 3\ntap Esc\nwait 1\ntap Up\nwait 1\ntap Esc\n", {seconds(5), seconds(12)});
+  run.data->documentRef = kClosingDocument;
+  run.data->autoScroll = 1;
+  viewDocument(run.pc, *run.data);
+  // From scan line 2 to 16 x (107 - 23): 1,342 steps of one scan line.
+  EXPECT_EQ(run.data->topLine, 84);
+  EXPECT_EQ(run.data->presetRowScan, 0);
+  EXPECT_EQ(run.data->autoScroll, 0);
+  for (const testing::Probe& p : run.host.probes()) {
+    for (int col = 0; col < 80; ++col) ASSERT_EQ(p.ch(0, col), 0x20) << "no status bar in auto-scroll mode";
+  }
+  EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0) << "keys were taken and discarded, one a pass";
+  expectTextModeAsSet(run.pc);
+}
+
+TEST(DocumentViewerTest, AfterEscTheKeystrokeIsTakenFromTheBuffer) {
+  ScreenRun run("wait 2\ntap Esc\n");
+  run.data->documentRef = k65Lines;
+  viewDocument(run.pc, *run.data);
+  EXPECT_LT(run.pc.now(), seconds(2.5)) << "Esc acted on in the pass it arrived in, still buffered, taken on leaving";
+  EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
+}
+
+// The run is deterministic: a first run finds when the key gate reads 64h; a second run sends
+// Esc 2 us before that read, while the byte still waits for the BIOS. The gate ends that pass;
+// the next pass's housekeeping takes the keystroke and then acts on 60h, so the buffer is empty
+// on leaving and the viewer waits for another key.
+TEST(DocumentViewerTest, KeyGateWaitsForTheBiosAndTheViewerThenWaitsForAKey) {
+  std::uint64_t gateRead = 0;
+  {
+    ScreenRun probe("wait 3\ntap Esc\n");
+    probe.host.traceBetween(seconds(2.2), seconds(2.4), {0x64});
+    probe.data->documentRef = k65Lines;
+    viewDocument(probe.pc, *probe.data);
+    ASSERT_FALSE(probe.pc.portTrace().empty());
+    gateRead = probe.pc.portTrace().front().atNs;
+  }
+  char script[128];
+  std::snprintf(script, sizeof script, "wait %.9f\ntap Esc\nwait 3\ntap A\n", static_cast<double>(gateRead - 2'000) / 1e9);
+  ScreenRun run(script);
+  run.host.traceBetween(seconds(2.2), seconds(2.6), {0x60, 0x64});
+  run.data->documentRef = k65Lines;
+  viewDocument(run.pc, *run.data);
+  const auto& t = run.pc.portTrace();
+  const auto at = std::find_if(t.begin(), t.end(), [&](const PortAccess& a) { return a.atNs == gateRead; });
+  ASSERT_NE(at, t.end());
+  EXPECT_EQ(at->value & 1, 1) << "the gate saw the byte still waiting";
+  EXPECT_NE(at + 1, t.end());
+  EXPECT_EQ((at + 1)->port, 0x64) << "and ended the pass without reading 60h";
+  EXPECT_GE(run.pc.now(), gateRead + seconds(3)) << "the buffer was empty on leaving: the viewer waited for A";
+  EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
+}
+
+TEST(DocumentViewerTest, DocumentsOutsideTheLimitsAreRefused) {
+  for (int length : {160 * 24, 160 * 204, 160 * 65 + 80, 0}) {
+    ScreenRun run("");
+    run.data->documentRef = {static_cast<std::uint16_t>(length), kIntroductionDocument.documentOffset};
+    EXPECT_THROW(viewDocument(run.pc, *run.data), ProgrammingError) << length;
+  }
+}
+
+}  // namespace
+}  // namespace jub

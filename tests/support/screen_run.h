@@ -1,0 +1,43 @@
+// One screen run on the emulated PC against the demo issue: the PC is put into text mode and
+// the text colours are captured, as the program does at its start; then a test fills the
+// screen's input fields and calls it while the script's keys arrive.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "container/data_area.h"
+#include "display/fader.h"
+#include "display/timing.h"
+#include "platform/pc.h"
+#include "support/probe_host.h"
+
+namespace jub::testing {
+
+struct ScreenRun {
+  explicit ScreenRun(const std::string& script, std::vector<std::uint64_t> probeTimes = {}, unsigned granularityKb = 64)
+      : host(parseScript(script), std::move(probeTimes)),
+        pc({.currentDirectory = JUB_DEMO_DIR, .windowGranularityKb = granularityKb}, host),
+        data(std::make_unique<DataArea>()) {
+    waitRetraceStart(pc);
+    pc.setVideoMode(3);
+    waitRetraceStart(pc);
+    captureSavedPalette(pc, *data);
+  }
+  const Probe& probe(std::size_t i) const { return host.probes().at(i); }
+
+  ProbeHost host;
+  Pc pc;
+  std::unique_ptr<DataArea> data;
+};
+
+// Register writes made through the CRTC index and data ports, in order.
+struct CrtcWrite {
+  std::uint64_t atNs;
+  std::uint8_t index;
+  std::uint8_t value;
+};
+std::vector<CrtcWrite> crtcWrites(const std::vector<PortAccess>& trace);
+
+}  // namespace jub::testing
