@@ -1,0 +1,54 @@
+// Scripts for walks through the whole program, built step by step with the virtual time of
+// every step known, so that a test can look at the program at the moments that matter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container/catalogue.h"
+
+namespace jub::testing {
+
+class ScriptBuilder {
+ public:
+  void wait(double s);
+  void tap(const std::string& key);
+  void hold(const std::string& key, double s);
+  void comment(const std::string& text) { text_ += "# " + text + "\n"; }
+  std::uint64_t now() const { return nowNs_; }
+  // A moment just before the next step, to look at what the last one left on screen.
+  std::uint64_t justBefore() const { return nowNs_ - 50'000'000; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::uint64_t nowNs_ = 0;
+};
+
+// What the program should be showing at a moment of the walk.
+struct TourCheck {
+  enum class Kind { Menu, DocumentEnd, Picture };
+  std::uint64_t atNs;
+  Kind kind;
+  MenuId menu = MenuId::MainMenu;  // Menu: which one, with entry highlighted
+  int entry = 0;
+  DocumentRef document{};          // DocumentEnd: scrolled to its end
+  PictureRef picture{};            // Picture: on screen
+};
+
+// Waits that leave every screen time to fade in before a key is sent.
+inline constexpr double kPictureUp = 2.0;
+inline constexpr double kDocumentUp = 2.4;
+inline constexpr double kMenuUp = 1.4;
+// Holding Down this long reaches the end of a document of the given number of lines.
+double holdToEnd(int lines);
+
+// Every menu, every document scrolled to its end, every picture, then the closing document.
+struct Tour {
+  std::string script;
+  std::vector<TourCheck> checks;
+};
+Tour makeTour();
+
+}  // namespace jub::testing
