@@ -1,0 +1,146 @@
+#include "host/sdl_host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "platform/errors.h"
+#include "platform/pc.h"
+
+namespace jub {
+
+namespace {
+constexpr int kInitialWidth = 960;
+constexpr int kInitialHeight = 720;
+// When the program falls this far behind the wall clock (the window was dragged, the machine
+// slept), the clock is moved on rather than the program rushed.
+constexpr auto kMaxLag = std::chrono::milliseconds(100);
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+}  // namespace
+
+SdlHost::SdlHost() {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError(sdlError("cannot start SDL video"));
+  window_ = SDL_CreateWindow("JUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    SDL_Quit();
+    throw SdlError(sdlError("cannot open a window"));
+  }
+  // No vsync: a frame is shown when the program has finished it, and a slow display never
+  // holds the program back.
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    throw SdlError(sdlError("cannot draw into the window"));
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 240);
+}
+
+SdlHost::~SdlHost() {
+  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+  if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlHost::attach(Pc& pc) {
+  wallStart_ = std::chrono::steady_clock::now();
+  virtualStartNs_ = pc.now();
+}
+
+void SdlHost::atRetrace(Pc& pc) {
+  pollEvents(pc);
+  const bool newFrame = pc.frameChanged();
+  if (newFrame || needsRedraw_) present(pc, newFrame);
+  keepPace(pc);
+}
+
+void SdlHost::pollEvents(Pc& pc) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_QUIT: throw ProgramExit{0};
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) needsRedraw_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode s = e.key.keysym.scancode;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (s == SDL_SCANCODE_F11 || ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt)) {
+          if (down && e.key.repeat == 0) {
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            needsRedraw_ = true;
+          }
+          break;
+        }
+        if (e.key.repeat != 0) break;  // the emulated keyboard repeats by itself
+        if (auto key = keyForScancode(s)) pc.keyEvent(pc.lastRetraceNs(), *key, down);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void SdlHost::present(Pc& pc, bool newFrame) {
+  const Frame& frame = pc.frame();
+  if (frame.width != frameWidth_ || frame.height != frameHeight_ || frameTexture_ == nullptr) {
+    if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
+    frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
+    if (frameTexture_ == nullptr) throw SdlError(sdlError("cannot make a texture"));
+    SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
+    frameWidth_ = frame.width;
+    frameHeight_ = frame.height;
+    newFrame = true;
+  }
+  if (newFrame) SDL_UpdateTexture(frameTexture_, nullptr, frame.pixels.data(), frame.width * 4);
+
+  // The 4:3 picture, as large as the window allows, centred.
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  int w = outW, h = outW * 3 / 4;
+  if (h > outH) {
+    h = outH;
+    w = outH * 4 / 3;
+  }
+  const SDL_Rect target{(outW - w) / 2, (outH - h) / 2, w, h};
+
+  // Integer pre-scale with nearest pixels to at least the target size, then linear to fit.
+  const int kx = std::clamp((w + frameWidth_ - 1) / frameWidth_, 1, 8);
+  const int ky = std::clamp((h + frameHeight_ - 1) / frameHeight_, 1, 8);
+  if (scaledTexture_ == nullptr || scaledWidth_ != frameWidth_ * kx || scaledHeight_ != frameHeight_ * ky) {
+    if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+    scaledWidth_ = frameWidth_ * kx;
+    scaledHeight_ = frameHeight_ * ky;
+    scaledTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scaledWidth_, scaledHeight_);
+    if (scaledTexture_ == nullptr) throw SdlError(sdlError("cannot make a texture"));
+    SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderTarget(renderer_, scaledTexture_);
+  SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  needsRedraw_ = false;
+}
+
+void SdlHost::keepPace(const Pc& pc) {
+  const auto virtualElapsed = std::chrono::nanoseconds(pc.lastRetraceNs() - virtualStartNs_);
+  const auto wallElapsed = std::chrono::steady_clock::now() - wallStart_;
+  if (virtualElapsed > wallElapsed) {
+    std::this_thread::sleep_for(virtualElapsed - wallElapsed);
+  } else if (wallElapsed - virtualElapsed > kMaxLag) {
+    wallStart_ += wallElapsed - virtualElapsed;
+  }
+}
+
+}  // namespace jub

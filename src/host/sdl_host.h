@@ -1,0 +1,57 @@
+// The reader's window: SDL2. It shows each finished frame at 4:3 (integer pre-scale with
+// nearest pixels, then smooth to fit, black borders where the window's shape differs), sends
+// key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
+// repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
+// wall clock, sleeping whenever the program runs ahead.
+// Host keys, never sent to the PC: Alt+Enter and F11 toggle fullscreen; closing the window
+// ends the program at once with exit code 0 (ProgramExit).
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "host/host.h"
+#include "platform/scan_codes.h"
+
+namespace jub {
+
+class SdlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SdlHost : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  void attach(Pc& pc) override;
+  void atRetrace(Pc& pc) override;
+
+ private:
+  void pollEvents(Pc& pc);
+  void present(Pc& pc, bool newFrame);
+  void keepPace(const Pc& pc);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frameTexture_ = nullptr;   // the emulated display, one texel a dot
+  SDL_Texture* scaledTexture_ = nullptr;  // the same at an integer scale
+  int frameWidth_ = 0, frameHeight_ = 0;
+  int scaledWidth_ = 0, scaledHeight_ = 0;
+  bool fullscreen_ = false;
+  bool needsRedraw_ = true;
+  std::chrono::steady_clock::time_point wallStart_;
+  std::uint64_t virtualStartNs_ = 0;
+};
+
+// The set-1 key for an SDL scancode; nothing for keys the PC/AT keyboard does not have.
+std::optional<KeyCode> keyForScancode(SDL_Scancode scancode);
+
+}  // namespace jub
