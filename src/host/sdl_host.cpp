@@ -16,6 +16,7 @@ constexpr int kInitialHeight = 720;
 // When the program falls this far behind the wall clock (the window was dragged, the machine
 // slept), the clock is moved on rather than the program rushed.
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
+constexpr std::uint64_t kShortestPressNs = 40'000'000;
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 }  // namespace
@@ -81,7 +82,16 @@ void SdlHost::pollEvents(Pc& pc) {
           break;
         }
         if (e.key.repeat != 0) break;  // the emulated keyboard repeats by itself
-        if (auto key = keyForScancode(s)) pc.keyEvent(pc.lastRetraceNs(), *key, down);
+        if (auto key = keyForScancode(s)) {
+          std::uint64_t& pressedAt = pressedAtNs_[key->code | (key->extended ? 0x80 : 0)];
+          std::uint64_t at = pc.lastRetraceNs();
+          if (down) {
+            pressedAt = at;
+          } else {
+            at = std::max(at, pressedAt + kShortestPressNs);
+          }
+          pc.keyEvent(at, *key, down);
+        }
         break;
       }
       default: break;

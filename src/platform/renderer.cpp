@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/font8x16.h"
 #include "platform/vga_attribute.h"
 
@@ -21,15 +25,38 @@ class LinePalette {
     while (next_ < changes_.size() && changes_[next_].line < line) {
       const VgaDac::Change& c = changes_[next_++];
       colours_[c.index] = rgbFromDac(c.red, c.green, c.blue);
+      ++version_;
     }
   }
+  // Changes whenever a colour does.
+  std::size_t version() const { return version_; }
   std::uint32_t operator[](std::uint8_t index) const { return colours_[index]; }
+  const std::uint32_t* data() const { return colours_.data(); }
 
  private:
   const std::vector<VgaDac::Change>& changes_;
   std::size_t next_ = 0;
+  std::size_t version_ = 0;
   std::array<std::uint32_t, 256> colours_{};
 };
+
+// Nine dots of one cell: bit 8 of bits is the leftmost dot; a lit dot takes fg, others bg.
+inline void putNineDots(std::uint32_t* __restrict px, unsigned bits, std::uint32_t fg, std::uint32_t bg) {
+#if defined(__SSE2__)
+  const __m128i bgv = _mm_set1_epi32(static_cast<int>(bg));
+  const __m128i diff = _mm_set1_epi32(static_cast<int>(fg ^ bg));
+  const __m128i b = _mm_set1_epi32(static_cast<int>(bits));
+  const __m128i left = _mm_set_epi32(1 << 5, 1 << 6, 1 << 7, 1 << 8);
+  const __m128i right = _mm_set_epi32(1 << 1, 1 << 2, 1 << 3, 1 << 4);
+  const __m128i litLeft = _mm_cmpeq_epi32(_mm_and_si128(b, left), left);
+  const __m128i litRight = _mm_cmpeq_epi32(_mm_and_si128(b, right), right);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(px), _mm_xor_si128(bgv, _mm_and_si128(diff, litLeft)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(px + 4), _mm_xor_si128(bgv, _mm_and_si128(diff, litRight)));
+  px[8] = (bits & 1) ? fg : bg;
+#else
+  for (int dot = 0; dot < 9; ++dot) px[dot] = (bits >> (8 - dot) & 1) ? fg : bg;
+#endif
+}
 
 void ensureSize(Frame& out, int width, int height) {
   out.width = width;
@@ -45,7 +72,21 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   ensureSize(out, 720, 400);
   LinePalette palette(dac);
   RenderDependencies used;
-  std::uint32_t* px = out.pixels.data();
+
+  // The cells of the row being drawn, looked up once for its scan lines (again when a colour
+  // changes): where the glyph lies, the two colours, whether the ninth dot repeats the eighth.
+  struct Cell {
+    const std::uint8_t* glyph;
+    std::uint32_t fg;
+    std::uint32_t bg;
+    bool lineCharacter;
+  };
+  std::array<Cell, kCellsPerRow> cells{};
+  int cellsRow = -1;
+  std::size_t cellsVersion = 0;
+  const int cursorAt = s.cursorLocation & kAddressMask;
+
+  std::uint32_t* __restrict px = out.pixels.data();
   for (int line = 0; line < 400; ++line) {
     palette.advanceToLine(line);
     int rowAddress;
@@ -58,24 +99,35 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       rowAddress = s.startAddress + v / 16 * kCellsPerRow;
       scan = v % 16;
     }
+    if (rowAddress != cellsRow || palette.version() != cellsVersion) {
+      cellsRow = rowAddress;
+      cellsVersion = palette.version();
+      for (int col = 0; col < kCellsPerRow; ++col) {
+        const int address = (rowAddress + col) & kAddressMask;
+        const std::uint8_t ch = s.memory[address * 2];
+        const std::uint8_t attr = s.memory[address * 2 + 1];
+        Cell& c = cells[col];
+        c.glyph = &kFont8x16[ch * 16];
+        c.bg = palette[kMode3AttributePalette[(attr >> 4) & 0x07]];
+        c.fg = palette[kMode3AttributePalette[attr & 0x0F]];
+        c.lineCharacter = (ch & 0xE0) == 0xC0;
+        if (attr & 0x80) {
+          used.blinkingCell = true;
+          if (!s.blinkPhaseOn) c.fg = c.bg;
+        }
+      }
+    }
     const bool cursorScan = s.cursorEnabled && scan >= s.cursorStart && scan <= s.cursorEnd;
     for (int col = 0; col < kCellsPerRow; ++col) {
-      const int address = (rowAddress + col) & kAddressMask;
-      const std::uint8_t ch = s.memory[address * 2];
-      const std::uint8_t attr = s.memory[address * 2 + 1];
-      const std::uint32_t bg = palette[kMode3AttributePalette[(attr >> 4) & 0x07]];
-      std::uint32_t fg = palette[kMode3AttributePalette[attr & 0x0F]];
-      if (attr & 0x80) {
-        used.blinkingCell = true;
-        if (!s.blinkPhaseOn) fg = bg;
-      }
-      unsigned bits = kFont8x16[ch * 16 + scan];
-      bits = bits << 1 | ((ch & 0xE0) == 0xC0 ? (bits & 1) : 0);  // nine dots
-      if (cursorScan && address == (s.cursorLocation & kAddressMask)) {
+      const Cell& c = cells[col];
+      unsigned bits = c.glyph[scan];
+      bits = bits << 1 | (c.lineCharacter ? (bits & 1) : 0);  // nine dots
+      if (cursorScan && ((rowAddress + col) & kAddressMask) == cursorAt) {
         used.cursor = true;
         if (s.cursorPhaseOn) bits = 0x1FF;
       }
-      for (int dot = 8; dot >= 0; --dot) *px++ = (bits >> dot & 1) ? fg : bg;
+      putNineDots(px, bits, c.fg, c.bg);
+      px += 9;
     }
   }
   return used;
@@ -84,11 +136,14 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
 void renderGraphics(std::span<const std::uint8_t> displayMemory, const VgaDac& dac, Frame& out) {
   ensureSize(out, 640, 480);
   LinePalette palette(dac);
-  const std::uint8_t* src = displayMemory.data();
-  std::uint32_t* px = out.pixels.data();
+  const std::uint8_t* __restrict src = displayMemory.data();
+  std::uint32_t* __restrict px = out.pixels.data();
   for (int line = 0; line < 480; ++line) {
     palette.advanceToLine(line);
-    for (int x = 0; x < 640; ++x) *px++ = palette[*src++];
+    const std::uint32_t* __restrict lut = palette.data();
+    for (int x = 0; x < 640; ++x) px[x] = lut[src[x]];
+    px += 640;
+    src += 640;
   }
 }
 

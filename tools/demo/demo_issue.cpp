@@ -73,19 +73,34 @@ TextPage framedDocument(int rows, const DocumentText& d, int firstParagraph) {
   page.centred(4, 0, 80, d.heading, 0x0E);
   page.fill(5, (80 - static_cast<int>(d.heading.size())) / 2, static_cast<int>(d.heading.size()), 0xC4, 0x06);
 
-  const auto pool = paragraphs(d.topic);
+  // The article's own paragraphs first, from where this document starts reading them; then,
+  // while rows remain, the other topics of the issue, each under its own heading. Nothing
+  // repeats: what finds no room is left out, and the rows below stay blank.
+  struct Section {
+    Topic topic;
+    bool withHeading;
+  };
+  std::vector<Section> sections{{d.topic, false}};
+  for (Topic t : kTopics) {
+    if (t != d.topic) sections.push_back({t, true});
+  }
   const int lastTextRow = rows - 3;
   int row = 7;
-  for (int n = 0;; ++n) {
-    if (n > 0 && n % static_cast<int>(pool.size()) == 0) {
-      if (row + 2 > lastTextRow) break;
-      page.centred(row, 0, 80, "\xFA  \xFA  \xFA", 0x03);
+  for (const Section& section : sections) {
+    const auto pool = paragraphs(section.topic);
+    if (section.withHeading) {
+      if (row + 4 > lastTextRow) break;
+      row += 1;
+      page.text(row, kTextLeft, std::string(topicTitle(section.topic)), 0x0B);
       row += 2;
     }
-    const auto lines = wrap(pool[(firstParagraph + n) % pool.size()], kTextWidth);
-    if (row + static_cast<int>(lines.size()) - 1 > lastTextRow) break;
-    for (const std::string& line : lines) page.text(row++, kTextLeft, line, kTextAttr);
-    ++row;
+    for (std::size_t n = 0; n < pool.size(); ++n) {
+      const std::size_t first = section.withHeading ? 0 : static_cast<std::size_t>(firstParagraph) % pool.size();
+      const auto lines = wrap(pool[(first + n) % pool.size()], kTextWidth);
+      if (row + static_cast<int>(lines.size()) - 1 > lastTextRow) return page;
+      for (const std::string& line : lines) page.text(row++, kTextLeft, line, kTextAttr);
+      ++row;
+    }
   }
   return page;
 }

@@ -253,6 +253,18 @@ std::span<const std::string_view> paragraphs(Topic topic) {
   return kIntroduction;
 }
 
+std::string_view topicTitle(Topic topic) {
+  switch (topic) {
+    case Topic::Introduction: return "Reading this issue";
+    case Topic::Machine: return "The machine inside the reader";
+    case Topic::TextArt: return "Text-mode art";
+    case Topic::Craft: return "The craft of the screens";
+    case Topic::Keeping: return "Keeping issues";
+    case Topic::FinalWords: return "Final words";
+  }
+  return "";
+}
+
 std::span<const DocumentText> documentTexts() { return kDocuments; }
 std::span<const MenuText> menuTexts() { return kMenus; }
 std::span<const std::string_view> creditLines() { return kCredits; }

@@ -11,8 +11,12 @@ namespace jub::demo {
 
 enum class Topic { Introduction, Machine, TextArt, Craft, Keeping, FinalWords };
 
-// The paragraphs of a topic, in reading order.
+inline constexpr Topic kTopics[] = {Topic::Introduction, Topic::Machine, Topic::TextArt,
+                                    Topic::Craft,        Topic::Keeping, Topic::FinalWords};
+
+// The paragraphs of a topic, in reading order, and its title as a section heading.
 std::span<const std::string_view> paragraphs(Topic topic);
+std::string_view topicTitle(Topic topic);
 
 struct DocumentText {
   std::string_view block;    // catalogue name of the block, e.g. "CoverPart1Menu entry 3"
