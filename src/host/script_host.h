@@ -25,7 +25,7 @@ class ScriptHost : public Host {
   // shotFolder: where shots with a file name are written as PNG (nothing is written when empty).
   // runLimitNs: virtual time after the script's end at which the program counts as stuck.
   explicit ScriptHost(Script script = {}, std::filesystem::path shotFolder = {},
-                      std::uint64_t runLimitNs = 3600ull * 1'000'000'000);
+                      std::uint64_t runLimitNs = 600ull * 1'000'000'000);
 
   void attach(Pc& pc) override;
   void atRetrace(Pc& pc) override;

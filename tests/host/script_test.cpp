@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "host/script.h"
+#include "host/script_host.h"
+#include "platform/pc.h"
+#include "support/pc_helpers.h"
+
+namespace jub {
+namespace {
+
+using testing::seconds;
+
+TEST(ScriptTest, StepsBecomeATimeline) {
+  const Script s = parseScript(
+      "# a comment\n"
+      "\n"
+      "wait 1.5\n"
+      "tap Enter\n"
+      "hold down 2\n"
+      "press A\n"
+      "shot one.png\n"
+      "wait 0.25\n"
+      "release a\n");
+  ASSERT_EQ(s.keys.size(), 6u);
+  const std::uint64_t t0 = seconds(1.5);
+  EXPECT_EQ(s.keys[0].atNs, t0);
+  EXPECT_TRUE(s.keys[0].pressed);
+  EXPECT_EQ(s.keys[0].key, (KeyCode{0x1C}));
+  EXPECT_EQ(s.keys[1].atNs, t0 + kTapNs);
+  EXPECT_FALSE(s.keys[1].pressed);
+  EXPECT_EQ(s.keys[2].key, (KeyCode{0x50})) << "names are matched without regard to case";
+  EXPECT_EQ(s.keys[3].atNs, t0 + kTapNs + seconds(2));
+  EXPECT_EQ(s.keys[4].key, (KeyCode{0x1E}));
+  ASSERT_EQ(s.shots.size(), 1u);
+  EXPECT_EQ(s.shots[0].atNs, t0 + kTapNs + seconds(2));
+  EXPECT_EQ(s.shots[0].file, "one.png");
+  EXPECT_EQ(s.endNs, t0 + kTapNs + seconds(2.25));
+}
+
+TEST(ScriptTest, FaultsNameTheirLine) {
+  struct Case { const char* text; const char* message; };
+  for (Case c : {Case{"wait 1\nwait soon\n", "line 2: 'soon' is not a number of seconds"},
+                 Case{"tap Banana\n", "line 1: unknown key 'Banana'"},
+                 Case{"wait -1\n", "line 1: '-1' is not a number of seconds"},
+                 Case{"jump 3\n", "line 1: unknown step 'jump'"},
+                 Case{"hold Down\n", "line 1: usage: hold KEY SECONDS"},
+                 Case{"\n\nshot\n", "line 3: usage: shot FILE.png"}}) {
+    try {
+      parseScript(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+// A shot at time t is the frame on screen at t: the last one finished before it.
+TEST(ScriptHostTest, ShotIsTheFrameOnScreenAtItsTime) {
+  ScriptHost host(parseScript("wait 0.5\nshot a\nwait 0.5\nshot b\n"));
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  testing::spin(pc, seconds(0.75));
+  pc.poke(0xB800, 0, 'X');
+  pc.poke(0xB800, 1, 0x4F);
+  testing::spin(pc, seconds(0.5));
+  ASSERT_EQ(host.shots().size(), 2u);
+  EXPECT_LE(host.shots()[0].atNs, seconds(0.5));
+  EXPECT_EQ(host.shots()[0].frame.at(1, 1), rgbFromDac(0, 0, 0));
+  EXPECT_EQ(host.shots()[1].frame.at(1, 1), rgbFromDac(0x2A, 0, 0)) << "red background of the changed cell";
+}
+
+TEST(ScriptHostTest, AProgramThatOutlivesItsScriptIsStopped) {
+  ScriptHost host(parseScript("wait 1\n"), {}, seconds(2));
+  Pc pc({}, host);
+  EXPECT_THROW(pc.biosReadKey(), ScriptStuck);
+  EXPECT_GE(pc.now(), seconds(3));
+}
+
+}  // namespace
+}  // namespace jub
