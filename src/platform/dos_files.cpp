@@ -1,22 +1,13 @@
 #include "platform/dos_files.h"
 
-#include <cctype>
 #include <string>
 #include <system_error>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 
 namespace jub {
 
-namespace {
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-}  // namespace
 
 std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::path& folder, std::string_view name) {
   if (name.empty() || name.find_first_of("/\\:") != std::string_view::npos) return std::nullopt;
@@ -26,7 +17,7 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
   for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (sameIgnoringCase(entry, name) && (!found || entry < found->filename().string())) found = it->path();
+    if (equalsIgnoringCase(entry, name) && (!found || entry < found->filename().string())) found = it->path();
   }
   return found;
 }

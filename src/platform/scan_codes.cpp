@@ -1,7 +1,8 @@
 #include "platform/scan_codes.h"
 
+#include "platform/ascii.h"
+
 #include <array>
-#include <cctype>
 #include <string>
 
 namespace jub {
@@ -45,14 +46,6 @@ constexpr char kShiftedChars[] = "\0\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFG
 // Built with their sizes: the tables hold NUL characters.
 constexpr std::string_view kPlain(kPlainChars, sizeof kPlainChars - 1);
 constexpr std::string_view kShifted(kShiftedChars, sizeof kShiftedChars - 1);
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

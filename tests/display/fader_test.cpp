@@ -16,21 +16,6 @@ class FaderTest : public ::testing::Test {
     for (std::size_t i = 0; i < data.targetPalette.size(); ++i) data.targetPalette[i] = static_cast<std::uint8_t>(i % 64);
     data.pacingCount = 1400;
   }
-  // The 768 components written by each fade step of the trace, in order.
-  static std::vector<std::vector<std::uint8_t>> steps(const std::vector<PortAccess>& trace) {
-    std::vector<std::vector<std::uint8_t>> out;
-    bool open = false;
-    for (const PortAccess& a : trace) {
-      if (!a.write) continue;
-      if (a.port == 0x3C8) {
-        if (!open) out.emplace_back();
-        open = !open;
-      } else if (a.port == 0x3C9) {
-        out.back().push_back(a.value);
-      }
-    }
-    return out;
-  }
   ScriptHost host;
   Pc pc{{}, host};
   DataArea data;
@@ -41,7 +26,7 @@ TEST_F(FaderTest, FadeInWritesEveryLevelScaledAndEndsAt64) {
   data.fadeLevel = 0;
   const std::uint64_t from = pc.now();
   while (data.fadeLevel != 64) fadeInStep(pc, data);
-  const auto written = steps(pc.portTrace());
+  const auto written = testing::dacSequences(pc.portTrace());
   ASSERT_EQ(written.size(), 64u);
   for (int level = 0; level < 64; ++level) {
     ASSERT_EQ(written[level].size(), 768u);
@@ -63,7 +48,7 @@ TEST_F(FaderTest, FirstTwoLevelsAreBlackAndLevel32Halves) {
   for (int i = 0; i < 3; ++i) fadeInStep(pc, data);
   data.fadeLevel = 32;
   fadeInStep(pc, data);
-  const auto written = steps(pc.portTrace());
+  const auto written = testing::dacSequences(pc.portTrace());
   for (std::uint8_t v : written[0]) ASSERT_EQ(v, 0);
   for (std::uint8_t v : written[1]) ASSERT_EQ(v, 0);
   EXPECT_EQ(written[2][63], 1) << "level 2: 63 shows as 1";
@@ -77,7 +62,7 @@ TEST_F(FaderTest, FadeOutStartsAt63WhateverTheFadeInReached) {
   pc.tracePorts(true);
   const std::uint64_t from = pc.now();
   fadeOut(pc, data);
-  const auto written = steps(pc.portTrace());
+  const auto written = testing::dacSequences(pc.portTrace());
   ASSERT_EQ(written.size(), 64u);
   for (int step = 0; step < 64; ++step) {
     const int level = 63 - step;

@@ -24,22 +24,6 @@ const std::vector<std::uint8_t>& demoFile() {
   return file;
 }
 
-// The 768 components written by each DAC sequence (index, components, index) of a trace.
-std::vector<std::vector<std::uint8_t>> dacSequences(const std::vector<PortAccess>& trace) {
-  std::vector<std::vector<std::uint8_t>> out;
-  bool open = false;
-  for (const PortAccess& a : trace) {
-    if (!a.write) continue;
-    if (a.port == 0x3C8) {
-      if (!open) out.emplace_back();
-      open = !open;
-    } else if (a.port == 0x3C9) {
-      out.back().push_back(a.value);
-    }
-  }
-  return out;
-}
-
 class PictureGranularityTest : public ::testing::TestWithParam<unsigned> {};
 
 // Five banks at positions b x 64 / granularity fill display memory with the pixel block and,
@@ -74,7 +58,7 @@ TEST(PictureViewerTest, PaletteStaysBlackUntilTheThirdFadeStep) {
   run.host.traceBetween(0, seconds(10), {0x3C8, 0x3C9});
   run.data->pictureRef = kIssuePicture;
   showPicture(run.pc, *run.data);
-  const auto seqs = dacSequences(run.pc.portTrace());
+  const auto seqs = testing::dacSequences(run.pc.portTrace());
   ASSERT_EQ(seqs.size(), 1 + 64 + 64u) << "blankPalette, 64 steps in, 64 out";
   for (int s = 0; s < 3; ++s) {
     for (std::uint8_t v : seqs[s]) ASSERT_EQ(v, 0) << "sequence " << s;
@@ -95,7 +79,7 @@ TEST(PictureViewerTest, KeyDuringTheBlackPauseEndsTheViewOnceFadedIn) {
   run.host.traceBetween(0, seconds(10), {0x3C8, 0x3C9});
   run.data->pictureRef = kIssuePicture;
   showPicture(run.pc, *run.data);
-  EXPECT_EQ(dacSequences(run.pc.portTrace()).size(), 1 + 64 + 64u) << "a full fade in, then a full fade out";
+  EXPECT_EQ(testing::dacSequences(run.pc.portTrace()).size(), 1 + 64 + 64u) << "a full fade in, then a full fade out";
   EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
   EXPECT_LT(run.pc.now(), seconds(2)) << "no further key was needed";
 }

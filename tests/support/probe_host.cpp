@@ -42,6 +42,21 @@ long countPolls(const std::vector<PortAccess>& trace, std::uint64_t fromNs, std:
   return polls;
 }
 
+std::vector<std::vector<std::uint8_t>> dacSequences(const std::vector<PortAccess>& trace) {
+  std::vector<std::vector<std::uint8_t>> out;
+  bool open = false;
+  for (const PortAccess& a : trace) {
+    if (!a.write) continue;
+    if (a.port == 0x3C8) {
+      if (!open) out.emplace_back();
+      open = !open;
+    } else if (a.port == 0x3C9 && !out.empty()) {
+      out.back().push_back(a.value);
+    }
+  }
+  return out;
+}
+
 }  // namespace jub::testing
 
 #include "support/screen_run.h"

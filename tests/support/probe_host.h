@@ -52,4 +52,7 @@ class ProbeHost : public ScriptHost {
 // reads until bit 3 is clear, then until bit 0 is clear.
 long countPolls(const std::vector<PortAccess>& trace, std::uint64_t fromNs, std::uint64_t toNs);
 
+// The components written by each DAC sequence of a trace (write index, components, index).
+std::vector<std::vector<std::uint8_t>> dacSequences(const std::vector<PortAccess>& trace);
+
 }  // namespace jub::testing
