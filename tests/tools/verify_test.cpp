@@ -34,7 +34,9 @@ TEST(DemoIssueTest, MenuLabelsAsTheIssueHasThem) {
   };
   EXPECT_NE(rowText(MenuId::ReviewsMenu, 16).find("7."), std::string::npos) << "the sixth label is numbered 7";
   EXPECT_NE(rowText(MenuId::GuideBMenu, 15).find("5."), std::string::npos);
-  EXPECT_EQ(rowText(MenuId::GuideBMenu, 17).find_first_not_of(' ', 3), 78u) << "row 17 holds no label";
+  const MenuLayout guideB = menu(MenuId::GuideBMenu).layout;
+  EXPECT_EQ(rowText(MenuId::GuideBMenu, 17).substr(guideB.barColumn - 1, guideB.barWidth), std::string(guideB.barWidth, ' '))
+      << "the sixth bar's row holds no label";
 }
 
 TEST(DemoIssueTest, PicturesAreDistinct) {

@@ -130,6 +130,16 @@ TextPage menuScreen(const Menu& m, const MenuText& t) {
   title.append(t.title).append(" ");
   page.centred(2, 0, 80, title, 0x1E);
   page.centred(22, 0, 80, "Up/Down choose  \xFA  Enter opens  \xFA  Esc goes back", 0x08);
+  // Two pillars of shaded blocks beside the bars, solid outside and fading inwards, in bands of colour.
+  static constexpr std::uint8_t kShades[] = {0xDB, 0xDB, 0xB2, 0xB1, 0xB0};
+  static constexpr std::uint8_t kInks[] = {0x01, 0x09, 0x0B, 0x0F, 0x0B, 0x09};
+  for (int row = 4; row <= 20; ++row) {
+    const std::uint8_t ink = kInks[(row - 4) / 3 % 6];
+    for (int i = 0; i < 5; ++i) {
+      page.put(row, 5 + i, kShades[i], ink);
+      page.put(row, 74 - i, kShades[i], ink);
+    }
+  }
   const MenuLayout& l = m.layout;
   if (t.labels.size() != l.entryCount) throw std::logic_error("labels do not match " + std::string(m.name));
   // The labels share one left edge, the block of them centred under the bars.
