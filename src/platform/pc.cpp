@@ -70,6 +70,10 @@ void Pc::retrace() {
   host_.atRetrace(*this);
   if (!dac_.changesThisFrame().empty()) ++generation_;
   dac_.beginFrame();
+  if (!textWrites_.empty()) {
+    textAtFrameStart_ = textMemory_;
+    textWrites_.clear();
+  }
   if (crtc_.startAddress() != latchedStart_) ++generation_;
   latchedStart_ = crtc_.startAddress();
 }
@@ -77,6 +81,8 @@ void Pc::retrace() {
 void Pc::restartRaster(const RasterTiming& timing) {
   raster_.restart(timing, now_);
   dac_.beginFrame();
+  textAtFrameStart_ = textMemory_;
+  textWrites_.clear();
   latchedStart_ = crtc_.startAddress();
   topOfFrame();
   nextFrameStartNs_ = raster_.nextFrameStart(now_ + 1);
@@ -102,7 +108,8 @@ const Frame& Pc::frame() {
   rendered_.cursorPhaseOn = cursorPhaseOn(retraceCount_);
   if (mode_ == VideoMode::Text3) {
     TextScanout s;
-    s.memory = textMemory_;
+    s.memory = textAtFrameStart_;
+    s.writes = textWrites_;
     s.startAddress = latchedStart_;
     s.presetRowScan = latchedPresetRowScan_;
     s.lineCompare = latchedLineCompare_;
@@ -272,16 +279,34 @@ std::span<std::uint8_t> Pc::mapped(std::uint16_t segment, std::uint16_t offset, 
                          " bytes) is not mapped in the current video mode");
 }
 
-void Pc::writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
-  std::ranges::copy(bytes, mapped(segment, offset, bytes.size()).begin());
+void Pc::noteWritten(std::span<const std::uint8_t> bytes) {
   ++generation_;
+  const auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
+  const auto base = reinterpret_cast<std::uintptr_t>(textMemory_.data());
+  if (bytes.empty() || at < base || at >= base + textMemory_.size()) return;  // display memory: not drawn per line
+  const std::size_t offset = at - base;
+  const int line = raster_.lineAt(now_);
+  if (line >= raster_.timing().retraceStartLine) {  // the frame is out: the next one begins with them
+    std::ranges::copy(bytes, textAtFrameStart_.begin() + static_cast<std::ptrdiff_t>(offset));
+    return;
+  }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    textWrites_.push_back({line, static_cast<std::uint16_t>(offset + i), bytes[i]});
+  }
+}
+
+void Pc::writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
+  const std::span<std::uint8_t> destination = mapped(segment, offset, bytes.size());
+  std::ranges::copy(bytes, destination.begin());
+  noteWritten(destination);
 }
 
 std::uint8_t Pc::peek(std::uint16_t segment, std::uint16_t offset) { return mapped(segment, offset, 1)[0]; }
 
 void Pc::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-  mapped(segment, offset, 1)[0] = value;
-  ++generation_;
+  const std::span<std::uint8_t> destination = mapped(segment, offset, 1);
+  destination[0] = value;
+  noteWritten(destination);
 }
 
 // --- DOS --------------------------------------------------------------------------------------
@@ -307,7 +332,7 @@ DosResult Pc::dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t s
   const std::span<std::uint8_t> destination = mapped(segment, offset, count);
   const DosResult r = dos_.read(handle, std::span(readScratch_).first(count));
   if (!r.carry) std::copy_n(readScratch_.begin(), r.ax, destination.begin());
-  ++generation_;
+  noteWritten(destination.first(r.carry ? 0 : r.ax));
   advance(kDosCallNs + (r.carry ? 0 : r.ax) * kDosByteNs);
   return r;
 }

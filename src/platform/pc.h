@@ -9,7 +9,9 @@
 // the clock. At every start of vertical retrace the host is called (Host::atRetrace).
 //
 // Frames: the start address is latched at the start of vertical retrace, preset row scan and
-// line compare at the top of the frame; the DAC acts at once, from the next scan line.
+// line compare at the top of the frame; the DAC and text memory act at once, from the next
+// scan line. (Display memory in mode 101h is drawn as it stands at the retrace: the program
+// writes it only while the palette is black.)
 #pragma once
 
 #include <array>
@@ -137,6 +139,8 @@ class Pc {
   void restartRaster(const RasterTiming& timing);
   bool dacAfterRender() const;
   std::span<std::uint8_t> mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count);
+  // After bytes of text memory changed: the frame being drawn meets them from the next line.
+  void noteWritten(std::span<const std::uint8_t> bytes);
   void record(std::uint16_t port, std::uint8_t value, bool write);
 
   PcConfig config_;
@@ -153,6 +157,8 @@ class Pc {
   VgaCrtc crtc_;
   VgaDac dac_;
   std::array<std::uint8_t, kTextMemoryBytes> textMemory_{};
+  std::array<std::uint8_t, kTextMemoryBytes> textAtFrameStart_{};
+  std::vector<TextWrite> textWrites_;
   std::vector<std::uint8_t> displayMemory_;
   std::uint16_t windowPosition_ = 0;
   Keyboard keyboard_;

@@ -73,6 +73,16 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   LinePalette palette(dac);
   RenderDependencies used;
 
+  // Text memory as the beam meets it: the frame's starting contents with each write applied
+  // from the line after the one during which it was made.
+  std::array<std::uint8_t, 32 * 1024> written;
+  std::span<const std::uint8_t> memory = s.memory;
+  if (!s.writes.empty()) {
+    std::copy(s.memory.begin(), s.memory.end(), written.begin());
+    memory = written;
+  }
+  std::size_t nextWrite = 0;
+
   // The cells of the row being drawn, looked up once for its scan lines (again when a colour
   // changes): where the glyph lies, the two colours, whether the ninth dot repeats the eighth.
   struct Cell {
@@ -89,6 +99,11 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   std::uint32_t* __restrict px = out.pixels.data();
   for (int line = 0; line < 400; ++line) {
     palette.advanceToLine(line);
+    bool cellsChanged = false;
+    for (; nextWrite < s.writes.size() && s.writes[nextWrite].line < line; ++nextWrite) {
+      written[s.writes[nextWrite].offset] = s.writes[nextWrite].value;
+      cellsChanged = true;
+    }
     int rowAddress;
     int scan;
     if (line > s.lineCompare) {
@@ -99,13 +114,13 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       rowAddress = s.startAddress + v / 16 * kCellsPerRow;
       scan = v % 16;
     }
-    if (rowAddress != cellsRow || palette.version() != cellsVersion) {
+    if (cellsChanged || rowAddress != cellsRow || palette.version() != cellsVersion) {
       cellsRow = rowAddress;
       cellsVersion = palette.version();
       for (int col = 0; col < kCellsPerRow; ++col) {
         const int address = (rowAddress + col) & kAddressMask;
-        const std::uint8_t ch = s.memory[address * 2];
-        const std::uint8_t attr = s.memory[address * 2 + 1];
+        const std::uint8_t ch = memory[address * 2];
+        const std::uint8_t attr = memory[address * 2 + 1];
         Cell& c = cells[col];
         c.glyph = &kFont8x16[ch * 16];
         c.bg = palette[kMode3AttributePalette[(attr >> 4) & 0x07]];

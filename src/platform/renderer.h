@@ -5,7 +5,8 @@
 // the ninth. Attribute bit 7 blinks (off: the glyph is drawn in the background colour); the
 // cursor fills its scan lines in the foreground colour while its blink phase is on.
 // Graphics (640 x 480): display memory byte n is pixel (n mod 640, n div 640).
-// Colours go through the DAC as it stood when each line was drawn.
+// Colours go through the DAC, and cells come from text memory, as they stood when each line
+// was drawn.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,17 @@
 
 namespace jub {
 
+// A byte of text memory written while the frame was being drawn, during scan line `line`; it
+// shows from the next line on.
+struct TextWrite {
+  int line;
+  std::uint16_t offset;
+  std::uint8_t value;
+};
+
 struct TextScanout {
-  std::span<const std::uint8_t> memory;  // 32 KB of text memory
+  std::span<const std::uint8_t> memory;  // 32 KB of text memory as the frame began
+  std::span<const TextWrite> writes;     // in the order made
   std::uint16_t startAddress = 0;
   std::uint8_t presetRowScan = 0;
   std::uint16_t lineCompare = 0x3FF;

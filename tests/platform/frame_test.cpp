@@ -99,6 +99,25 @@ TEST(FrameTest, DacChangeShowsFromTheNextScanLine) {
   EXPECT_EQ(host.last.at(700, 0), red) << "the next frame is red from the top";
 }
 
+TEST(FrameTest, TextWrittenDuringAFrameShowsFromTheNextScanLine) {
+  LastFrameHost host;
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  pc.setCursorShape(0x20, 0);
+  spin(pc, seconds(0.05));
+  while (pc.rasterLine() != 200) pc.in(0x3DA);
+  pc.poke(0xB800, 5 * 160 + 1, 0x40);   // row 5 (lines 80 to 95), already drawn: red background
+  pc.poke(0xB800, 20 * 160 + 1, 0x40);  // row 20 (lines 320 to 335), still to come
+  const std::uint64_t retraces = pc.retraceCount();
+  while (pc.retraceCount() == retraces) pc.in(0x3DA);
+  const std::uint32_t red = rgbFromDac(0x2A, 0, 0);
+  EXPECT_EQ(host.last.at(1, 5 * 16), rgbFromDac(0, 0, 0)) << "the beam had passed row 5";
+  EXPECT_EQ(host.last.at(1, 20 * 16), red);
+  while (pc.retraceCount() == retraces + 1) pc.in(0x3DA);
+  EXPECT_EQ(host.last.at(1, 5 * 16), red) << "the next frame shows both";
+  EXPECT_EQ(host.last.at(1, 20 * 16), red);
+}
+
 TEST(FrameTest, PictureThroughItsPalette) {
   ScriptHost host(parseScript("wait 0.3\nshot x\n"));
   Pc pc({.windowGranularityKb = 16}, host);
