@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "host/sdl_host.h"
+#include "platform/errors.h"
+#include "platform/pc.h"
+#include "support/pc_helpers.h"
+
+namespace jub {
+namespace {
+
+TEST(SdlKeysTest, HostKeysBecomeSetOneCodes) {
+  struct Case {
+    SDL_Scancode scancode;
+    KeyCode key;
+  };
+  for (Case c : {Case{SDL_SCANCODE_ESCAPE, {0x01}}, Case{SDL_SCANCODE_RETURN, {0x1C}}, Case{SDL_SCANCODE_UP, {0x48}},
+                 Case{SDL_SCANCODE_DOWN, {0x50}}, Case{SDL_SCANCODE_LEFT, {0x4B}}, Case{SDL_SCANCODE_RIGHT, {0x4D}},
+                 Case{SDL_SCANCODE_KP_8, {0x48}}, Case{SDL_SCANCODE_KP_2, {0x50}}, Case{SDL_SCANCODE_KP_ENTER, {0x1C, true}},
+                 Case{SDL_SCANCODE_A, {0x1E}}, Case{SDL_SCANCODE_Z, {0x2C}}, Case{SDL_SCANCODE_1, {0x02}},
+                 Case{SDL_SCANCODE_0, {0x0B}}, Case{SDL_SCANCODE_F1, {0x3B}}, Case{SDL_SCANCODE_F10, {0x44}},
+                 Case{SDL_SCANCODE_SPACE, {0x39}}, Case{SDL_SCANCODE_LSHIFT, {0x2A}}, Case{SDL_SCANCODE_RSHIFT, {0x36}}}) {
+    const auto key = keyForScancode(c.scancode);
+    ASSERT_TRUE(key) << SDL_GetScancodeName(c.scancode);
+    EXPECT_EQ(*key, c.key) << SDL_GetScancodeName(c.scancode);
+  }
+  EXPECT_FALSE(keyForScancode(SDL_SCANCODE_AUDIOPLAY));
+}
+
+// The window host on SDL's dummy video driver: no display is needed.
+class SdlHostTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+  static void push(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+};
+
+TEST_F(SdlHostTest, QuickTapStillMeetsTheProgramAsAPress) {
+  SdlHost host;
+  Pc pc({}, host);
+  testing::spin(pc, 20'000'000);
+  push(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
+  push(SDL_KEYUP, SDL_SCANCODE_DOWN);  // in the same frame
+  testing::spin(pc, 20'000'000);
+  EXPECT_EQ(pc.in(0x60), 0x50) << "the release comes 40 ms after the press";
+  EXPECT_EQ(pc.keyboard().bufferedKeys(), 1);
+  testing::spin(pc, 40'000'000);
+  EXPECT_EQ(pc.in(0x60), 0xD0);
+}
+
+TEST_F(SdlHostTest, HostKeysAndRepeatsNeverReachThePc) {
+  SdlHost host;
+  Pc pc({}, host);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F11);
+  push(SDL_KEYUP, SDL_SCANCODE_F11);
+  push(SDL_KEYDOWN, SDL_SCANCODE_F11);  // back from fullscreen
+  push(SDL_KEYUP, SDL_SCANCODE_F11);
+  SDL_Event repeat{};
+  repeat.type = SDL_KEYDOWN;
+  repeat.key.keysym.scancode = SDL_SCANCODE_A;
+  repeat.key.repeat = 1;
+  SDL_PushEvent(&repeat);
+  testing::spin(pc, 100'000'000);
+  EXPECT_EQ(pc.keyboard().bufferedKeys(), 0);
+  EXPECT_EQ(pc.in(0x60), 0x00) << "no byte ever arrived";
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramWithExitCode0) {
+  SdlHost host;
+  Pc pc({}, host);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  try {
+    testing::spin(pc, 100'000'000);
+    FAIL() << "the program went on";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 0);
+  }
+}
+
+}  // namespace
+}  // namespace jub
