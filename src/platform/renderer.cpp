@@ -1,5 +1,6 @@
 #include "platform/renderer.h"
 
+#include <algorithm>
 #include <array>
 
 #if defined(__SSE2__)
@@ -30,6 +31,8 @@ class LinePalette {
   }
   // Changes whenever a colour does.
   std::size_t version() const { return version_; }
+  // The line during which the next change not yet applied was made, or none.
+  int pendingLine(int none) const { return next_ < changes_.size() ? changes_[next_].line : none; }
   std::uint32_t operator[](std::uint8_t index) const { return colours_[index]; }
   const std::uint32_t* data() const { return colours_.data(); }
 
@@ -58,6 +61,21 @@ inline void putNineDots(std::uint32_t* __restrict px, unsigned bits, std::uint32
 #endif
 }
 
+// Every glyph row as nine dots, bit 8 the leftmost: characters C0h to DFh repeat their eighth
+// column into the ninth, all others leave it dark.
+struct NineDots {
+  NineDots() {
+    for (int ch = 0; ch < 256; ++ch) {
+      for (int scan = 0; scan < 16; ++scan) {
+        const unsigned bits = kFont8x16[ch * 16 + scan];
+        rows[ch][scan] = static_cast<std::uint16_t>(bits << 1 | ((ch & 0xE0) == 0xC0 ? (bits & 1) : 0));
+      }
+    }
+  }
+  std::uint16_t rows[256][16];
+};
+const NineDots kNineDots;
+
 void ensureSize(Frame& out, int width, int height) {
   out.width = width;
   out.height = height;
@@ -69,6 +87,7 @@ void ensureSize(Frame& out, int width, int height) {
 RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& out) {
   constexpr int kCellsPerRow = 80;
   constexpr int kAddressMask = 0x3FFF;  // 16 K cells in 32 KB
+  constexpr int kNever = 1 << 30;
   ensureSize(out, 720, 400);
   LinePalette palette(dac);
   RenderDependencies used;
@@ -83,29 +102,8 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   }
   std::size_t nextWrite = 0;
 
-  // The cells of the row being drawn, looked up once for its scan lines (again when a colour
-  // changes): where the glyph lies, the two colours, whether the ninth dot repeats the eighth.
-  struct Cell {
-    const std::uint8_t* glyph;
-    std::uint32_t fg;
-    std::uint32_t bg;
-    bool lineCharacter;
-  };
-  std::array<Cell, kCellsPerRow> cells{};
-  int cellsRow = -1;
-  std::size_t cellsVersion = 0;
-  const int cursorAt = s.cursorLocation & kAddressMask;
-
-  std::uint32_t* __restrict px = out.pixels.data();
-  for (int line = 0; line < 400; ++line) {
-    palette.advanceToLine(line);
-    bool cellsChanged = false;
-    for (; nextWrite < s.writes.size() && s.writes[nextWrite].line < line; ++nextWrite) {
-      written[s.writes[nextWrite].offset] = s.writes[nextWrite].value;
-      cellsChanged = true;
-    }
-    int rowAddress;
-    int scan;
+  // Which row of text memory, and which of its scan lines, a scan line of the screen shows.
+  auto position = [&](int line, int& rowAddress, int& scan) {
     if (line > s.lineCompare) {
       rowAddress = (line - s.lineCompare - 1) / 16 * kCellsPerRow;
       scan = (line - s.lineCompare - 1) % 16;
@@ -114,6 +112,30 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       rowAddress = s.startAddress + v / 16 * kCellsPerRow;
       scan = v % 16;
     }
+  };
+
+  // The cells of the row being drawn, looked up once for its scan lines (again when a colour
+  // or a cell changes): the glyph's nine-dot rows and the two colours.
+  struct Cell {
+    const std::uint16_t* dots;
+    std::uint32_t fg;
+    std::uint32_t bg;
+  };
+  std::array<Cell, kCellsPerRow> cells{};
+  int cellsRow = -1;
+  std::size_t cellsVersion = 0;
+  const int cursorAt = s.cursorLocation & kAddressMask;
+
+  for (int line = 0; line < 400;) {
+    palette.advanceToLine(line);
+    bool cellsChanged = false;
+    for (; nextWrite < s.writes.size() && s.writes[nextWrite].line < line; ++nextWrite) {
+      written[s.writes[nextWrite].offset] = s.writes[nextWrite].value;
+      cellsChanged = true;
+    }
+    int rowAddress;
+    int scan;
+    position(line, rowAddress, scan);
     if (cellsChanged || rowAddress != cellsRow || palette.version() != cellsVersion) {
       cellsRow = rowAddress;
       cellsVersion = palette.version();
@@ -122,28 +144,42 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
         const std::uint8_t ch = memory[address * 2];
         const std::uint8_t attr = memory[address * 2 + 1];
         Cell& c = cells[col];
-        c.glyph = &kFont8x16[ch * 16];
+        c.dots = kNineDots.rows[ch];
         c.bg = palette[kMode3AttributePalette[(attr >> 4) & 0x07]];
         c.fg = palette[kMode3AttributePalette[attr & 0x0F]];
-        c.lineCharacter = (ch & 0xE0) == 0xC0;
         if (attr & 0x80) {
           used.blinkingCell = true;
           if (!s.blinkPhaseOn) c.fg = c.bg;
         }
       }
     }
-    const bool cursorScan = s.cursorEnabled && scan >= s.cursorStart && scan <= s.cursorEnd;
+
+    // The lines that follow on in the same row, up to the next change of a colour or a cell,
+    // are drawn together, cell by cell.
+    const int nextPaletteLine = palette.pendingLine(kNever);
+    const int nextWriteLine = nextWrite < s.writes.size() ? s.writes[nextWrite].line : kNever;
+    const int limit = std::min({400, nextPaletteLine + 1, nextWriteLine + 1});
+    int run = 1;
+    for (int r, sc; line + run < limit; ++run) {
+      position(line + run, r, sc);
+      if (r != rowAddress || sc != scan + run) break;
+    }
+
+    const int cursorCol = s.cursorEnabled ? ((cursorAt - rowAddress) & kAddressMask) : kNever;
+    std::uint32_t* const rowPixels = out.pixels.data() + static_cast<std::size_t>(line) * 720;
     for (int col = 0; col < kCellsPerRow; ++col) {
       const Cell& c = cells[col];
-      unsigned bits = c.glyph[scan];
-      bits = bits << 1 | (c.lineCharacter ? (bits & 1) : 0);  // nine dots
-      if (cursorScan && ((rowAddress + col) & kAddressMask) == cursorAt) {
-        used.cursor = true;
-        if (s.cursorPhaseOn) bits = 0x1FF;
+      std::uint32_t* px = rowPixels + col * 9;
+      for (int k = 0; k < run; ++k, px += 720) {
+        unsigned bits = c.dots[scan + k];
+        if (col == cursorCol && scan + k >= s.cursorStart && scan + k <= s.cursorEnd) {
+          used.cursor = true;
+          if (s.cursorPhaseOn) bits = 0x1FF;
+        }
+        putNineDots(px, bits, c.fg, c.bg);
       }
-      putNineDots(px, bits, c.fg, c.bg);
-      px += 9;
     }
+    line += run;
   }
   return used;
 }

@@ -118,6 +118,32 @@ TEST(FrameTest, TextWrittenDuringAFrameShowsFromTheNextScanLine) {
   EXPECT_EQ(host.last.at(1, 20 * 16), red);
 }
 
+TEST(FrameTest, CursorBlinksOnItsScanLinesAfterAModeSet) {
+  struct Frames : Host {
+    void atRetrace(Pc& pc) override { frames.push_back(pc.frame()); }
+    std::vector<Frame> frames;
+  } host;
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  spin(pc, seconds(0.5));
+  const std::uint32_t grey = rgbFromDac(0x2A, 0x2A, 0x2A);
+  const std::uint32_t black = rgbFromDac(0, 0, 0);
+  int on = 0, off = 0;
+  for (const Frame& f : host.frames) {
+    const bool lit = f.at(0, 13) == grey;
+    (lit ? on : off) += 1;
+    for (int x = 0; x < 9; ++x) {
+      EXPECT_EQ(f.at(x, 13), lit ? grey : black);
+      EXPECT_EQ(f.at(x, 14), lit ? grey : black);
+      EXPECT_EQ(f.at(x, 12), black) << "scan lines 0Dh to 0Eh only";
+      EXPECT_EQ(f.at(x, 15), black);
+    }
+    EXPECT_EQ(f.at(9, 13), black) << "one cell only";
+  }
+  EXPECT_NEAR(on, off, 8) << "on for 8 frames, off for 8";
+  EXPECT_GT(on, 10);
+}
+
 TEST(FrameTest, PictureThroughItsPalette) {
   ScriptHost host(parseScript("wait 0.3\nshot x\n"));
   Pc pc({.windowGranularityKb = 16}, host);
