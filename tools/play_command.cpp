@@ -41,7 +41,8 @@ class IssueFolder {
   explicit IssueFolder(const std::filesystem::path& issue) {
     const auto parent = issue.has_parent_path() ? issue.parent_path() : std::filesystem::path(".");
     const auto found = findIgnoringCase(parent, kContainerName);
-    if (found && std::filesystem::equivalent(*found, issue)) {
+    // A name that differs only in case finds the file, as DOS would.
+    if (found && (!std::filesystem::exists(issue) || std::filesystem::equivalent(*found, issue))) {
       folder_ = parent;
       return;
     }

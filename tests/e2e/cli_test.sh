@@ -38,6 +38,9 @@ printf 'wait 1\nfly away\n' > bad.txt
 expect 2 "line 2: unknown step 'fly'" -- "$jubtool" play --issue "$demo/JUB.EXE" bad.txt
 expect 2 "granularity takes 64, 16, 4 or 1" -- "$jubtool" play --granularity 3 --issue "$demo/JUB.EXE" bad.txt
 printf 'wait 1\n' > short.txt
+mkdir -p lower && ln -s "$demo/JUB.EXE" lower/JUB.EXE
+printf 'wait 2\ntap Space\nwait 2.5\ntap Space\nwait 2.8\ntap Esc\nwait 1.8\ntap Esc\n' > leave.txt
+expect 0 "exit 0 after" -- "$jubtool" play --issue lower/jub.exe leave.txt
 expect 1 "too short" -- "$jubtool" play --issue cut.exe short.txt
 expect 1 "still runs" -- "$jubtool" play --issue "$demo/JUB.EXE" short.txt
 
