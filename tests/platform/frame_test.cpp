@@ -70,52 +70,50 @@ TEST(FrameTest, NinthColumnRepeatsOnlyForLineCharacters) {
   EXPECT_EQ(f.at(3 * 9 + 8, 5), black) << "B2h lies outside C0h to DFh";
 }
 
-// Keeps the frame of every retrace.
-struct LastFrameHost : Host {
-  void atRetrace(Pc& pc) override { last = pc.frame(); }
+// A blank text screen whose beam is on line 200; it keeps the frame of every retrace.
+class MidFrameTest : public ::testing::Test, public Host {
+ protected:
+  void SetUp() override {
+    pc.setVideoMode(3);
+    pc.setCursorShape(0x20, 0);
+    spin(pc, seconds(0.05));
+    while (pc.rasterLine() != 200) pc.in(0x3DA);
+  }
+  void atRetrace(Pc& p) override { last = p.frame(); }
+  void nextRetrace() {
+    const std::uint64_t retraces = pc.retraceCount();
+    while (pc.retraceCount() == retraces) pc.in(0x3DA);
+  }
+  Pc pc{{}, *this};
   Frame last;
 };
 
-TEST(FrameTest, DacChangeShowsFromTheNextScanLine) {
-  LastFrameHost host;
-  Pc pc({}, host);
-  pc.setVideoMode(3);
-  pc.setCursorShape(0x20, 0);
-  spin(pc, seconds(0.05));
-  while (pc.rasterLine() != 200) pc.in(0x3DA);
+TEST_F(MidFrameTest, DacChangeShowsFromTheNextScanLine) {
   pc.out(0x3C8, 0);  // background, entry 0, becomes red
   pc.out(0x3C9, 63);
   pc.out(0x3C9, 0);
   pc.out(0x3C9, 0);
   const int changedOn = pc.rasterLine();
-  const std::uint64_t retraces = pc.retraceCount();
-  while (pc.retraceCount() == retraces) pc.in(0x3DA);
+  nextRetrace();
   const std::uint32_t red = rgbFromDac(63, 0, 0);
-  EXPECT_EQ(host.last.at(700, 0), rgbFromDac(0, 0, 0));
-  EXPECT_EQ(host.last.at(700, changedOn), rgbFromDac(0, 0, 0));
-  EXPECT_EQ(host.last.at(700, changedOn + 1), red);
-  EXPECT_EQ(host.last.at(700, 399), red);
-  while (pc.retraceCount() == retraces + 1) pc.in(0x3DA);
-  EXPECT_EQ(host.last.at(700, 0), red) << "the next frame is red from the top";
+  EXPECT_EQ(last.at(700, 0), rgbFromDac(0, 0, 0));
+  EXPECT_EQ(last.at(700, changedOn), rgbFromDac(0, 0, 0));
+  EXPECT_EQ(last.at(700, changedOn + 1), red);
+  EXPECT_EQ(last.at(700, 399), red);
+  nextRetrace();
+  EXPECT_EQ(last.at(700, 0), red) << "the next frame is red from the top";
 }
 
-TEST(FrameTest, TextWrittenDuringAFrameShowsFromTheNextScanLine) {
-  LastFrameHost host;
-  Pc pc({}, host);
-  pc.setVideoMode(3);
-  pc.setCursorShape(0x20, 0);
-  spin(pc, seconds(0.05));
-  while (pc.rasterLine() != 200) pc.in(0x3DA);
+TEST_F(MidFrameTest, TextWrittenDuringAFrameShowsFromTheNextScanLine) {
   pc.poke(0xB800, 5 * 160 + 1, 0x40);   // row 5 (lines 80 to 95), already drawn: red background
   pc.poke(0xB800, 20 * 160 + 1, 0x40);  // row 20 (lines 320 to 335), still to come
-  const std::uint64_t retraces = pc.retraceCount();
-  while (pc.retraceCount() == retraces) pc.in(0x3DA);
+  nextRetrace();
   const std::uint32_t red = rgbFromDac(0x2A, 0, 0);
-  EXPECT_EQ(host.last.at(1, 5 * 16), rgbFromDac(0, 0, 0)) << "the beam had passed row 5";
-  EXPECT_EQ(host.last.at(1, 20 * 16), red);
-  while (pc.retraceCount() == retraces + 1) pc.in(0x3DA);
-  EXPECT_EQ(host.last.at(1, 5 * 16), red) << "the next frame shows both";
-  EXPECT_EQ(host.last.at(1, 20 * 16), red);
+  EXPECT_EQ(last.at(1, 5 * 16), rgbFromDac(0, 0, 0)) << "the beam had passed row 5";
+  EXPECT_EQ(last.at(1, 20 * 16), red);
+  nextRetrace();
+  EXPECT_EQ(last.at(1, 5 * 16), red) << "the next frame shows both";
+  EXPECT_EQ(last.at(1, 20 * 16), red);
 }
 
 TEST(FrameTest, CursorBlinksOnItsScanLinesAfterAModeSet) {
