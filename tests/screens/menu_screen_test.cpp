@@ -5,6 +5,7 @@
 #include "container/catalogue.h"
 #include "platform/errors.h"
 #include "screens/menu_screen.h"
+#include "support/golden.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"
 
@@ -35,12 +36,13 @@ std::uint8_t runMain(ScreenRun& run, std::uint8_t selection) {
 }
 
 TEST(MenuScreenTest, SelectionIsHighlightedOnlyAfterTheFadeInOf129PacingWaits) {
-  ScreenRun run("wait 2\ntap Enter\n", {seconds(0.3), seconds(1.5)});
+  ScreenRun run("wait 1.5\nshot menu\nwait 0.5\ntap Enter\n", {seconds(0.3), seconds(1.5)});
   run.host.traceBetween(0, seconds(2.1), {0x3DA, 0x3C8, 0x60});
   EXPECT_EQ(runMain(run, 3), 3);
   EXPECT_TRUE(highlighted(run.probe(0).textMemory, kMain).empty()) << "no bar while fading in";
   EXPECT_NE(run.probe(0).dac, run.probe(1).dac);
   EXPECT_EQ(highlighted(run.probe(1).textMemory, kMain), std::vector<int>{3});
+  EXPECT_TRUE(testing::matchesGolden(run.host.shots().at(0).frame, "menu_main_entry3"));
   // From the end of blankPalette (its second index write) to the first read of 60h.
   const auto& t = run.pc.portTrace();
   std::vector<std::uint64_t> indexWrites;
