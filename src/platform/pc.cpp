@@ -70,7 +70,8 @@ void Pc::retrace() {
   host_.atRetrace(*this);
   if (!dac_.changesThisFrame().empty()) ++generation_;
   dac_.beginFrame();
-  if (!textWrites_.empty()) {
+  if (!textWrites_.empty()) {  // the next frame shows them from its top: it differs from this one
+    ++generation_;
     textAtFrameStart_ = textMemory_;
     textWrites_.clear();
   }

@@ -79,13 +79,17 @@ class MidFrameTest : public ::testing::Test, public Host {
     spin(pc, seconds(0.05));
     while (pc.rasterLine() != 200) pc.in(0x3DA);
   }
-  void atRetrace(Pc& p) override { last = p.frame(); }
+  void atRetrace(Pc& p) override {
+    changed = p.frameChanged();
+    last = p.frame();
+  }
   void nextRetrace() {
     const std::uint64_t retraces = pc.retraceCount();
     while (pc.retraceCount() == retraces) pc.in(0x3DA);
   }
   Pc pc{{}, *this};
   Frame last;
+  bool changed = false;  // what frameChanged() said at the last retrace
 };
 
 TEST_F(MidFrameTest, DacChangeShowsFromTheNextScanLine) {
@@ -101,6 +105,7 @@ TEST_F(MidFrameTest, DacChangeShowsFromTheNextScanLine) {
   EXPECT_EQ(last.at(700, changedOn + 1), red);
   EXPECT_EQ(last.at(700, 399), red);
   nextRetrace();
+  EXPECT_TRUE(changed) << "a window host must draw the next frame again";
   EXPECT_EQ(last.at(700, 0), red) << "the next frame is red from the top";
 }
 
@@ -112,6 +117,7 @@ TEST_F(MidFrameTest, TextWrittenDuringAFrameShowsFromTheNextScanLine) {
   EXPECT_EQ(last.at(1, 5 * 16), rgbFromDac(0, 0, 0)) << "the beam had passed row 5";
   EXPECT_EQ(last.at(1, 20 * 16), red);
   nextRetrace();
+  EXPECT_TRUE(changed) << "a window host must draw the next frame again";
   EXPECT_EQ(last.at(1, 5 * 16), red) << "the next frame shows both";
   EXPECT_EQ(last.at(1, 20 * 16), red);
 }
