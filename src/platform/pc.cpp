@@ -130,7 +130,7 @@ const Frame& Pc::frame() {
 }
 
 bool Pc::frameChanged() const {
-  if (rendered_.generation != generation_ || !dac_.changesThisFrame().empty()) return true;
+  if (rendered_.generation != generation_) return true;  // every DAC or memory write counts here
   if (rendered_.used.blinkingCell && rendered_.blinkPhaseOn != blinkPhaseOn(retraceCount_)) return true;
   return rendered_.used.cursor && rendered_.cursorPhaseOn != cursorPhaseOn(retraceCount_);
 }
