@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/errors.h"
+#include "host/presentation.h"
 #include "platform/pc.h"
 
 namespace jub {
@@ -16,7 +17,6 @@ constexpr int kInitialHeight = 720;
 // When the program falls this far behind the wall clock (the window was dragged, the machine
 // slept), the clock is moved on rather than the program rushed.
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
-constexpr std::uint64_t kShortestPressNs = 40'000'000;
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 }  // namespace
@@ -72,9 +72,17 @@ void SdlHost::pollEvents(Pc& pc) {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Scancode s = e.key.keysym.scancode;
+        const auto key = keyForScancode(s);
+        if (!down) {
+          // A release goes to the PC whenever its press did, whatever modifiers are held now.
+          if (key) {
+            if (auto at = heldKeys_.release(*key, pc.lastRetraceNs())) pc.keyEvent(*at, *key, false);
+          }
+          break;
+        }
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         if (s == SDL_SCANCODE_F11 || ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt)) {
-          if (down && e.key.repeat == 0) {
+          if (e.key.repeat == 0) {
             fullscreen_ = !fullscreen_;
             SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             needsRedraw_ = true;
@@ -82,15 +90,9 @@ void SdlHost::pollEvents(Pc& pc) {
           break;
         }
         if (e.key.repeat != 0) break;  // the emulated keyboard repeats by itself
-        if (auto key = keyForScancode(s)) {
-          std::uint64_t& pressedAt = pressedAtNs_[key->code | (key->extended ? 0x80 : 0)];
-          std::uint64_t at = pc.lastRetraceNs();
-          if (down) {
-            pressedAt = at;
-          } else {
-            at = std::max(at, pressedAt + kShortestPressNs);
-          }
-          pc.keyEvent(at, *key, down);
+        if (key && !heldKeys_.isDown(*key)) {
+          heldKeys_.press(*key, pc.lastRetraceNs());
+          pc.keyEvent(pc.lastRetraceNs(), *key, true);
         }
         break;
       }
@@ -112,19 +114,11 @@ void SdlHost::present(Pc& pc, bool newFrame) {
   }
   if (newFrame) SDL_UpdateTexture(frameTexture_, nullptr, frame.pixels.data(), frame.width * 4);
 
-  // The 4:3 picture, as large as the window allows, centred.
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  int w = outW, h = outW * 3 / 4;
-  if (h > outH) {
-    h = outH;
-    w = outH * 4 / 3;
-  }
-  const SDL_Rect target{(outW - w) / 2, (outH - h) / 2, w, h};
-
-  // Integer pre-scale with nearest pixels to at least the target size, then linear to fit.
-  const int kx = std::clamp((w + frameWidth_ - 1) / frameWidth_, 1, 8);
-  const int ky = std::clamp((h + frameHeight_ - 1) / frameHeight_, 1, 8);
+  const Presentation p = presentationFor(outW, outH, frameWidth_, frameHeight_);
+  const SDL_Rect target{p.x, p.y, p.width, p.height};
+  const int kx = p.preScaleX, ky = p.preScaleY;
   if (scaledTexture_ == nullptr || scaledWidth_ != frameWidth_ * kx || scaledHeight_ != frameHeight_ * ky) {
     if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
     scaledWidth_ = frameWidth_ * kx;

@@ -3,9 +3,7 @@
 // key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
 // repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
 // wall clock, sleeping whenever the program runs ahead.
-// A key goes down for at least 40 ms, as a real key does: a press and release that arrive in
-// the same frame (a quick tap, a key sent by a tool) would otherwise meet the program with the
-// release already in port 60h.
+// Keys are held as HeldKeys says: at least 40 ms down, and a release for every press sent.
 // Host keys, never sent to the PC: Alt+Enter and F11 toggle fullscreen; closing the window
 // ends the program at once with exit code 0 (ProgramExit).
 #pragma once
@@ -19,6 +17,7 @@
 #include <stdexcept>
 
 #include "host/host.h"
+#include "host/host_keys.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
@@ -49,7 +48,7 @@ class SdlHost : public Host {
   SDL_Texture* scaledTexture_ = nullptr;  // the same at an integer scale
   int frameWidth_ = 0, frameHeight_ = 0;
   int scaledWidth_ = 0, scaledHeight_ = 0;
-  std::array<std::uint64_t, 256> pressedAtNs_{};  // by scan code, plus 80h for extended keys
+  HeldKeys heldKeys_;
   bool fullscreen_ = false;
   bool needsRedraw_ = true;
   std::chrono::steady_clock::time_point wallStart_;

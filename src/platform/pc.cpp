@@ -288,7 +288,7 @@ void Pc::noteWritten(std::span<const std::uint8_t> bytes) {
   const std::size_t offset = at - base;
   const int line = raster_.lineAt(now_);
   if (line >= raster_.timing().retraceStartLine) {  // the frame is out: the next one begins with them
-    std::ranges::copy(bytes, textAtFrameStart_.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(bytes.begin(), bytes.end(), textAtFrameStart_.begin() + static_cast<std::ptrdiff_t>(offset));
     return;
   }
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -298,7 +298,7 @@ void Pc::noteWritten(std::span<const std::uint8_t> bytes) {
 
 void Pc::writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
   const std::span<std::uint8_t> destination = mapped(segment, offset, bytes.size());
-  std::ranges::copy(bytes, destination.begin());
+  std::copy(bytes.begin(), bytes.end(), destination.begin());
   noteWritten(destination);
 }
 

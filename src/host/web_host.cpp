@@ -1,0 +1,103 @@
+#include "host/web_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/errors.h"
+#include "platform/pc.h"
+
+// The page's side (web/page.js sets Module.jubPage before the program starts).
+EM_JS(void, jub_present, (const void* rgba, int width, int height), {
+  Module.jubPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+
+// Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility).
+EM_JS(void, jub_wait, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var done = false;
+    var timer = 0;
+    function wake() {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      Module.jubWake = null;
+      wakeUp();
+    }
+    timer = setTimeout(wake, ms);
+    Module.jubWake = wake;
+  });
+});
+
+namespace jub {
+
+void WebHost::attach(Pc& pc) {
+  wallStartMs_ = emscripten_get_now();
+  virtualStartNs_ = pc.now();
+  lastChangeNs_ = pc.now();
+}
+
+void WebHost::atRetrace(Pc& pc) {
+  if (stopping_) throw ProgramExit{kStopped};
+  takeKeys(pc);
+  if (pc.frameChanged()) {
+    if (!hidden_) present(pc);
+    lastChangeNs_ = pc.lastRetraceNs();
+  }
+  keepPace(pc);
+}
+
+bool WebHost::queueKey(int tableIndex, bool down, double wallMs) {
+  const auto table = hostKeyTable();
+  if (tableIndex < 0 || static_cast<std::size_t>(tableIndex) >= table.size()) return false;
+  queued_.push_back({table[tableIndex].key, down, wallMs});
+  return true;
+}
+
+std::uint64_t WebHost::virtualAt(double wallMs) const {
+  const double ns = std::max(0.0, wallMs - wallStartMs_) * 1e6;
+  return virtualStartNs_ + static_cast<std::uint64_t>(ns);
+}
+
+void WebHost::takeKeys(Pc& pc) {
+  for (const QueuedKey& k : queued_) {
+    const std::uint64_t at = std::max(pc.lastRetraceNs(), virtualAt(k.wallMs));
+    if (k.down) {
+      if (heldKeys_.isDown(k.key)) continue;  // the emulated keyboard repeats by itself
+      heldKeys_.press(k.key, at);
+      pc.keyEvent(at, k.key, true);
+    } else if (auto releaseAt = heldKeys_.release(k.key, at)) {
+      pc.keyEvent(*releaseAt, k.key, false);
+    }
+  }
+  queued_.clear();
+}
+
+void WebHost::present(Pc& pc) {
+  const Frame& frame = pc.frame();
+  rgba_.resize(frame.pixels.size());
+  // 0xFFRRGGBB to the bytes R, G, B, A that canvas image data holds.
+  std::transform(frame.pixels.begin(), frame.pixels.end(), rgba_.begin(), [](std::uint32_t p) {
+    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+  });
+  jub_present(rgba_.data(), frame.width, frame.height);
+}
+
+void WebHost::keepPace(Pc& pc) {
+  if (hidden_) {
+    while (hidden_ && !stopping_) jub_wait(60'000);
+    // Take the wall clock up from here: the time hidden is not caught up.
+    wallStartMs_ = emscripten_get_now() - static_cast<double>(pc.lastRetraceNs() - virtualStartNs_) / 1e6;
+    return;
+  }
+  const double virtualMs = static_cast<double>(pc.lastRetraceNs() - virtualStartNs_) / 1e6;
+  const double wallMs = emscripten_get_now() - wallStartMs_;
+  if (virtualMs > wallMs) {
+    const bool idle = pc.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty();
+    jub_wait(virtualMs - wallMs + (idle ? kIdleSlackMs : 0));
+  } else if (wallMs - virtualMs > kMaxLagMs) {
+    wallStartMs_ += wallMs - virtualMs;  // the browser held the page back: move on, do not rush
+  }
+}
+
+}  // namespace jub

@@ -1,0 +1,81 @@
+// The reader in a web page: the entry points that web/page.js calls. The page puts the issue
+// file into the folder /issue of the module's file system and runs jub_run, once per reading;
+// keys and the page's visibility come in between retraces, while the program sleeps.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "container/container_file.h"
+#include "host/host_keys.h"
+#include "host/presentation.h"
+#include "host/web_host.h"
+#include "navigation/program.h"
+#include "platform/errors.h"
+
+EM_JS(void, jub_report, (const char* sentence), { Module.jubPage.error(UTF8ToString(sentence)); });
+
+namespace {
+constexpr char kIssueFolder[] = "/issue";
+// The host of the reading in progress, for the page's calls; none between readings.
+jub::WebHost* activeHost = nullptr;
+
+void report(const std::string& sentence) { jub_report(sentence.c_str()); }
+}  // namespace
+
+extern "C" {
+
+// Plays the issue in /issue; returns the program's exit code, 1 after reporting why the issue
+// cannot be read, or -1 when the page stopped it.
+EMSCRIPTEN_KEEPALIVE int jub_run() {
+  if (auto problem = jub::checkIssueFile(kIssueFolder)) {
+    report(*problem);
+    return 1;
+  }
+  auto data = std::make_unique<jub::DataArea>();
+  jub::WebHost host;
+  activeHost = &host;
+  struct Leave {
+    ~Leave() { activeHost = nullptr; }
+  } leave;
+  try {
+    jub::Pc pc({.currentDirectory = kIssueFolder}, host);
+    jub::runProgram(pc, *data);
+  } catch (const jub::ProgramExit& exit) {
+    return exit.code;
+  } catch (const jub::ContainerError& e) {
+    report(e.what());
+    return 1;
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int jub_key_count() { return static_cast<int>(jub::hostKeyTable().size()); }
+
+// KeyboardEvent.code of table entry i (the strings are NUL-terminated literals).
+EMSCRIPTEN_KEEPALIVE const char* jub_key_name(int i) { return jub::hostKeyTable()[static_cast<std::size_t>(i)].domCode.data(); }
+
+EMSCRIPTEN_KEEPALIVE int jub_key(int tableIndex, int down, double wallMs) {
+  return activeHost != nullptr && activeHost->queueKey(tableIndex, down != 0, wallMs) ? 1 : 0;
+}
+
+// Ends the reading in progress at its next retrace; jub_run then returns -1.
+EMSCRIPTEN_KEEPALIVE void jub_stop() {
+  if (activeHost != nullptr) activeHost->stop();
+}
+
+EMSCRIPTEN_KEEPALIVE void jub_set_hidden(int hidden) {
+  if (activeHost != nullptr) activeHost->setHidden(hidden != 0);
+}
+
+// The box and pre-scale for a frame in an output of the given size: x, y, width, height,
+// pre-scale x, pre-scale y.
+EMSCRIPTEN_KEEPALIVE const int* jub_layout(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
+  static int out[6];
+  const jub::Presentation p = jub::presentationFor(outputWidth, outputHeight, frameWidth, frameHeight);
+  const int values[6] = {p.x, p.y, p.width, p.height, p.preScaleX, p.preScaleY};
+  std::copy(std::begin(values), std::end(values), out);
+  return out;
+}
+
+}  // extern "C"

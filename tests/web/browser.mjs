@@ -1,0 +1,57 @@
+// What the browser tests share: a static file server on 127.0.0.1 (any free port) and
+// Debian's Chromium, headless, driven through puppeteer-core.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.css': 'text/css', '.js': 'text/javascript',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves folder; resolves to { url, close, requests } where requests lists the paths asked for.
+export function serve(folder) {
+  const root = path.resolve(folder);
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const wanted = decodeURIComponent(url.pathname) + (url.pathname.endsWith('/') ? 'index.html' : '');
+    const file = path.resolve(root, '.' + wanted);
+    requests.push(url.pathname);
+    if (!file.startsWith(root + path.sep) && file !== root) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) {
+        res.writeHead(404).end('not found');
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream', 'Content-Length': st.size });
+      fs.createReadStream(file).pipe(res);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => new Promise((r) => server.close(r)) });
+    });
+  });
+}
+
+export function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--window-size=1200,900', '--no-first-run', '--disable-background-networking'],
+    defaultViewport: { width: 1200, height: 900 },
+  });
+}
+
+export async function waitFor(page, predicate, timeoutMs, what, ...args) {
+  try {
+    await page.waitForFunction(predicate, { timeout: timeoutMs, polling: 50 }, ...args);
+  } catch (err) {
+    throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+  }
+}

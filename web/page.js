@@ -1,0 +1,311 @@
+// The page around the reader: fetches or takes the issue file, runs the reader (jub.js) on it,
+// draws its frames into the 4:3 box, passes keys on and pauses it while the tab is hidden.
+// The frame is drawn first into a canvas of its own size (page.native, one pixel a dot), then
+// enlarged by whole factors with nearest pixels and smoothly into the box on screen.
+'use strict';
+
+(function () {
+  const kIssueBytes = 3652985;  // the program reads nothing past an issue's last byte
+  const kIssueFolder = '/issue';
+  const kEscHoldMs = 120;       // how long an Esc in fullscreen waits to see if it only left it
+
+  const stage = document.getElementById('stage');
+  const screen = document.getElementById('screen');
+  const message = document.getElementById('message');
+  const again = document.getElementById('again');
+  const native = document.createElement('canvas');
+  const scaled = document.createElement('canvas');
+  const nativeContext = native.getContext('2d');
+  const scaledContext = scaled.getContext('2d');
+  const screenContext = screen.getContext('2d');
+
+  // What the page shows, for people and for the tests that drive it.
+  const page = {
+    state: 'loading',  // loading, running, ended, error
+    presents: 0,       // frames drawn
+    exitCode: null,
+    sentence: null,
+    native,
+    present(rgba, width, height) {
+      if (native.width !== width || native.height !== height) {
+        native.width = width;
+        native.height = height;
+        layOut();
+      }
+      nativeContext.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+      page.presents++;
+      drawScaled();
+    },
+    error(sentence) {
+      page.sentence = sentence;
+      show(sentence, page.source ? 'Issue file: ' + page.source : '', false);
+    },
+  };
+  window.jubPage = page;
+
+  let jub = null;        // the module
+  let reading = null;    // the promise of the reading in progress
+  let layout = null;
+  const keyIndex = new Map();
+  const held = new Set();  // table indices whose press went to the reader
+  let pendingEsc = null;
+
+  function show(sentence, detail, offerAgain) {
+    document.getElementById('sentence').textContent = sentence;
+    document.getElementById('detail').textContent = detail;
+    again.hidden = !offerAgain;
+    message.hidden = false;
+    screen.hidden = true;
+  }
+
+  function hideMessage() {
+    message.hidden = true;
+    screen.hidden = false;
+  }
+
+  // --- drawing ----------------------------------------------------------------------------
+
+  function layOut() {
+    if (!jub || native.width === 0) return;
+    const ratio = window.devicePixelRatio || 1;
+    const outWidth = Math.round(stage.clientWidth * ratio);
+    const outHeight = Math.round(stage.clientHeight * ratio);
+    const at = jub._jub_layout(outWidth, outHeight, native.width, native.height) >> 2;
+    const v = jub.HEAP32.subarray(at, at + 6);
+    layout = { x: v[0], y: v[1], width: v[2], height: v[3], preScaleX: v[4], preScaleY: v[5] };
+    screen.width = layout.width;
+    screen.height = layout.height;
+    screen.style.left = layout.x / ratio + 'px';
+    screen.style.top = layout.y / ratio + 'px';
+    screen.style.width = layout.width / ratio + 'px';
+    screen.style.height = layout.height / ratio + 'px';
+    scaled.width = native.width * layout.preScaleX;
+    scaled.height = native.height * layout.preScaleY;
+  }
+
+  function drawScaled() {
+    if (!layout || layout.width === 0) return;
+    scaledContext.imageSmoothingEnabled = false;
+    scaledContext.drawImage(native, 0, 0, scaled.width, scaled.height);
+    screenContext.imageSmoothingEnabled = true;
+    screenContext.imageSmoothingQuality = 'high';
+    screenContext.drawImage(scaled, 0, 0, layout.width, layout.height);
+  }
+
+  new ResizeObserver(() => {
+    layOut();
+    drawScaled();
+  }).observe(stage);
+
+  // --- keys -------------------------------------------------------------------------------
+
+  function wake() {
+    if (jub && jub.jubWake) jub.jubWake();
+  }
+
+  function send(index, down, atMs) {
+    if (!jub || !jub._jub_key(index, down ? 1 : 0, atMs)) return;
+    if (down) held.add(index); else held.delete(index);
+    wake();
+  }
+
+  function releaseAll() {
+    for (const index of [...held]) send(index, false, performance.now());
+    if (pendingEsc) {
+      clearTimeout(pendingEsc.timer);
+      pendingEsc = null;
+    }
+  }
+
+  // Keys whose browser action would disturb the reading: scrolling, focus moves, the menu bar.
+  function suppressed(e) {
+    if (e.ctrlKey || e.metaKey) return false;
+    return /^(Arrow|Page|Numpad|Key|Digit)/.test(e.code) ||
+      ['Enter', 'Escape', 'Space', 'Tab', 'Backspace', 'Home', 'End', 'AltLeft', 'AltRight', 'F10'].includes(e.code);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    stage.focus();
+  }
+
+  stage.addEventListener('keydown', (e) => {
+    if (e.code === 'F11' || ((e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey)) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullscreen();
+      return;
+    }
+    const index = keyIndex.get(e.code);
+    if (index === undefined) return;
+    if (suppressed(e)) e.preventDefault();
+    if (e.repeat) return;  // the emulated keyboard repeats by itself
+    if (e.code === 'Escape' && document.fullscreenElement) {
+      // An Esc that leaves fullscreen is the browser's, not the reader's: hold it a moment.
+      const at = e.timeStamp;
+      pendingEsc = { index, at, timer: setTimeout(() => { pendingEsc = null; send(index, true, at); }, kEscHoldMs) };
+      return;
+    }
+    send(index, true, e.timeStamp);
+  });
+
+  stage.addEventListener('keyup', (e) => {
+    const index = keyIndex.get(e.code);
+    if (index === undefined) return;
+    if (suppressed(e)) e.preventDefault();
+    if (pendingEsc && pendingEsc.index === index) {
+      clearTimeout(pendingEsc.timer);
+      send(index, true, pendingEsc.at);
+      pendingEsc = null;
+    }
+    if (held.has(index)) send(index, false, e.timeStamp);
+  });
+
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && pendingEsc) {
+      clearTimeout(pendingEsc.timer);
+      pendingEsc = null;
+    }
+    stage.focus();
+  });
+
+  // --- focus and visibility -----------------------------------------------------------------
+
+  function showFocus() {
+    document.body.classList.toggle('unfocused', document.activeElement !== stage || !document.hasFocus());
+  }
+  stage.addEventListener('focus', showFocus);
+  stage.addEventListener('blur', () => {
+    releaseAll();
+    showFocus();
+  });
+  window.addEventListener('blur', () => {
+    releaseAll();
+    showFocus();
+  });
+  window.addEventListener('focus', showFocus);
+  stage.addEventListener('mousedown', () => stage.focus());
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+
+  document.addEventListener('visibilitychange', () => {
+    if (!jub) return;
+    if (document.hidden) releaseAll();
+    jub._jub_set_hidden(document.hidden ? 1 : 0);
+    wake();
+  });
+
+  // --- the issue file -----------------------------------------------------------------------
+
+  async function readUpTo(response, limit) {
+    const reader = response.body.getReader();
+    const bytes = new Uint8Array(limit);
+    let length = 0;
+    while (length < limit) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      const take = Math.min(value.length, limit - length);
+      bytes.set(value.subarray(0, take), length);
+      length += take;
+    }
+    reader.cancel().catch(() => {});
+    return bytes.subarray(0, length);
+  }
+
+  // The issue beside the page (its name in any case), or the one named by ?issue=.
+  async function fetchIssue() {
+    const named = new URLSearchParams(location.search).get('issue');
+    const names = named !== null ? [named] : ['JUB.EXE', 'jub.exe', 'Jub.exe'];
+    let problem = '';
+    for (const name of names) {
+      let url;
+      try {
+        url = new URL(name, location.href);
+      } catch (err) {
+        return { source: name, problem: 'not a web address' };
+      }
+      if (!['http:', 'https:', 'file:'].includes(url.protocol)) return { source: name, problem: 'not a web address' };
+      page.source = url.href;
+      try {
+        const response = await fetch(url);
+        if (response.ok) return { source: url.href, bytes: await readUpTo(response, kIssueBytes) };
+        problem = 'the server answered ' + response.status;
+      } catch (err) {
+        problem = 'it could not be fetched';
+      }
+    }
+    return { source: page.source, problem };
+  }
+
+  async function stopReading() {
+    if (!reading) return;
+    jub._jub_stop();
+    wake();
+    await reading;
+  }
+
+  // Reads bytes as the issue (none: the file is missing) and plays it until it ends.
+  async function play(bytes, source, problem) {
+    await stopReading();
+    releaseAll();
+    const FS = jub.FS;
+    for (const name of FS.readdir(kIssueFolder)) {
+      if (name !== '.' && name !== '..') FS.unlink(kIssueFolder + '/' + name);
+    }
+    if (bytes) FS.writeFile(kIssueFolder + '/JUB.EXE', bytes);
+    page.source = source;
+    page.sentence = null;
+    page.exitCode = null;
+    page.state = 'running';
+    hideMessage();
+    stage.focus();
+    reading = Promise.resolve(jub.ccall('jub_run', 'number', [], [], { async: true }));
+    jub._jub_set_hidden(document.hidden ? 1 : 0);
+    const code = await reading;
+    reading = null;
+    if (code === -1) return;  // stopped for another issue
+    page.exitCode = code;
+    if (code === 0) {
+      page.state = 'ended';
+      show('The issue has ended.', 'Thank you for reading.', true);
+      again.focus();
+    } else {
+      page.state = 'error';
+      if (problem && page.sentence) document.getElementById('detail').textContent = source + ': ' + problem;
+    }
+  }
+
+  function playFile(file) {
+    file.slice(0, kIssueBytes).arrayBuffer().then((buffer) => play(new Uint8Array(buffer), file.name, ''));
+  }
+
+  again.addEventListener('click', () => {
+    const bytes = jub.FS.analyzePath(kIssueFolder + '/JUB.EXE').exists ? jub.FS.readFile(kIssueFolder + '/JUB.EXE') : null;
+    play(bytes, page.source, '');
+  });
+  document.getElementById('pick').addEventListener('change', (e) => {
+    if (e.target.files.length > 0) playFile(e.target.files[0]);
+    e.target.value = '';
+  });
+  document.addEventListener('dragover', (e) => {
+    e.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    if (e.dataTransfer.files.length > 0) playFile(e.dataTransfer.files[0]);
+  });
+
+  // --- start ----------------------------------------------------------------------------------
+
+  stage.focus();
+  showFocus();
+  createJub({ jubPage: page }).then(async (module) => {
+    jub = module;
+    for (let i = 0; i < jub._jub_key_count(); i++) keyIndex.set(jub.UTF8ToString(jub._jub_key_name(i)), i);
+    jub.FS.mkdir(kIssueFolder);
+    const issue = await fetchIssue();
+    await play(issue.bytes || null, issue.source, issue.problem || '');
+  });
+})();
