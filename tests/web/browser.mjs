@@ -11,7 +11,9 @@ const kTypes = {
 };
 
 // Serves folder; resolves to { url, close, requests } where requests lists the paths asked for.
-export function serve(folder) {
+// extra: more files by path ({ '/a/b': Buffer }); omit: paths answered 404; a path under a
+// folder that does not exist (/empty/) serves the folder's own files, as a copy of the site.
+export function serve(folder, { extra = {}, omit = [] } = {}) {
   const root = path.resolve(folder);
   const requests = [];
   const server = http.createServer((req, res) => {
@@ -19,11 +21,25 @@ export function serve(folder) {
     const wanted = decodeURIComponent(url.pathname) + (url.pathname.endsWith('/') ? 'index.html' : '');
     const file = path.resolve(root, '.' + wanted);
     requests.push(url.pathname);
+    if (extra[wanted]) {
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': extra[wanted].length }).end(extra[wanted]);
+      return;
+    }
+    if (omit.includes(wanted)) {
+      res.writeHead(404).end('not found');
+      return;
+    }
     if (!file.startsWith(root + path.sep) && file !== root) {
       res.writeHead(403).end();
       return;
     }
+    const fallback = path.join(root, path.basename(file));
     fs.stat(file, (err, st) => {
+      if ((err || !st.isFile()) && fallback !== file && fs.existsSync(fallback) && !omit.includes(wanted)) {
+        res.writeHead(200, { 'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream' });
+        fs.createReadStream(fallback).pipe(res);
+        return;
+      }
       if (err || !st.isFile()) {
         res.writeHead(404).end('not found');
         return;

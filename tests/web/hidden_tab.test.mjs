@@ -1,0 +1,34 @@
+// A hidden tab: the reader is held, draws nothing, and goes on from where it was when shown.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { waitFor } from './browser.mjs';
+import { useBrowser, openPage, nativeFrame, settle, differingPixels, press } from './page_support.mjs';
+
+const env = useBrowser();
+
+test('a hidden tab draws no frames and, shown again, goes on where it was', async () => {
+  const page = await openPage(env);
+  await settle(page);
+  await press(page, ' ');
+  await press(page, ' ');
+  await press(page, 'Escape');  // the main menu
+  await page.keyboard.press('Escape');  // the closing document scrolls by itself, with no key held
+  await new Promise((r) => setTimeout(r, 3000));  // until its text is in view
+  const other = await env.browser.newPage();
+  await other.bringToFront();
+  await waitFor(page, () => document.visibilityState === 'hidden', 5000, 'the tab to be hidden');
+  await new Promise((r) => setTimeout(r, 100));
+  const atHide = await page.evaluate(() => window.jubPage.presents);
+  const frameAtHide = await nativeFrame(page);
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(await page.evaluate(() => window.jubPage.presents), atHide, 'no frame while hidden');
+
+  await page.bringToFront();
+  await waitFor(page, () => document.visibilityState === 'visible', 5000, 'the tab to be shown');
+  assert.equal(differingPixels(frameAtHide.data, (await nativeFrame(page)).data), 0, 'the view it was hidden at');
+  await waitFor(page, (n) => window.jubPage.presents > n, 5000, 'the scroll to go on', atHide);
+  assert.ok(differingPixels(frameAtHide.data, (await nativeFrame(page)).data) > 0, 'the view moved on');
+  assert.equal(await page.evaluate(() => window.jubPage.state), 'running');
+  await other.close();
+  await page.close();
+});

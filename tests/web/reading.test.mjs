@@ -1,0 +1,65 @@
+// Reading in the page: scrolling with a held key, the keys the browser keeps or gives up, the
+// end of the issue and reading it again.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { waitFor } from './browser.mjs';
+import { useBrowser, openPage, nativeFrame, settle, differingPixels, playerFrame, press } from './page_support.mjs';
+
+const env = useBrowser();
+
+test('holding Down scrolls a document, the page itself never scrolls, Esc on the main menu ends the issue', async () => {
+  const page = await openPage(env);
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (e) => window.seen.push([e.code, e.defaultPrevented]));
+  });
+  await settle(page);
+  await press(page, ' ');
+  await press(page, ' ');  // the introduction's opening view
+  const opening = await nativeFrame(page);
+  await page.keyboard.down('ArrowDown');
+  await new Promise((r) => setTimeout(r, 1500));
+  await page.keyboard.up('ArrowDown');
+  await settle(page);
+  const scrolled = await nativeFrame(page);
+  assert.ok(differingPixels(opening.data, scrolled.data) > 10000, 'holding Down moved the text');
+  const seen = await page.evaluate(() => window.seen);
+  assert.ok(seen.some(([code]) => code === 'ArrowDown'));
+  assert.ok(seen.every(([code, prevented]) => code !== 'ArrowDown' || prevented), 'Down keeps no default action');
+  assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+
+  await press(page, 'Escape');  // the main menu
+  await page.keyboard.press('Escape');  // the closing document plays by itself, then the end
+  await waitFor(page, () => window.jubPage.state === 'ended', 60000, 'the end of the issue');
+  assert.equal(await page.evaluate(() => window.jubPage.exitCode), 0);
+  assert.match(await page.$eval('#sentence', (e) => e.textContent), /The issue has ended/);
+  assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'the message stands in place of the picture');
+
+  await page.click('#again');
+  await waitFor(page, () => window.jubPage.state === 'running', 5000, 'a new reading');
+  await settle(page);
+  assert.equal(differingPixels((await nativeFrame(page)).data, playerFrame(env, 'title').data), 0, 'the title picture again');
+  await page.close();
+});
+
+test('F11 toggles fullscreen, and an Esc that leaves fullscreen never reaches the reader', async () => {
+  const page = await openPage(env);
+  await settle(page);
+  await press(page, ' ');
+  await press(page, ' ');  // a document: Esc would leave it
+  await page.keyboard.press('F11');
+  await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'), 5000, 'fullscreen');
+  const before = await page.evaluate(() => window.jubPage.presents);
+  // Headless Chromium has no browser frame to take Esc for itself: leaving fullscreen while
+  // the key is down stands in for that.
+  await page.keyboard.down('Escape');
+  await page.evaluate(() => document.exitFullscreen());
+  await page.keyboard.up('Escape');
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.equal(await page.evaluate(() => window.jubPage.presents), before, 'the document stayed');
+  assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+
+  await page.keyboard.press('Escape');  // outside fullscreen, Esc is the reader's
+  await waitFor(page, (n) => window.jubPage.presents > n, 5000, 'the document to fade out', before);
+  await page.close();
+});
