@@ -1,7 +1,8 @@
 // The page around the reader: fetches or takes the issue file, runs the reader (jub.js) on it,
 // draws its frames into the 4:3 box, passes keys on and pauses it while the tab is hidden.
-// The frame is drawn first into a canvas of its own size (page.native, one pixel a dot), then
-// enlarged by whole factors with nearest pixels and smoothly into the box on screen.
+// Frames are drawn at the display's refresh, the newest one each time: first into a canvas of
+// the frame's own size (page.native, one pixel a dot), then enlarged by whole factors with
+// nearest pixels into the canvas on screen, which the browser scales smoothly into the box.
 'use strict';
 
 (function () {
@@ -14,27 +15,21 @@
   const message = document.getElementById('message');
   const again = document.getElementById('again');
   const native = document.createElement('canvas');
-  const scaled = document.createElement('canvas');
   const nativeContext = native.getContext('2d');
-  const scaledContext = scaled.getContext('2d');
   const screenContext = screen.getContext('2d');
 
   // What the page shows, for people and for the tests that drive it.
   const page = {
     state: 'loading',  // loading, running, ended, error
-    presents: 0,       // frames drawn
+    presents: 0,       // frames the reader handed over
+    draws: 0,          // frames drawn on screen (at most one a display refresh)
     exitCode: null,
     sentence: null,
     native,
-    present(rgba, width, height) {
-      if (native.width !== width || native.height !== height) {
-        native.width = width;
-        native.height = height;
-        layOut();
-      }
-      nativeContext.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+    present(at, width, height) {
       page.presents++;
-      drawScaled();
+      if (!pending) requestAnimationFrame(draw);
+      pending = { at, width, height };
     },
     error(sentence) {
       page.sentence = sentence;
@@ -46,6 +41,7 @@
   let jub = null;        // the module
   let reading = null;    // the promise of the reading in progress
   let layout = null;
+  let pending = null;  // the newest frame not yet drawn: where it lies in the module's memory
   const keyIndex = new Map();
   const held = new Set();  // table indices whose press went to the reader
   let pendingEsc = null;
@@ -73,23 +69,32 @@
     const at = jub._jub_layout(outWidth, outHeight, native.width, native.height) >> 2;
     const v = jub.HEAP32.subarray(at, at + 6);
     layout = { x: v[0], y: v[1], width: v[2], height: v[3], preScaleX: v[4], preScaleY: v[5] };
-    screen.width = layout.width;
-    screen.height = layout.height;
+    screen.width = native.width * layout.preScaleX;
+    screen.height = native.height * layout.preScaleY;
     screen.style.left = layout.x / ratio + 'px';
     screen.style.top = layout.y / ratio + 'px';
     screen.style.width = layout.width / ratio + 'px';
     screen.style.height = layout.height / ratio + 'px';
-    scaled.width = native.width * layout.preScaleX;
-    scaled.height = native.height * layout.preScaleY;
+  }
+
+  function draw() {
+    const { at, width, height } = pending;
+    pending = null;
+    if (native.width !== width || native.height !== height) {
+      native.width = width;
+      native.height = height;
+      layOut();
+    }
+    const rgba = new Uint8ClampedArray(jub.HEAPU8.buffer, at, width * height * 4);
+    nativeContext.putImageData(new ImageData(rgba, width, height), 0, 0);
+    page.draws++;
+    drawScaled();
   }
 
   function drawScaled() {
     if (!layout || layout.width === 0) return;
-    scaledContext.imageSmoothingEnabled = false;
-    scaledContext.drawImage(native, 0, 0, scaled.width, scaled.height);
-    screenContext.imageSmoothingEnabled = true;
-    screenContext.imageSmoothingQuality = 'high';
-    screenContext.drawImage(scaled, 0, 0, layout.width, layout.height);
+    screenContext.imageSmoothingEnabled = false;
+    screenContext.drawImage(native, 0, 0, screen.width, screen.height);
   }
 
   new ResizeObserver(() => {

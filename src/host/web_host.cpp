@@ -7,10 +7,9 @@
 #include "platform/errors.h"
 #include "platform/pc.h"
 
-// The page's side (web/page.js sets Module.jubPage before the program starts).
-EM_JS(void, jub_present, (const void* rgba, int width, int height), {
-  Module.jubPage.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+// The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
+// the frame from the module's memory when it next draws: rgba_ holds it until the next present.
+EM_JS(void, jub_present, (const void* rgba, int width, int height), { Module.jubPage.present(rgba, width, height); });
 
 // Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility).
 EM_JS(void, jub_wait, (double ms), {

@@ -1,0 +1,94 @@
+// The web edition in headless Chromium: bytes to download before the title picture, time from
+// navigation to its first frame, and the CPU of all of Chromium's processes (a share of one
+// core) while the page waits on the main menu and while Down is held in a long document, 10 s
+// each, beside an empty page in the same browser.
+// usage: node bench/web_cpu.mjs   (after `scripts/build web`)
+import fs from 'node:fs';
+import path from 'node:path';
+import { serve, launch } from '../tests/web/browser.mjs';
+
+const web = path.resolve(import.meta.dirname, '../build/web');
+const kSeconds = 10;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// CPU ticks of a process and all its descendants.
+function treeTicks(rootPid) {
+  const stats = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
+    try {
+      const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.set(Number(pid), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch { /* the process ended meanwhile */ }
+  }
+  const inTree = (pid) => {
+    for (let p = pid; p > 1; p = stats.get(p)?.ppid ?? 0) if (p === rootPid) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const [pid, s] of stats) if (inTree(pid)) ticks += s.ticks;
+  return ticks;
+}
+
+async function cpuShare(pid, seconds) {
+  const t0 = treeTicks(pid);
+  const start = performance.now();
+  await sleep(seconds * 1000);
+  const ticks = treeTicks(pid) - t0;
+  return (100 * ticks / 100) / ((performance.now() - start) / 1000);  // USER_HZ is 100 on Linux
+}
+
+async function settle(page, quietMs = 1100) {
+  let last = -1;
+  let since = Date.now();
+  for (;;) {
+    const n = await page.evaluate(() => window.jubPage.presents);
+    if (n !== last) { last = n; since = Date.now(); } else if (n > 0 && Date.now() - since >= quietMs) return;
+    await sleep(50);
+  }
+}
+
+const server = await serve(web);
+const browser = await launch();
+const pid = browser.process().pid;
+
+const blank = await browser.newPage();
+await blank.goto('about:blank');
+await sleep(2000);
+const blankShare = await cpuShare(pid, kSeconds);
+await blank.close();
+
+const page = await browser.newPage();
+let bytes = 0;
+page.on('response', async (r) => {
+  if (!r.url().endsWith('JUB.EXE')) bytes += Number(r.headers()['content-length'] || (await r.buffer().catch(() => Buffer.alloc(0))).length);
+});
+const start = performance.now();
+await page.goto(server.url);
+await page.waitForFunction(() => window.jubPage.presents > 0, { polling: 'raf' });
+const firstFrameMs = performance.now() - start;
+await settle(page);
+for (const key of [' ', ' ', 'Escape']) {
+  await page.keyboard.press(key);
+  await settle(page);
+}
+const menuShare = await cpuShare(pid, kSeconds);
+
+// StrategiesMenu, GuideAMenu, its first part: 157 lines.
+for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter']) {
+  await page.keyboard.press(key);
+  await settle(page, key === 'Enter' ? 1100 : 300);
+}
+await page.keyboard.down('ArrowDown');
+const scrollPresents = await page.evaluate(() => window.jubPage.presents);
+const scrollShare = await cpuShare(pid, kSeconds);
+const presented = (await page.evaluate(() => window.jubPage.presents)) - scrollPresents;
+await page.keyboard.up('ArrowDown');
+
+console.log(`download before the title picture: ${bytes} bytes (page, style, jub.js, jub.wasm)`);
+console.log(`navigation to the title picture's first frame: ${firstFrameMs.toFixed(0)} ms`);
+console.log(`Chromium, empty page: ${blankShare.toFixed(2)} % of one core over ${kSeconds} s`);
+console.log(`Chromium, waiting on the main menu: ${menuShare.toFixed(2)} % of one core over ${kSeconds} s`);
+console.log(`Chromium, holding Down in a 157-line document: ${scrollShare.toFixed(2)} % of one core over ${kSeconds} s (${presented} frames drawn)`);
+await browser.close();
+await server.close();
