@@ -1,8 +1,10 @@
 // The web edition in headless Chromium: bytes to download before the title picture, time from
 // navigation to its first frame, and the CPU of all of Chromium's processes (a share of one
 // core) while the page waits on the main menu and while Down is held in a long document, 10 s
-// each, beside an empty page in the same browser.
-// usage: node bench/web_cpu.mjs   (after `scripts/build web`)
+// each, beside an empty page in the same browser; and, in the same run, the native window (jub
+// under Xvfb, resized to the page's picture) holding Down in the same document.
+// usage: node bench/web_cpu.mjs   (after `scripts/build web`; Xvfb and xdotool for the window)
+import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { serve, launch } from '../tests/web/browser.mjs';
@@ -86,9 +88,39 @@ const presented = (await page.evaluate(() => window.jubPage.presents)) - scrollP
 await page.keyboard.up('ArrowDown');
 
 console.log(`download before the title picture: ${bytes} bytes (page, style, jub.js, jub.wasm)`);
-console.log(`navigation to the title picture's first frame: ${firstFrameMs.toFixed(0)} ms`);
+console.log(`navigation to the first frame drawn (the title picture's screen): ${firstFrameMs.toFixed(0)} ms`);
 console.log(`Chromium, empty page: ${blankShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, waiting on the main menu: ${menuShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, holding Down in a 157-line document: ${scrollShare.toFixed(2)} % of one core over ${kSeconds} s (${presented} frames drawn)`);
 await browser.close();
 await server.close();
+
+// The same scroll in the native window.
+const release = path.resolve(import.meta.dirname, '../build/release');
+let display = 150;
+while (fs.existsSync(`/tmp/.X${display}-lock`)) display++;
+const xvfb = spawn('Xvfb', [`:${display}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
+const env = { ...process.env, DISPLAY: `:${display}` };
+const x = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
+try {
+  await sleep(1000);
+  const jub = spawn(path.join(release, 'src/jub'), [], { cwd: path.join(release, 'demo'), env, stdio: 'ignore' });
+  const window = execFileSync('timeout', ['10', 'xdotool', 'search', '--sync', '--name', '^JUB$'], { env, encoding: 'utf8' }).split('\n')[0];
+  x('windowsize', window, '1150', '862');
+  const steps = [['space', 2500], ['space', 2500], ['Escape', 2500], ['Down', 300], ['Down', 300], ['Down', 300], ['Return', 1500],
+    ['Down', 300], ['Down', 300], ['Return', 1500], ['Return', 2500]];
+  await sleep(2000);
+  for (const [key, ms] of steps) {
+    x('key', '--window', window, key);
+    await sleep(ms);
+  }
+  x('keydown', '--window', window, 'Down');
+  const nativeShare = await cpuShare(jub.pid, kSeconds);
+  x('keyup', '--window', window, 'Down');
+  console.log(`jub's window (SDL, 1150 x 862), holding Down in the same document: ${nativeShare.toFixed(2)} % of one core over ${kSeconds} s`);
+  jub.kill();
+} catch (err) {
+  console.log(`jub's window: not measured (${err.message.split('\n')[0]})`);
+} finally {
+  xvfb.kill();
+}

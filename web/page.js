@@ -78,6 +78,7 @@
   }
 
   function draw() {
+    if (!pending) return;
     const { at, width, height } = pending;
     pending = null;
     if (native.width !== width || native.height !== height) {
@@ -194,7 +195,10 @@
 
   document.addEventListener('visibilitychange', () => {
     if (!jub) return;
-    if (document.hidden) releaseAll();
+    if (document.hidden) {
+      releaseAll();
+      if (pending) draw();  // no display refresh comes while hidden: the last frame now
+    }
     jub._jub_set_hidden(document.hidden ? 1 : 0);
     wake();
   });

@@ -88,7 +88,7 @@ export async function settle(page, quietMs = 1100, timeoutMs = 15000) {
   let last = -1;
   let since = Date.now();
   for (;;) {
-    const presents = await page.evaluate(() => window.jubPage.presents);
+    const presents = await page.evaluate(() => window.jubPage.presents + window.jubPage.draws);
     if (presents !== last) {
       last = presents;
       since = Date.now();
