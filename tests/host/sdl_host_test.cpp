@@ -72,6 +72,27 @@ TEST_F(SdlHostTest, HostKeysAndRepeatsNeverReachThePc) {
   EXPECT_EQ(pc.in(0x60), 0x00) << "no byte ever arrived";
 }
 
+TEST_F(SdlHostTest, AKeyReleasedWhileAltIsHeldStillComesUp) {
+  // Enter down, Alt down, Enter up: the release must reach the PC though Alt+Enter is a host
+  // key, and the next Enter must count.
+  SdlHost host;
+  Pc pc({}, host);
+  testing::spin(pc, 20'000'000);
+  push(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  testing::spin(pc, 60'000'000);
+  push(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  testing::spin(pc, 60'000'000);
+  push(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+  testing::spin(pc, 60'000'000);
+  EXPECT_EQ(pc.in(0x60), 0x9C) << "Enter's release is the last byte";
+  push(SDL_KEYUP, SDL_SCANCODE_LALT);
+  testing::spin(pc, 60'000'000);
+  push(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  push(SDL_KEYUP, SDL_SCANCODE_RETURN);
+  testing::spin(pc, 100'000'000);
+  EXPECT_EQ(pc.keyboard().bufferedKeys(), 2) << "both Enters are in the BIOS buffer";
+}
+
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramWithExitCode0) {
   SdlHost host;
   Pc pc({}, host);
