@@ -122,6 +122,10 @@ class Pc {
   int openHandles() const { return dos_.openHandles(); }
   std::uint64_t retraceCount() const { return retraceCount_; }
   int rasterLine() const { return raster_.lineAt(now_); }
+  // What the display latched for the frame being drawn (start address at the last retrace,
+  // preset row scan at the top of this frame). Inside Host::atRetrace: the frame just drawn.
+  std::uint16_t latchedStartAddress() const { return latchedStart_; }
+  std::uint8_t latchedPresetRowScan() const { return latchedPresetRowScan_; }
   // Records every port access while on (only those to the given ports, when any are given);
   // the log is cleared when tracing starts.
   void tracePorts(bool on, std::vector<std::uint16_t> onlyPorts = {});

@@ -69,6 +69,34 @@ TEST(ScriptHostTest, ShotIsTheFrameOnScreenAtItsTime) {
   EXPECT_EQ(host.shots()[1].frame.at(1, 1), rgbFromDac(0x2A, 0, 0)) << "red background of the changed cell";
 }
 
+// Shots between two retraces: each is the frame that the last retrace before it finished, not
+// the next one. The background turns red from line 200 of one frame.
+TEST(ScriptHostTest, AShotBetweenRetracesIsTheFrameFinishedLast) {
+  struct Times : Host {
+    void atRetrace(Pc& pc) override { retraces.push_back(pc.lastRetraceNs()); }
+    std::vector<std::uint64_t> retraces;
+  } times;
+  Pc probe({}, times);
+  probe.setVideoMode(3);
+  testing::spin(probe, seconds(0.2));
+  // Frame k ends at retraces[k]; a shot 2 ms after the retrace that ends the frame of the change.
+  const std::uint64_t shotAt = times.retraces.back() + 2'000'000;
+  ScriptHost host(parseScript("wait " + std::to_string(static_cast<double>(shotAt) / 1e9) + "\nshot a\n"));
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  while (pc.retraceCount() < times.retraces.size() - 1) pc.in(0x3DA);
+  while (pc.rasterLine() != 200) pc.in(0x3DA);
+  pc.out(0x3C8, 0);
+  pc.out(0x3C9, 63);
+  pc.out(0x3C9, 0);
+  pc.out(0x3C9, 0);
+  testing::spin(pc, seconds(0.1));
+  ASSERT_EQ(host.shots().size(), 1u);
+  const Frame& f = host.shots()[0].frame;
+  EXPECT_EQ(f.at(700, 10), rgbFromDac(0, 0, 0)) << "above line 200, the frame of the change is still black";
+  EXPECT_EQ(f.at(700, 300), rgbFromDac(63, 0, 0)) << "and red below it: not the frame before";
+}
+
 TEST(ScriptHostTest, AProgramThatOutlivesItsScriptIsStopped) {
   ScriptHost host(parseScript("wait 1\n"), {}, seconds(2));
   Pc pc({}, host);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "host/script_host.h"
 #include "platform/pc.h"
 #include "support/pc_helpers.h"
@@ -68,15 +71,30 @@ TEST(KeyboardTest, RepeatStopsWhenTheRepeatingKeyIsReleased) {
   EXPECT_EQ(pc.keyboard().bufferedKeys(), atOneSecond) << "Down, still held, no longer repeats";
 }
 
+// The bytes the controller delivers: port 60h read while 64h bit 0 says a byte is there, each
+// new value once (a prefix and its key's code follow each other at once).
+std::vector<std::uint8_t> bytesDelivered(Pc& pc, double seconds) {
+  std::vector<std::uint8_t> bytes;
+  const std::uint64_t until = pc.now() + testing::seconds(seconds);
+  while (pc.now() < until) {
+    if (!(pc.in(0x64) & 0x01)) continue;
+    const std::uint8_t b = pc.in(0x60);
+    if (bytes.empty() || bytes.back() != b) bytes.push_back(b);
+  }
+  return bytes;
+}
+
 TEST(KeyboardTest, ExtendedKeysSendAPrefixAndArrowsDoNot) {
-  ScriptHost host(keys("press KPEnter\nwait 0.1\npress Left\n"));
-  Pc pc({}, host);
-  pc.tracePorts(true);
-  spin(pc, seconds(0.05));
-  EXPECT_EQ(pc.in(0x60), 0x1C);
-  EXPECT_EQ(pc.biosReadKey() >> 8, 0x1C);
-  spin(pc, seconds(0.1));
-  EXPECT_EQ(pc.in(0x60), 0x4B);
+  struct Case {
+    const char* key;
+    std::vector<std::uint8_t> bytes;
+  };
+  for (const Case& c : {Case{"KPEnter", {0xE0, 0x1C, 0xE0, 0x9C}}, Case{"Left", {0x4B, 0xCB}}, Case{"Right", {0x4D, 0xCD}},
+                        Case{"Up", {0x48, 0xC8}}, Case{"Down", {0x50, 0xD0}}, Case{"Enter", {0x1C, 0x9C}}}) {
+    ScriptHost host(keys(std::string("tap ") + c.key + "\n"));
+    Pc pc({}, host);
+    EXPECT_EQ(bytesDelivered(pc, 0.3), c.bytes) << c.key;
+  }
 }
 
 TEST(KeyboardTest, ReadKeyWaitsForAKeyToCome) {
