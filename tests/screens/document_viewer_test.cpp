@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "container/catalogue.h"
 #include "platform/errors.h"
@@ -205,6 +206,66 @@ TEST(DocumentViewerTest, KeyGateWaitsForTheBiosAndTheViewerThenWaitsForAKey) {
   EXPECT_EQ((at + 1)->port, 0x64) << "and ended the pass without reading 60h";
   EXPECT_GE(run.pc.now(), gateRead + seconds(3)) << "the buffer was empty on leaving: the viewer waited for A";
   EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
+}
+
+// The frames' views between two times of a run.
+std::vector<int> viewsBetween(const ScreenRun& run, double from, double to) {
+  std::vector<int> out;
+  for (const testing::FrameView& v : run.host.views()) {
+    if (v.atNs >= seconds(from) && v.atNs < seconds(to)) out.push_back(v.scanLine);
+  }
+  return out;
+}
+
+// While an arrow is held, every frame's view lies on the arrow's side of the one before, by at
+// most the passes of one frame (a pass lasts 1,400 polls, about a quarter of a frame), across
+// every row boundary. The four arrows in one table: Right acts as Down, Left as Up.
+TEST(DocumentViewerTest, EveryFrameWhileAnArrowIsHeldMovesTheViewOneWayWithoutJumps) {
+  struct Case {
+    const char* key;
+    int direction;
+  };
+  for (Case c : {Case{"Down", 1}, Case{"Right", 1}, Case{"Up", -1}, Case{"Left", -1}}) {
+    // Down first, to a view inside the document, then the arrow under test.
+    ScreenRun run(std::string("wait 2\nhold Down 1.5\nwait 0.5\nhold ") + c.key + " 1\nwait 0.5\ntap Esc\n");
+    run.data->documentRef = menu(MenuId::GuideAMenu).entries[0].document;  // 157 lines
+    viewDocument(run.pc, *run.data);
+    const auto before = viewsBetween(run, 3.9, 4.0);
+    const auto held = viewsBetween(run, 4.0, 5.0);
+    ASSERT_FALSE(before.empty());
+    ASSERT_GT(held.size(), 60u);
+    EXPECT_GT(before.back(), 100) << "inside the document, rows away from its top";
+    int previous = before.back();
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      const int step = (held[i] - previous) * c.direction;
+      ASSERT_GE(step, 0) << c.key << ", frame " << i << ": the view went back";
+      ASSERT_LE(step, 5) << c.key << ", frame " << i << ": the view jumped";
+      previous = held[i];
+    }
+    EXPECT_GT((held.back() - before.back()) * c.direction, 150) << c.key << " scrolled ten rows and more";
+  }
+}
+
+// Up from inside a document to its very top: every line step up writes row scan 15 and lowers
+// topLine first; the view ends at scan line 0 with start address 80 and stays there.
+TEST(DocumentViewerTest, ScrollingUpToTheTopCrossesEveryRowAndEndsAtTheFirstScanLine) {
+  ScreenRun run("wait 2\nhold Down 1\nwait 0.5\nhold Up 2.5\nwait 0.5\nshot top\ntap Esc\n", {seconds(6.4)});
+  run.host.traceBetween(seconds(3.4), seconds(6.1), {0x3D4, 0x3D5});
+  run.data->documentRef = k65Lines;
+  viewDocument(run.pc, *run.data);
+  const auto prs = writesOf(testing::crtcWrites(run.pc.portTrace()), 0x08);
+  ASSERT_GT(prs.size(), 100u);
+  for (std::size_t i = 1; i < prs.size(); ++i) {
+    ASSERT_EQ(prs[i].value, (prs[i - 1].value + 15) % 16) << "step " << i << " moves up one scan line";
+  }
+  EXPECT_EQ(prs.back().value, 0);
+  const auto views = viewsBetween(run, 3.5, 6.3);
+  for (std::size_t i = 1; i < views.size(); ++i) ASSERT_LE(views[i], views[i - 1]) << "frame " << i;
+  EXPECT_EQ(views.back(), 0);
+  EXPECT_EQ(run.probe(0).startAddress(), 80);
+  EXPECT_EQ(run.probe(0).crtc[0x08], 0);
+  EXPECT_EQ(run.data->topLine, 0);
+  EXPECT_EQ(run.data->presetRowScan, 0);
 }
 
 TEST(DocumentViewerTest, DocumentsOutsideTheLimitsAreRefused) {

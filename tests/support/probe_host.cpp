@@ -7,6 +7,9 @@ namespace jub::testing {
 void ProbeHost::atRetrace(Pc& pc) {
   ScriptHost::atRetrace(pc);
   const std::uint64_t t = pc.lastRetraceNs();
+  if (pc.mode() == VideoMode::Text3) {
+    views_.push_back({t, (pc.latchedStartAddress() / 80 - 1) * 16 + pc.latchedPresetRowScan()});
+  }
   if (!tracing_ && t >= traceFrom_ && t < traceTo_) {
     tracing_ = true;
     pc.tracePorts(true, tracePorts_);

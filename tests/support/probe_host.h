@@ -25,6 +25,13 @@ struct Probe {
   std::uint16_t startAddress() const { return static_cast<std::uint16_t>(crtc[0x0C] << 8 | crtc[0x0D]); }
 };
 
+// The scroll position a text frame was drawn with: the latched start address and preset row
+// scan, as a scan line of the text below row 0 (start address 80, row scan 0 is scan line 0).
+struct FrameView {
+  std::uint64_t atNs = 0;
+  int scanLine = 0;
+};
+
 class ProbeHost : public ScriptHost {
  public:
   ProbeHost(Script script, std::vector<std::uint64_t> probeTimes)
@@ -32,6 +39,8 @@ class ProbeHost : public ScriptHost {
 
   void atRetrace(Pc& pc) override;
   const std::vector<Probe>& probes() const { return probes_; }
+  // Every text frame's view, in order.
+  const std::vector<FrameView>& views() const { return views_; }
   // Port tracing on from the first retrace at or after fromNs to the first at or after toNs.
   void traceBetween(std::uint64_t fromNs, std::uint64_t toNs, std::vector<std::uint16_t> ports = {}) {
     traceFrom_ = fromNs;
@@ -46,6 +55,7 @@ class ProbeHost : public ScriptHost {
   bool tracing_ = false;
   std::vector<std::uint64_t> times_;
   std::vector<Probe> probes_;
+  std::vector<FrameView> views_;
 };
 
 // Counts display polls in a run of status register reads the way paceDisplay makes them:
