@@ -67,6 +67,20 @@ TEST(ScreenTimingTest, ADocumentPassAtRestPaces1400Polls) {
   for (long p : polls) ASSERT_EQ(p, 1400) << "one key gate a pass";
 }
 
+// While a document fades in, each pass paces once for itself and once for its fade step.
+TEST(ScreenTimingTest, EveryFadeStepOfADocumentComesAfter1400And1400Polls) {
+  ScreenRun run("wait 2.5\ntap Esc\n");
+  run.host.traceBetween(0, seconds(2.0), {0x3DA, 0x3C8});
+  run.data->documentRef = kIntroductionDocument;
+  viewDocument(run.pc, *run.data);
+  const auto writes = accessTimes(run.pc.portTrace(), 0x3C8, true);
+  ASSERT_EQ(writes.size(), 2 + 2 + 2 * 64u) << "blankPalette twice, then 64 fade steps";
+  for (std::size_t step = 1; step < 64; ++step) {
+    EXPECT_EQ(testing::countPolls(run.pc.portTrace(), writes[3 + 2 * step], writes[4 + 2 * step]), 2800)
+        << "step " << step;
+  }
+}
+
 TEST(ScreenTimingTest, AnAutoScrollStepPaces1400And4200Polls) {
   ScreenRun run("");
   run.host.traceBetween(seconds(2.5), seconds(3.0), {0x3DA, 0x3D4, 0x3D5});  // after the fade-in
