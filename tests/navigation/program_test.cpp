@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "navigation/program.h"
@@ -123,6 +124,44 @@ TEST(ProgramTest, EscOnMainMenuPlaysTheClosingDocumentAndEndsWithExitCode0) {
   EXPECT_EQ(r.pc.mode(), VideoMode::Text3);
   EXPECT_EQ(r.pc.crtc().startAddress(), 0);
   EXPECT_EQ(r.pc.openHandles(), 0);
+}
+
+// The 16 text colours of mode 3, derived from the hardware's rules: attribute colour c picks DAC
+// entry 0 to 5, 14h, 7 or 38h to 3Fh; entry i holds 2Ah for each of its bits 0 to 2 (blue,
+// green, red) and 15h for each of bits 3 to 5. A fade-in's last step writes level 63 of 64.
+std::set<std::uint32_t> textColoursAfterFadeIn() {
+  std::set<std::uint32_t> out;
+  for (int c = 0; c < 16; ++c) {
+    const int i = c < 6 ? c : c == 6 ? 0x14 : c == 7 ? 7 : 0x38 + (c - 8);
+    const auto part = [&](int bit) {
+      return static_cast<std::uint8_t>((0x2A * ((i >> bit) & 1) + 0x15 * ((i >> (bit + 3)) & 1)) * 63 / 64);
+    };
+    out.insert(rgbFromDac(part(2), part(1), part(0)));
+  }
+  return out;
+}
+
+TEST(ProgramTest, TextScreensShowTheSixteenTextColoursAfterTheirFadeIn) {
+  ScriptBuilder b;
+  b.wait(testing::kPictureUp);
+  b.tap("Space");
+  b.wait(0.4 + testing::kPictureUp);
+  b.tap("Space");
+  b.wait(0.4 + testing::kDocumentUp);
+  b.shot("introduction");
+  b.tap("Esc");
+  b.wait(testing::kMenuUp);
+  b.shot("main-menu");
+  b.tap("Esc");
+  ProgramRun r(b.text());
+  EXPECT_EQ(r.run(), 0);
+  const auto allowed = textColoursAfterFadeIn();
+  ASSERT_EQ(r.host.shots().size(), 2u);
+  for (const auto& shot : r.host.shots()) {
+    std::set<std::uint32_t> seen(shot.frame.pixels.begin(), shot.frame.pixels.end());
+    EXPECT_GE(seen.size(), 5u) << shot.file << ": the text is shown in its colours";
+    for (std::uint32_t c : seen) EXPECT_TRUE(allowed.contains(c)) << shot.file << std::hex << ": colour " << c;
+  }
 }
 
 TEST(ProgramTest, MenusComeBackWithTheEntryLastUsed) {

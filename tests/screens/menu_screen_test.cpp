@@ -55,6 +55,15 @@ TEST(MenuScreenTest, SelectionIsHighlightedOnlyAfterTheFadeInOf129PacingWaits) {
   EXPECT_EQ(indexWrites.size(), 2 + 2 * 64u) << "blankPalette, then 64 fade steps";
 }
 
+// The cursor blinks 8 frames on, 8 off where it is shown: two frames 8 apart see both phases.
+TEST(MenuScreenTest, NoCursorShowsInEitherBlinkPhase) {
+  ScreenRun run("wait 1.5\nshot a\nwait 0.115\nshot b\nwait 0.3\ntap Enter\n");
+  runMain(run, 1);
+  const auto& shots = run.host.shots();
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].frame, shots[1].frame) << "nothing on the menu blinks";
+}
+
 struct KeysCase {
   const char* name;
   std::string keys;

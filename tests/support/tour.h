@@ -16,6 +16,7 @@ class ScriptBuilder {
   void tap(const std::string& key);
   void hold(const std::string& key, double s);
   void comment(const std::string& text) { text_ += "# " + text + "\n"; }
+  void shot(const std::string& name) { text_ += "shot " + name + "\n"; }
   std::uint64_t now() const { return nowNs_; }
   // A moment just before the next step, to look at what the last one left on screen.
   std::uint64_t justBefore() const { return nowNs_ - 50'000'000; }
