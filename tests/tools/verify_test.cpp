@@ -51,6 +51,15 @@ TEST(DemoIssueTest, PicturesAreDistinct) {
   }
 }
 
+// What the frame rule fixes is which rows are the edges and their attribute: any character.
+TEST(VerifyTest, AFrameEdgeMayHoldAnyCharacterInItsAttribute) {
+  std::vector<std::uint8_t> copy = demo();
+  copy[kIntroductionDocument.documentOffset + 2 * 160 + 40 * 2] = '*';
+  copy[kIntroductionDocument.documentOffset + 64 * 160 + 10 * 2] = 0xCD;
+  const VerifyReport report = verifyIssue(copy);
+  EXPECT_TRUE(report.ok()) << report.findings.front();
+}
+
 TEST(VerifyTest, DamagedCopiesAreReported) {
   const NamedBlock* firstPalette = nullptr;
   const auto blocks = catalogueBlocks();
@@ -73,6 +82,20 @@ TEST(VerifyTest, DamagedCopiesAreReported) {
       {"document row 0", [](auto& f) { f[kIntroductionDocument.documentOffset + 1] = 0x07; }, "IntroductionDocument: row 0"},
       {"control character",
        [](auto& f) { f[kIntroductionDocument.documentOffset + 10 * 160 + 20] = 0x0A; }, "control character 0Ah"},
+      {"control character 1Fh, the last below a space",
+       [](auto& f) { f[kIntroductionDocument.documentOffset + 10 * 160 + 20] = 0x1F; }, "control character 1Fh"},
+      {"closing document's blank rows 79 to 106",
+       [](auto& f) { f[kClosingDocument.documentOffset + 106 * 160 + 40] = 'x'; }, "ClosingDocument: row 106 should be blank"},
+      {"closing document's first blank row after its text",
+       [](auto& f) { f[kClosingDocument.documentOffset + 79 * 160] = 'x'; }, "ClosingDocument: row 79 should be blank"},
+      {"a frame's bottom edge",
+       [](auto& f) { f[kIntroductionDocument.documentOffset + 64 * 160 + 2 * 30 + 1] = 0x07; },
+       "IntroductionDocument: row 64 is a frame edge"},
+      {"a frame's top edge", [](auto& f) { f[kIntroductionDocument.documentOffset + 2 * 160 + 1] = 0x0D; }, "row 2 is a frame edge"},
+      {"MZ last-page field", [](auto& f) { f[2] = 0x9A; }, "size fields count 50074 bytes"},
+      {"MZ last page counted full when 0", [](auto& f) { f[2] = 0; f[3] = 0; }, "size fields count 50176 bytes"},
+      {"MZ page count 0", [](auto& f) { f[4] = 0; f[5] = 0; }, "size fields count 0 bytes"},
+      {"header paragraphs", [](auto& f) { f[8] = 0x10; }, "header of 16 paragraphs"},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> copy = demo();

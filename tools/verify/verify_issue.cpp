@@ -60,11 +60,11 @@ class Checker {
       blankRows(b.name, c, 79, c.rows() - 1);
       return;
     }
+    // The frame's edges: row 2 and the last row, drawn in attribute 05h.
     for (int row : {2, c.rows() - 1}) {
       for (int col = 0; col < 80; ++col) {
-        const std::uint8_t ch = c.ch(row, col);
-        if (c.attr(row, col) != 0x05 || ch < 0xB3 || ch > 0xDA) {
-          return finding(b.name, "row " + std::to_string(row) + " must be a frame edge of box characters with attribute 05h" + at(row, col));
+        if (c.attr(row, col) != 0x05) {
+          return finding(b.name, "row " + std::to_string(row) + " is a frame edge and must have attribute 05h" + at(row, col));
         }
       }
     }
@@ -111,16 +111,22 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file) {
   if (file.size() != kContainerSize) {
     check.finding("file", "is " + std::to_string(file.size()) + " bytes long, an issue is " + std::to_string(kContainerSize));
   }
-  report.checked.push_back("MZ header: signature and size fields (98 pages, 409 bytes in the last)");
-  if (file.size() < 6 || file[0] != 'M' || file[1] != 'Z') {
+  report.checked.push_back("MZ header: signature, size fields (98 pages, 409 bytes in the last), 32 header paragraphs");
+  if (file.size() < 10 || file[0] != 'M' || file[1] != 'Z') {
     check.finding("header", "no MZ signature");
   } else {
     const unsigned last = file[2] | file[3] << 8;
     const unsigned pages = file[4] | file[5] << 8;
-    const unsigned counted = (pages - 1) * 512 + last;
+    const unsigned paragraphs = file[8] | file[9] << 8;
+    // The MZ rule: a last-page count of 0 means a full last page.
+    const unsigned long counted = pages == 0 ? 0ul : (pages - 1) * 512ul + (last == 0 ? 512 : last);
     if (last != kMzLastPageBytes || pages != kMzPages) {
       check.finding("header", "size fields count " + std::to_string(counted) + " bytes, the executable part is " +
                                   std::to_string(kContentStart));
+    }
+    if (paragraphs * 16 != kHeaderBytes) {
+      check.finding("header", "header of " + std::to_string(paragraphs) + " paragraphs, an issue's is " +
+                                  std::to_string(kHeaderBytes / 16));
     }
   }
 
