@@ -78,6 +78,33 @@ TEST(ContainerFailureTest, ACutFileEndsTheReaderWithAClearError) {
   }
 }
 
+// The last block of the file, the title picture's palette, read from a whole file and from one
+// that lacks its last byte: a read must deliver all the layout holds, to the byte.
+TEST(ContainerFailureTest, AReadOneByteShortOfTheLayoutIsAnError) {
+  const auto file = demoBytes();
+  struct Case {
+    std::size_t size;
+    std::uint32_t offset;
+    std::size_t count;
+    bool fails;
+  };
+  for (Case c : {Case{file.size(), kTitlePicture.paletteOffset, 768, false}, Case{file.size() - 1, kTitlePicture.paletteOffset, 768, true},
+                 Case{file.size() - 1, kTitlePicture.paletteOffset, 767, false},
+                 Case{file.size() - 1, kIntroductionDocument.documentOffset, 160, false}}) {
+    TempDir dir;
+    writeFile(dir.path() / "JUB.EXE", file, c.size);
+    ScriptHost host;
+    Pc pc({.currentDirectory = dir.path()}, host);
+    DataArea data;
+    std::vector<std::uint8_t> bytes(c.count);
+    if (c.fails) {
+      EXPECT_THROW(readBlock(pc, data, c.offset, bytes), ContainerError) << c.size << " bytes, " << c.count << " at " << c.offset;
+    } else {
+      EXPECT_NO_THROW(readBlock(pc, data, c.offset, bytes)) << c.size << " bytes, " << c.count << " at " << c.offset;
+    }
+  }
+}
+
 TEST(ContainerFailureTest, AMissingFileEndsTheReaderWithAClearError) {
   TempDir dir;
   ScriptHost host;
@@ -97,6 +124,7 @@ TEST(CheckIssueFileTest, NamesWhatIsWrong) {
       {"missing", [](const auto&) {}, "no issue file JUB.EXE"},
       {"folder", [](const auto& d) { std::filesystem::create_directory(d / "JUB.EXE"); }, "not a regular file"},
       {"short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, 1000); }, "1000 bytes long, too short"},
+      {"one byte short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, file.size() - 1); }, "3652984 bytes long, too short"},
       {"good, lower case", [&](const auto& d) { writeFile(d / "jub.exe", file, file.size()); }, ""},
   };
   for (const Case& c : cases) {
