@@ -6,6 +6,7 @@
 #include <string>
 
 #include "container/blocks.h"
+#include "container/issue_file.h"
 #include "tools/commands.h"
 #include "tools/demo/demo_issue.h"
 #include "tools/verify/verify_issue.h"
@@ -46,13 +47,12 @@ int verify(const std::vector<std::string_view>& args) {
     return 2;
   }
   const std::string path(args[0]);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "jubtool: cannot read %s\n", path.c_str());
+  IssueBytes file;
+  if (auto problem = readIssueBytes(path, file)) {
+    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return 2;
   }
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const VerifyReport report = verifyIssue(file);
+  const VerifyReport report = verifyIssue(file.bytes, file.fileSize);
   std::printf("%s\n", path.c_str());
   for (const std::string& line : report.checked) std::printf("  checked %s\n", line.c_str());
   for (const std::string& line : report.findings) std::printf("  FINDING %s\n", line.c_str());

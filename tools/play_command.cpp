@@ -1,6 +1,4 @@
 // jubtool play: the whole reader on the headless host, driven by a script.
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <filesystem>
@@ -10,6 +8,7 @@
 
 #include "container/blocks.h"
 #include "container/container_file.h"
+#include "host/png.h"
 #include "host/script_host.h"
 #include "navigation/program.h"
 #include "platform/errors.h"
@@ -23,7 +22,17 @@ namespace {
 constexpr char kUsage[] =
     "usage: jubtool play [--issue FILE] [--granularity KB] [--clock HH:MM:SS] SCRIPT\n"
     "  SCRIPT: one step a line: wait SECONDS, press KEY, release KEY, tap KEY,\n"
-    "          hold KEY SECONDS, shot FILE.png, # comment\n";
+    "          hold KEY SECONDS, shot FILE.png, # comment\n"
+    "  FILE: the issue file (default JUB.EXE here; its name in any case)\n"
+    "exit status: the program's own exit code (0) when it ends; 1 the issue file cannot be\n"
+    "  used; 2 a bad command line or script; 3 the program still ran long after the script\n"
+    "  ended; 4 a shot could not be written\n";
+
+constexpr int kExitIssue = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitStuck = 3;
+constexpr int kExitShot = 4;
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
 std::optional<std::uint64_t> parseClock(std::string_view s) {
   unsigned h = 0, m = 0, sec = 0;
@@ -34,41 +43,39 @@ std::optional<std::uint64_t> parseClock(std::string_view s) {
   return ((h * 60ull + m) * 60 + sec) * 1'000'000'000;
 }
 
-// The folder the emulated DOS sees as its current directory: the issue's own folder when the
-// file is called JUB.EXE there, else a temporary folder with JUB.EXE linked to it.
-class IssueFolder {
- public:
-  explicit IssueFolder(const std::filesystem::path& issue) {
-    const auto parent = issue.has_parent_path() ? issue.parent_path() : std::filesystem::path(".");
-    const auto found = findIgnoringCase(parent, kContainerName);
-    // A name that differs only in case finds the file, as DOS would.
-    if (found && (!std::filesystem::exists(issue) || std::filesystem::equivalent(*found, issue))) {
-      folder_ = parent;
-      return;
-    }
-    temporary_ = std::filesystem::temp_directory_path() / ("jubtool-play-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(temporary_);
-    std::filesystem::create_symlink(std::filesystem::absolute(issue), temporary_ / kContainerName);
-    folder_ = temporary_;
-  }
-  ~IssueFolder() {
-    std::error_code ec;
-    if (!temporary_.empty()) std::filesystem::remove_all(temporary_, ec);
-  }
-  IssueFolder(const IssueFolder&) = delete;
-  IssueFolder& operator=(const IssueFolder&) = delete;
-  const std::filesystem::path& path() const { return folder_; }
+// The script's text, or a sentence saying why it cannot be read: it must be a regular file
+// (a folder or a FIFO is refused before anything blocks) of sane size.
+std::optional<std::string> readScript(const std::string& path, std::string& text) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return "there is no script " + path;
+  if (!std::filesystem::is_regular_file(status)) return "the script " + path + " is not a regular file";
+  if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) return "the script " + path + " is larger than 16 MiB";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in && !in.eof()) return "cannot read the script " + path;
+  text = buffer.str();
+  return std::nullopt;
+}
 
- private:
-  std::filesystem::path folder_;
-  std::filesystem::path temporary_;
-};
+// Every shot's folder must exist before the run, not when the shot comes due.
+std::optional<std::string> checkShotFolders(const Script& script) {
+  for (const ScriptShot& shot : script.shots) {
+    const auto folder = std::filesystem::path(shot.file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      return "the folder of shot " + shot.file + " does not exist";
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 int play(const std::vector<std::string_view>& args) {
   PcConfig config;
-  std::filesystem::path issue = kContainerName;
+  std::optional<std::filesystem::path> issue;
   std::string scriptPath;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view a = args[i];
@@ -102,51 +109,65 @@ int play(const std::vector<std::string_view>& args) {
   }
   if (scriptPath.empty()) {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kExitUsage;
   }
-  std::ifstream scriptFile(scriptPath);
-  if (!scriptFile) {
-    std::fprintf(stderr, "jubtool: cannot read the script %s\n", scriptPath.c_str());
-    return 2;
+  std::string text;
+  if (auto problem = readScript(scriptPath, text)) {
+    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
+    return kExitUsage;
   }
-  std::stringstream text;
-  text << scriptFile.rdbuf();
-
+  Script script;
   try {
-    const Script script = parseScript(text.str());
-    const auto parent = issue.has_parent_path() ? issue.parent_path() : std::filesystem::path(".");
-    if (!std::filesystem::exists(issue)) {
-      if (auto problem = checkIssueFile(parent)) {
-        std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-        return 1;
-      }
-    }
-    IssueFolder folder(issue);
-    if (auto problem = checkIssueFile(folder.path())) {
-      std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-      return 1;
-    }
-    config.currentDirectory = folder.path();
-    ScriptHost host(script, ".");
-    host.onShot([](const ScriptHost::TakenShot& s) {
-      std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);
-    });
-    Pc pc(config, host);
-    auto data = std::make_unique<DataArea>();
-    try {
-      runProgram(pc, *data);
-    } catch (const ProgramExit& exit) {
-      std::printf("exit %d after %.3f s\n", exit.code, static_cast<double>(pc.now()) / 1e9);
-      return exit.code;
-    }
+    script = parseScript(text);
   } catch (const ScriptError& e) {
     std::fprintf(stderr, "jubtool: %s: %s\n", scriptPath.c_str(), e.what());
-    return 2;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return 1;
+    return kExitUsage;
   }
-  return 1;
+  if (auto problem = checkShotFolders(script)) {
+    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
+    return kExitShot;
+  }
+
+  // The issue: the file named, found as DOS finds names, and shown to the emulated DOS as
+  // JUB.EXE in its current directory. No link or copy is made.
+  std::optional<std::string> problem;
+  std::filesystem::path issueFile;
+  if (issue) {
+    const auto resolved = resolveIgnoringCase(*issue);
+    if (!resolved) problem = "there is no issue file " + issue->string();
+    else problem = checkIssueAt(issueFile = *resolved);
+  } else {
+    problem = checkIssueFile(".");
+    if (!problem) issueFile = *findIgnoringCase(".", kContainerName);
+  }
+  if (problem) {
+    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
+    return kExitIssue;
+  }
+  config.namedFiles = {{kContainerName, issueFile}};
+
+  ScriptHost host(script, ".");
+  host.onShot([](const ScriptHost::TakenShot& s) {
+    std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);
+  });
+  Pc pc(config, host);
+  auto data = std::make_unique<DataArea>();
+  try {
+    runProgram(pc, *data);
+  } catch (const ProgramExit& exit) {
+    std::printf("exit %d after %.3f s\n", exit.code, static_cast<double>(pc.now()) / 1e9);
+    return exit.code;
+  } catch (const ScriptStuck& e) {
+    std::fprintf(stderr, "jubtool: %s\n", e.what());
+    return kExitStuck;
+  } catch (const PngError& e) {
+    std::fprintf(stderr, "jubtool: %s\n", e.what());
+    return kExitShot;
+  } catch (const ContainerError& e) {
+    std::fprintf(stderr, "jubtool: %s\n", e.what());
+    return kExitIssue;
+  }
+  return kExitIssue;
 }
 
 }  // namespace jub::tools

@@ -1,7 +1,5 @@
 #include "container/container_file.h"
 
-#include <fstream>
-
 #include "container/blocks.h"
 
 namespace jub {
@@ -59,25 +57,6 @@ void readBlock(Pc& pc, DataArea& data, std::uint32_t offset, std::uint16_t count
   const std::uint16_t handle = openContainerAt(pc, data, offset);
   readContainer(pc, data, handle, count, destination);
   pc.dosClose(handle);
-}
-
-std::optional<std::string> checkIssueFile(const std::filesystem::path& folder) {
-  const std::string expected = " (an issue is one file of " + std::to_string(kContainerSize) + " bytes)";
-  const auto path = findIgnoringCase(folder, kContainerName);
-  if (!path) {
-    return std::string("no issue file ") + kContainerName + " in " + std::filesystem::absolute(folder).string() +
-           ": copy an issue there as " + kContainerName + expected;
-  }
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec)) return path->string() + " is not a regular file" + expected;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return "the issue file " + path->string() + " cannot be read" + expected;
-  const auto size = std::filesystem::file_size(*path, ec);
-  if (ec) return "the issue file " + path->string() + " cannot be read" + expected;
-  if (size < kContainerSize) {
-    return "the issue file " + path->string() + " is " + std::to_string(size) + " bytes long, too short to be an issue" + expected;
-  }
-  return std::nullopt;
 }
 
 }  // namespace jub

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "container/data_area.h"
+#include "container/issue_file.h"
 #include "platform/pc.h"
 
 namespace jub {
@@ -38,9 +39,5 @@ void readContainer(Pc& pc, DataArea& data, std::uint16_t handle, std::uint16_t c
 // Open at offset, one read of count bytes, close.
 void readBlock(Pc& pc, DataArea& data, std::uint32_t offset, std::span<std::uint8_t> destination);
 void readBlock(Pc& pc, DataArea& data, std::uint32_t offset, std::uint16_t count, MemoryTarget destination);
-
-// Before the first screen: one sentence naming what is wrong with the issue file in folder,
-// or nothing when it is there, a regular readable file and at least 3,652,985 bytes long.
-std::optional<std::string> checkIssueFile(const std::filesystem::path& folder);
 
 }  // namespace jub

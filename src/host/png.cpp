@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,9 @@ void writePng(const Frame& frame, const std::filesystem::path& path) {
   if (!png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr)) {
     throw PngError("cannot write " + path.string() + ": " + image.message);
   }
+  // A full disk shows only when the buffered bytes go out: check the flush and the close.
+  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
 }
 
 Frame readPng(const std::filesystem::path& path) {

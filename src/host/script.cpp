@@ -31,6 +31,7 @@ KeyCode parseKey(const std::string& word, int line) {
 Script parseScript(std::string_view text) {
   Script script;
   std::uint64_t t = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte order mark
   std::istringstream in{std::string(text)};
   std::string rawLine;
   int lineNumber = 0;
@@ -38,8 +39,8 @@ Script parseScript(std::string_view text) {
     ++lineNumber;
     std::istringstream words(rawLine);
     std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty() || w[0][0] == '#') continue;
+    for (std::string word; words >> word && word[0] != '#';) w.push_back(word);  // # starts a comment
+    if (w.empty()) continue;
     const std::string& verb = w[0];
     auto expect = [&](std::size_t n, const char* usage) {
       if (w.size() != n) throw ScriptError("line " + std::to_string(lineNumber) + ": usage: " + usage);
@@ -67,6 +68,10 @@ Script parseScript(std::string_view text) {
       script.shots.push_back({t, w[1]});
     } else {
       throw ScriptError("line " + std::to_string(lineNumber) + ": unknown step '" + verb + "'");
+    }
+    if (t > kMaxScriptNs) {
+      throw ScriptError("line " + std::to_string(lineNumber) + ": the script's steps add up to more than " +
+                        std::to_string(kMaxScriptNs / 86'400'000'000'000) + " days");
     }
   }
   script.endNs = t;

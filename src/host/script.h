@@ -5,7 +5,8 @@
 //   tap KEY             press, 80 ms, release
 //   hold KEY SECONDS    press, SECONDS, release
 //   shot FILE.png       the frame on screen at this moment
-//   # …                 a comment; blank lines are ignored
+//   # …                 a comment, on a line of its own or after a step; blank lines are ignored
+// A UTF-8 byte order mark at the start is skipped. The steps may add up to 7 days at most.
 // KEY is a name such as Esc, Enter, Up, Down, Left, Right, Space, A, F1 (any case).
 // Parsing turns it into a timeline in virtual nanoseconds from power-on.
 #pragma once
@@ -43,6 +44,7 @@ struct Script {
 };
 
 inline constexpr std::uint64_t kTapNs = 80'000'000;
+inline constexpr std::uint64_t kMaxScriptNs = 7ull * 86'400 * 1'000'000'000;
 
 // Throws ScriptError naming the line of the first fault.
 Script parseScript(std::string_view text);

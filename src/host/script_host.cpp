@@ -17,8 +17,10 @@ void ScriptHost::atRetrace(Pc& pc) {
   // This frame stays on screen until the next retrace: every shot due before then shows it.
   while (nextShot_ < script_.shots.size() && script_.shots[nextShot_].atNs < t + pc.frameNs()) {
     const ScriptShot& shot = script_.shots[nextShot_++];
-    taken_.push_back({shot.atNs, shot.file, pc.frame()});
-    if (!shotFolder_.empty() && !shot.file.empty()) writePng(taken_.back().frame, shotFolder_ / shot.file);
+    // A shot written to a file is not kept: a long script would hold every frame otherwise.
+    const bool written = !shotFolder_.empty() && !shot.file.empty();
+    if (written) writePng(pc.frame(), shotFolder_ / shot.file);
+    taken_.push_back({shot.atNs, shot.file, written ? Frame{} : pc.frame()});
     if (onShot_) onShot_(taken_.back());
   }
   if (t > script_.endNs + runLimitNs_) {

@@ -22,7 +22,8 @@ class ScriptHost : public Host {
     Frame frame;
   };
 
-  // shotFolder: where shots with a file name are written as PNG (nothing is written when empty).
+  // shotFolder: where shots with a file name are written as PNG (nothing is written when empty);
+  // a shot written there keeps no frame in shots(). A shot that cannot be written: PngError.
   // runLimitNs: virtual time after the script's end at which the program counts as stuck.
   explicit ScriptHost(Script script = {}, std::filesystem::path shotFolder = {},
                       std::uint64_t runLimitNs = 600ull * 1'000'000'000);

@@ -1,7 +1,10 @@
 // jub, the reader: plays the issue file JUB.EXE of the current directory in a window.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "container/container_file.h"
 #include "host/sdl_host.h"
@@ -14,9 +17,22 @@ constexpr char kHelp[] =
     "usage: jub\n"
     "Reads the issue file JUB.EXE in the current directory and shows it in a window.\n"
     "Keys: arrows move, Enter opens, Esc goes back; any key closes a picture.\n"
-    "Alt+Enter or F11: fullscreen. Closing the window ends the reader.\n";
+    "Alt+Enter or F11: fullscreen. Closing the window ends the reader.\n"
+    "Exit status: 0 when the issue has ended or the window was closed; 1 when the issue file\n"
+    "or the display cannot be used; 2 for a wrong command line.\n";
 
 }  // namespace
+
+// SDL falls back to drawing off screen when there is no display: the reader would then run
+// unseen until killed. Refuse unless a driver was asked for by name.
+std::optional<std::string> noDisplay() {
+  const auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+  };
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return std::nullopt;
+  return "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
+}
 
 int main(int argc, char** argv) {
   if (argc > 1) {
@@ -25,22 +41,22 @@ int main(int argc, char** argv) {
     if (!help) std::fprintf(stderr, "jub: takes no arguments; run it in the folder that holds JUB.EXE\n");
     return help ? 0 : 2;
   }
-  if (auto problem = jub::checkIssueFile(".")) {
-    std::fprintf(stderr, "jub: %s\n", problem->c_str());
-    return 1;
-  }
-  // The program's fixed data area, as it lay in the original's data segment.
-  static jub::DataArea data;
   try {
+    if (auto problem = jub::checkIssueFile(".")) {
+      std::fprintf(stderr, "jub: %s\n", problem->c_str());
+      return 1;
+    }
+    if (auto problem = noDisplay()) {
+      std::fprintf(stderr, "jub: %s\n", problem->c_str());
+      return 1;
+    }
+    auto data = std::make_unique<jub::DataArea>();
     jub::SdlHost host;
     jub::Pc pc({.currentDirectory = "."}, host);
-    jub::runProgram(pc, data);
+    jub::runProgram(pc, *data);
   } catch (const jub::ProgramExit& exit) {
     return exit.code;
-  } catch (const jub::ContainerError& e) {
-    std::fprintf(stderr, "jub: %s\n", e.what());
-    return 1;
-  } catch (const jub::SdlError& e) {
+  } catch (const std::exception& e) {  // the issue file failed while read, SDL failed, the folder went away
     std::fprintf(stderr, "jub: %s\n", e.what());
     return 1;
   }

@@ -1,5 +1,10 @@
 #include "platform/dos_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 #include <system_error>
 
@@ -24,14 +29,22 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
 
 DosResult DosFiles::open(std::string_view name, std::uint8_t access) {
   if ((access & 0x07) != 0) return {true, kDosInvalidAccessCode};
-  const auto path = findIgnoringCase(folder_, name);
+  std::optional<std::filesystem::path> path;
+  for (const NamedFile& n : namedFiles_) {
+    if (equalsIgnoringCase(n.name, name)) path = n.file;
+  }
+  if (!path) path = findIgnoringCase(folder_, name);
   if (!path) return {true, kDosFileNotFound};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec)) return {true, kDosAccessDenied};
   for (int i = kFirstHandle; i < kHandleCount; ++i) {
     if (files_[i]) continue;
-    std::FILE* f = std::fopen(path->c_str(), "rb");
-    if (f == nullptr) return {true, kDosAccessDenied};
+    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return {true, errno == ENOENT ? kDosFileNotFound : kDosAccessDenied};
+    struct stat st {};
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (f = ::fdopen(fd, "rb")) == nullptr) {
+      ::close(fd);
+      return {true, kDosAccessDenied};
+    }
     files_[i].reset(f);
     return {false, static_cast<std::uint16_t>(i)};
   }

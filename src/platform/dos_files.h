@@ -6,6 +6,9 @@
 //   3Fh read:  up to the count asked, fewer at the end of the file; the position moves on by
 //              the bytes delivered.
 //   3Eh close.
+// A host may show a file of its own under a name in the current directory (as it would mount
+// it), in place of the folder's entry of that name. A file is opened without blocking and only
+// when it is a regular file: a FIFO or a device is refused with access denied.
 // Results come as DOS gives them: carry set and an error code in AX on failure, else AX
 // (handle, bytes read, low word of the position) and DX. A handle that is not open is a
 // programming error of the caller and throws, for seek, read and close alike.
@@ -18,7 +21,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace jub {
 
@@ -42,7 +47,12 @@ class DosFiles {
   static constexpr int kFirstHandle = 5;
   static constexpr int kHandleCount = 20;
 
-  explicit DosFiles(std::filesystem::path currentDirectory) : folder_(std::move(currentDirectory)) {}
+  struct NamedFile {
+    std::string name;             // as DOS shows it, matched without regard to case
+    std::filesystem::path file;   // the host's file
+  };
+  explicit DosFiles(std::filesystem::path currentDirectory, std::vector<NamedFile> namedFiles = {})
+      : folder_(std::move(currentDirectory)), namedFiles_(std::move(namedFiles)) {}
 
   DosResult open(std::string_view name, std::uint8_t access);
   DosResult seek(std::uint16_t handle, std::uint8_t method, std::uint32_t offset);
@@ -58,6 +68,7 @@ class DosFiles {
   std::FILE* file(std::uint16_t handle, const char* operation) const;
 
   std::filesystem::path folder_;
+  std::vector<NamedFile> namedFiles_;
   std::array<std::unique_ptr<std::FILE, Closer>, kHandleCount> files_;
 };
 

@@ -18,7 +18,7 @@ Pc::Pc(PcConfig config, Host& host)
       host_(host),
       displayMemory_(kDisplayMemoryBytes),
       timer_(config_.startTimeOfDayNs),
-      dos_(config_.currentDirectory) {
+      dos_(config_.currentDirectory, config_.namedFiles) {
   if (!isOfferedGranularity(config_.windowGranularityKb)) {
     throw ProgrammingError("window granularity of " + std::to_string(config_.windowGranularityKb) +
                            " KB; the adapter offers 64, 16, 4 or 1 KB");

@@ -35,6 +35,7 @@ namespace jub {
 
 struct PcConfig {
   std::filesystem::path currentDirectory = ".";
+  std::vector<DosFiles::NamedFile> namedFiles{};  // files the DOS shows there under names of their own
   unsigned windowGranularityKb = 64;  // 64, 16, 4 or 1
   std::uint64_t startTimeOfDayNs = 12ull * 3600 * 1'000'000'000;
 };

@@ -122,7 +122,24 @@ TEST(CheckIssueFileTest, NamesWhatIsWrong) {
   };
   const Case cases[] = {
       {"missing", [](const auto&) {}, "no issue file JUB.EXE"},
-      {"folder", [](const auto& d) { std::filesystem::create_directory(d / "JUB.EXE"); }, "not a regular file"},
+      {"folder", [](const auto& d) { std::filesystem::create_directory(d / "JUB.EXE"); }, "is a folder"},
+      {"no MZ signature", [&](const auto& d) { writeFile(d / "JUB.EXE", std::vector<std::uint8_t>(file.size()), file.size()); },
+       "has no MZ signature"},
+      {"a header of another program",
+       [&](const auto& d) {
+         auto copy = file;
+         copy[4] = 97;  // 97 pages
+         writeFile(d / "JUB.EXE", copy, copy.size());
+       },
+       "its MZ header does not describe"},
+      {"a loop of links", [](const auto& d) { std::filesystem::create_symlink("JUB.EXE", d / "JUB.EXE"); }, "loop of symbolic links"},
+      {"damaged content still plays",
+       [&](const auto& d) {
+         auto copy = file;
+         copy[kIntroductionDocument.documentOffset + 500] = 0x01;
+         writeFile(d / "JUB.EXE", copy, copy.size());
+       },
+       ""},
       {"short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, 1000); }, "1000 bytes long, too short"},
       {"one byte short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, file.size() - 1); }, "3652984 bytes long, too short"},
       {"good, lower case", [&](const auto& d) { writeFile(d / "jub.exe", file, file.size()); }, ""},
@@ -136,7 +153,9 @@ TEST(CheckIssueFileTest, NamesWhatIsWrong) {
     } else {
       ASSERT_TRUE(problem) << c.name;
       EXPECT_NE(problem->find(c.expected), std::string::npos) << c.name << ": " << *problem;
-      EXPECT_NE(problem->find("3652985"), std::string::npos) << "says what was expected: " << *problem;
+      if (std::string(c.name) != "a loop of links") {
+        EXPECT_NE(problem->find("3652985"), std::string::npos) << "says what was expected: " << *problem;
+      }
     }
   }
 }

@@ -1,47 +1,120 @@
 #!/usr/bin/env bash
-# The command lines of jub and jubtool: errors a person can meet get one clear sentence on
-# standard error and a non-zero exit, before any window opens (no display is set here).
+# The command lines of jub and jubtool: errors a person can meet, and hostile files, folders
+# and scripts, each get one clear sentence on standard error and the documented exit code,
+# before any window opens (no display is set here). Every command is bounded in time, so a
+# hang fails its case instead of stalling the suite.
 # usage: cli_test.sh JUB JUBTOOL DEMO_DIR WORK_DIR
 set -uo pipefail
 jub=$1 jubtool=$2 demo=$3 work=$4
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-unset DISPLAY
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 failures=0
 
 expect() {  # CODE PATTERN -- COMMAND...: exit code and a pattern of its standard error
   local code=$1 pattern=$2
   shift 3
-  "$@" > out.txt 2> err.txt
+  timeout 30 "$@" > out.txt 2> err.txt
   local got=$?
   if [ "$got" -ne "$code" ] || ! grep -q -- "$pattern" err.txt out.txt; then
-    echo "FAIL: $* exited $got (expected $code), output: $(cat err.txt out.txt)"
+    echo "FAIL: $* exited $got (expected $code), output: $(head -c 600 err.txt out.txt)"
     failures=$((failures + 1))
   else
     echo "ok: $* -> $got"
   fi
 }
 
-mkdir -p empty short folder
-head -c 1000 "$demo/JUB.EXE" > short/JUB.EXE
-mkdir -p folder/JUB.EXE
-expect 1 "no issue file JUB.EXE" -- sh -c "cd empty && exec '$jub'"
-expect 1 "1000 bytes long, too short" -- sh -c "cd short && exec '$jub'"
-expect 1 "not a regular file" -- sh -c "cd folder && exec '$jub'"
+size=$(stat -c %s "$demo/JUB.EXE")
+
+# --- hostile issue files, each as JUB.EXE of its own folder -----------------------------------
+# name | how to make it | what jub, play and verify say
+make_case() {
+  local name=$1
+  mkdir -p "cases/$name"
+  case $name in
+    folder)    mkdir -p "cases/$name/JUB.EXE" ;;
+    fifo)      mkfifo "cases/$name/JUB.EXE" ;;
+    devzero)   ln -s /dev/zero "cases/$name/JUB.EXE" ;;
+    loop)      ln -s JUB.EXE "cases/$name/JUB.EXE" ;;
+    dangling)  ln -s nowhere.exe "cases/$name/JUB.EXE" ;;
+    zeros)     head -c "$size" /dev/zero > "cases/$name/JUB.EXE" ;;
+    ones)      head -c "$size" /dev/zero | tr '\0' '\377' > "cases/$name/JUB.EXE" ;;
+    header)    cp "$demo/JUB.EXE" "cases/$name/JUB.EXE"; printf '\x10\x00' | dd of="cases/$name/JUB.EXE" bs=1 seek=8 conv=notrunc status=none ;;
+    short)     head -c 1000 "$demo/JUB.EXE" > "cases/$name/JUB.EXE" ;;
+    onebyte)   head -c $((size - 1)) "$demo/JUB.EXE" > "cases/$name/JUB.EXE" ;;
+    empty)     ;;
+  esac
+}
+sentence() {
+  case $1 in
+    folder)   echo "is a folder, not an issue file" ;;
+    fifo|devzero) echo "is not a regular file" ;;
+    loop)     echo "loop of symbolic links" ;;
+    dangling) echo "there is no file" ;;
+    zeros|ones) echo "not an issue file: it has no MZ signature" ;;
+    header)   echo "not an issue file: its MZ header" ;;
+    short)    echo "1000 bytes long, too short" ;;
+    onebyte)  echo "$((size - 1)) bytes long, too short" ;;
+    empty)    echo "no issue file JUB.EXE" ;;
+  esac
+}
+printf 'wait 2\ntap Space\nwait 2.5\ntap Space\nwait 2.8\ntap Esc\nwait 1.8\ntap Esc\n' > leave.txt
+for c in folder fifo devzero loop dangling zeros ones header short onebyte empty; do
+  make_case "$c"
+  expect 1 "jub: .*$(sentence "$c")" -- sh -c "cd cases/$c && exec '$jub'"
+  [ "$c" = empty ] || expect 1 "jubtool: .*$(sentence "$c")" -- "$jubtool" play --issue "cases/$c/JUB.EXE" leave.txt
+  expect 1 "jubtool: .*$(sentence "$c")" -- sh -c "cd cases/$c && exec '$jubtool' play ../../leave.txt"
+done
+if [ "$(id -u)" -ne 0 ]; then  # root reads any file: these two need another user
+  mkdir -p cases/unreadable && cp "$demo/JUB.EXE" cases/unreadable/ && chmod 000 cases/unreadable/JUB.EXE
+  expect 1 "permission denied" -- sh -c "cd cases/unreadable && exec '$jub'"
+  mkdir -p cases/closed && cp "$demo/JUB.EXE" cases/closed/ && chmod 000 cases/closed
+  expect 1 "no issue file JUB.EXE" -- "$jubtool" play --issue cases/closed/JUB.EXE leave.txt
+fi
+
+# verify: what is no file to check at all is exit 2, a damaged issue exit 1 with findings.
+expect 0 "ok: 0 findings" -- "$jubtool" verify "$demo/JUB.EXE"
+expect 2 "is a folder" -- "$jubtool" verify cases/folder/JUB.EXE
+expect 2 "not a regular file" -- "$jubtool" verify cases/fifo/JUB.EXE
+expect 2 "not a regular file" -- "$jubtool" verify /dev/zero
+expect 2 "loop of symbolic links" -- "$jubtool" verify cases/loop/JUB.EXE
+expect 2 "there is no file" -- "$jubtool" verify cases/dangling/JUB.EXE
+expect 1 "FINDING header: no MZ signature" -- "$jubtool" verify cases/zeros/JUB.EXE
+expect 1 "FINDING header: header of 16 paragraphs" -- "$jubtool" verify cases/header/JUB.EXE
+truncate -s 5G sparse.exe
+expect 1 "FINDING file: is 5368709120 bytes long" -- "$jubtool" verify sparse.exe
+head -c 3000000 "$demo/JUB.EXE" > cut.exe
+expect 1 "FINDING file: is 3000000 bytes long" -- "$jubtool" verify cut.exe
+
+# jub
+expect 1 "no display to open a window on" -- sh -c "cd '$demo' && exec '$jub'"
+mkdir gone
+expect 1 "no issue file JUB.EXE" -- sh -c "cd gone && rmdir ../gone && exec '$jub'"
 expect 2 "takes no arguments" -- "$jub" extra
 expect 0 "usage: jub" -- "$jub" --help
 
-expect 0 "ok: 0 findings" -- "$jubtool" verify "$demo/JUB.EXE"
-head -c 3000000 "$demo/JUB.EXE" > cut.exe
-expect 1 "FINDING file: is 3000000 bytes long" -- "$jubtool" verify cut.exe
-expect 2 "unknown command" -- "$jubtool" frobnicate
+# jubtool play: names, scripts, shots
+mkdir -p lower && ln -s "$demo/JUB.EXE" lower/JUB.EXE
+expect 0 "exit 0 after" -- "$jubtool" play --issue lower/jub.exe leave.txt
+expect 1 "there is no issue file lower/other.exe" -- "$jubtool" play --issue lower/other.exe leave.txt
+expect 1 "too short" -- "$jubtool" play --issue cut.exe leave.txt
+printf 'wait 1\n' > short.txt
+expect 3 "still runs" -- "$jubtool" play --issue "$demo/JUB.EXE" short.txt
 printf 'wait 1\nfly away\n' > bad.txt
 expect 2 "line 2: unknown step 'fly'" -- "$jubtool" play --issue "$demo/JUB.EXE" bad.txt
 expect 2 "granularity takes 64, 16, 4 or 1" -- "$jubtool" play --granularity 3 --issue "$demo/JUB.EXE" bad.txt
-printf 'wait 1\n' > short.txt
-mkdir -p lower && ln -s "$demo/JUB.EXE" lower/JUB.EXE
-printf 'wait 2\ntap Space\nwait 2.5\ntap Space\nwait 2.8\ntap Esc\nwait 1.8\ntap Esc\n' > leave.txt
-expect 0 "exit 0 after" -- "$jubtool" play --issue lower/jub.exe leave.txt
-expect 1 "too short" -- "$jubtool" play --issue cut.exe short.txt
-expect 1 "still runs" -- "$jubtool" play --issue "$demo/JUB.EXE" short.txt
+expect 2 "the script scripts is not a regular file" -- sh -c "mkdir -p scripts && exec '$jubtool' play --issue '$demo/JUB.EXE' scripts"
+mkfifo fifo.txt
+expect 2 "the script fifo.txt is not a regular file" -- "$jubtool" play --issue "$demo/JUB.EXE" fifo.txt
+expect 2 "there is no script nowhere.txt" -- "$jubtool" play --issue "$demo/JUB.EXE" nowhere.txt
+{ for _ in $(seq 20); do echo "wait 99999"; done; } > long.txt
+expect 2 "line 7: the script's steps add up to more than 7 days" -- "$jubtool" play --issue "$demo/JUB.EXE" long.txt
+printf '\xEF\xBB\xBFwait 2  # the title\ntap Space # on\nwait 2.5\ntap Space\nwait 2.8\ntap Esc\nwait 1.8\ntap Esc\n' > bom.txt
+expect 0 "exit 0 after" -- "$jubtool" play --issue "$demo/JUB.EXE" bom.txt
+printf 'wait 1\nshot missing/a.png\n' > nofolder.txt
+expect 4 "the folder of shot missing/a.png does not exist" -- "$jubtool" play --issue "$demo/JUB.EXE" nofolder.txt
+ln -sf /dev/full full.png
+printf 'wait 1\nshot full.png\nwait 1\n' > full.txt
+expect 4 "cannot write ./full.png" -- "$jubtool" play --issue "$demo/JUB.EXE" full.txt
+expect 2 "unknown command" -- "$jubtool" frobnicate
 
 [ "$failures" -eq 0 ] && echo "cli test: passed" || { echo "cli test: $failures failed"; exit 1; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "host/png.h"
 #include "host/script.h"
 #include "host/script_host.h"
 #include "platform/pc.h"
@@ -37,6 +40,14 @@ TEST(ScriptTest, StepsBecomeATimeline) {
   EXPECT_EQ(s.endNs, t0 + kTapNs + seconds(2.25));
 }
 
+TEST(ScriptTest, AByteOrderMarkAndCommentsAfterStepsAreSkipped) {
+  const Script s = parseScript("\xEF\xBB\xBFwait 1 # the title\ntap Enter #then on\nshot a#b.png\n");
+  ASSERT_EQ(s.keys.size(), 2u);
+  EXPECT_EQ(s.keys[0].atNs, seconds(1));
+  ASSERT_EQ(s.shots.size(), 1u);
+  EXPECT_EQ(s.shots[0].file, "a#b.png") << "a # inside a word is part of it";
+}
+
 TEST(ScriptTest, FaultsNameTheirLine) {
   struct Case { const char* text; const char* message; };
   for (Case c : {Case{"wait 1\nwait soon\n", "line 2: 'soon' is not a number of seconds"},
@@ -44,7 +55,9 @@ TEST(ScriptTest, FaultsNameTheirLine) {
                  Case{"wait -1\n", "line 1: '-1' is not a number of seconds"},
                  Case{"jump 3\n", "line 1: unknown step 'jump'"},
                  Case{"hold Down\n", "line 1: usage: hold KEY SECONDS"},
-                 Case{"\n\nshot\n", "line 3: usage: shot FILE.png"}}) {
+                 Case{"\n\nshot\n", "line 3: usage: shot FILE.png"},
+                 Case{"wait 600000\nwait 4799\nwait 2\n", "line 3: the script's steps add up to more than 7 days"},
+                 Case{"wait 604800\nhold Down 1\n", "line 2: the script's steps add up to more than 7 days"}}) {
     try {
       parseScript(c.text);
       ADD_FAILURE() << "accepted: " << c.text;
@@ -95,6 +108,20 @@ TEST(ScriptHostTest, AShotBetweenRetracesIsTheFrameFinishedLast) {
   const Frame& f = host.shots()[0].frame;
   EXPECT_EQ(f.at(700, 10), rgbFromDac(0, 0, 0)) << "above line 200, the frame of the change is still black";
   EXPECT_EQ(f.at(700, 300), rgbFromDac(63, 0, 0)) << "and red below it: not the frame before";
+}
+
+TEST(ScriptHostTest, AShotWrittenToAFileIsNotKeptAndAFailedWriteIsAnError) {
+  testing::TempDir dir;
+  ScriptHost host(parseScript("wait 0.1\nshot a.png\n"), dir.path());
+  Pc pc({}, host);
+  testing::spin(pc, seconds(0.2));
+  ASSERT_EQ(host.shots().size(), 1u);
+  EXPECT_TRUE(host.shots()[0].frame.pixels.empty());
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "a.png"), 100u);
+  std::filesystem::create_symlink("/dev/full", dir.path() / "full.png");
+  ScriptHost full(parseScript("wait 0.1\nshot full.png\n"), dir.path());
+  Pc pc2({}, full);
+  EXPECT_THROW(testing::spin(pc2, seconds(0.2)), PngError);
 }
 
 TEST(ScriptHostTest, AProgramThatOutlivesItsScriptIsStopped) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "host/script_host.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
@@ -95,6 +97,31 @@ TEST_F(DosTest, OpenFailuresAreReportedAsDosDoes) {
   const DosResult write = pc.dosOpen("JUB.EXE", 1);
   EXPECT_TRUE(write.carry);
   EXPECT_EQ(write.ax, kDosInvalidAccessCode);
+}
+
+TEST(DosFilesTest, AFifoOrAFolderIsRefusedWithoutBlocking) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() / "JUB.EXE").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path() / "SUB");
+  DosFiles dos(dir.path());
+  for (const char* name : {"JUB.EXE", "SUB"}) {
+    const DosResult r = dos.open(name, 0);
+    EXPECT_TRUE(r.carry) << name;
+    EXPECT_EQ(r.ax, kDosAccessDenied) << name;
+  }
+}
+
+TEST(DosFilesTest, ANamedFileStandsInForTheFoldersEntry) {
+  TempDir dir, other;
+  dir.write("JUB.EXE", "folder");
+  other.write("issue.bin", "named");
+  DosFiles dos(dir.path(), {{"JUB.EXE", other.path() / "issue.bin"}});
+  const DosResult r = dos.open("jub.exe", 0);
+  ASSERT_FALSE(r.carry);
+  std::array<std::uint8_t, 5> bytes{};
+  EXPECT_EQ(dos.read(r.ax, bytes).ax, 5);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "named");
+  dos.close(r.ax);
 }
 
 TEST_F(DosTest, ReadAtTheEndDeliversWhatRemains) {

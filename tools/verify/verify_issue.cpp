@@ -103,13 +103,13 @@ class Checker {
 
 }  // namespace
 
-VerifyReport verifyIssue(std::span<const std::uint8_t> file) {
+VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileSize) {
   VerifyReport report;
   Checker check(report);
 
-  report.checked.push_back("size: " + std::to_string(file.size()) + " bytes, expected " + std::to_string(kContainerSize));
-  if (file.size() != kContainerSize) {
-    check.finding("file", "is " + std::to_string(file.size()) + " bytes long, an issue is " + std::to_string(kContainerSize));
+  report.checked.push_back("size: " + std::to_string(fileSize) + " bytes, expected " + std::to_string(kContainerSize));
+  if (fileSize != kContainerSize) {
+    check.finding("file", "is " + std::to_string(fileSize) + " bytes long, an issue is " + std::to_string(kContainerSize));
   }
   report.checked.push_back("MZ header: signature, size fields (98 pages, 409 bytes in the last), 32 header paragraphs");
   if (file.size() < 10 || file[0] != 'M' || file[1] != 'Z') {

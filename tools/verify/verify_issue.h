@@ -18,6 +18,9 @@ struct VerifyReport {
   bool ok() const { return findings.empty(); }
 };
 
-VerifyReport verifyIssue(std::span<const std::uint8_t> file);
+// file: the file's bytes from its start (at most one issue's worth); fileSize: its whole size
+// (when more was not read).
+VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileSize);
+inline VerifyReport verifyIssue(std::span<const std::uint8_t> file) { return verifyIssue(file, file.size()); }
 
 }  // namespace jub

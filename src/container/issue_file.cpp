@@ -1,0 +1,120 @@
+#include "container/issue_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "container/blocks.h"
+#include "platform/dos_files.h"
+
+namespace jub {
+
+namespace {
+
+const std::string kWhatAnIssueIs = " (an issue is one file of " + std::to_string(kContainerSize) + " bytes)";
+
+// A file descriptor opened without blocking, closed with the object.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY)) {
+    error_ = errno;
+  }
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+  int error() const { return error_; }
+
+  // Reads up to count bytes from the start; fewer only at the end of the file or on an error.
+  std::size_t read(std::uint8_t* into, std::size_t count) const {
+    std::size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+// Opens file and checks that it is a regular file; on success fills size.
+std::optional<std::string> openRegular(const std::filesystem::path& file, const OpenFile& f, std::uint64_t& size) {
+  const std::string name = file.string();
+  if (f.fd() < 0) {
+    switch (f.error()) {
+      case ENOENT: return "there is no file " + name;
+      case EACCES:
+      case EPERM: return "the issue file " + name + " cannot be read: permission denied";
+      case ELOOP: return name + " is a loop of symbolic links, not a file";
+      default: return "the issue file " + name + " cannot be opened: " + std::strerror(f.error());
+    }
+  }
+  struct stat st {};
+  if (::fstat(f.fd(), &st) != 0) return "the issue file " + name + " cannot be read: " + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return name + " is a folder, not an issue file" + kWhatAnIssueIs;
+  if (!S_ISREG(st.st_mode)) return name + " is not a regular file" + kWhatAnIssueIs;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
+  OpenFile f(file);
+  std::uint64_t size = 0;
+  if (auto problem = openRegular(file, f, size)) return problem;
+  const std::string name = file.string();
+  if (size < kContainerSize) {
+    return "the issue file " + name + " is " + std::to_string(size) + " bytes long, too short to be an issue" + kWhatAnIssueIs;
+  }
+  std::uint8_t header[10] = {};
+  if (f.read(header, sizeof header) != sizeof header) return "the issue file " + name + " cannot be read";
+  if (header[0] != 'M' || header[1] != 'Z') return name + " is not an issue file: it has no MZ signature" + kWhatAnIssueIs;
+  const unsigned last = header[2] | header[3] << 8;
+  const unsigned pages = header[4] | header[5] << 8;
+  const unsigned paragraphs = header[8] | header[9] << 8;
+  if (last != kMzLastPageBytes || pages != kMzPages || paragraphs * 16 != kHeaderBytes) {
+    return name + " is not an issue file: its MZ header does not describe an issue's program part" + kWhatAnIssueIs;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> checkIssueFile(const std::filesystem::path& folder) {
+  const auto path = findIgnoringCase(folder, kContainerName);
+  if (!path) {
+    std::error_code ec;
+    auto shown = std::filesystem::absolute(folder, ec);
+    if (ec) shown = folder;
+    return std::string("no issue file ") + kContainerName + " in " + shown.string() + ": copy an issue there as " +
+           kContainerName + kWhatAnIssueIs;
+  }
+  return checkIssueAt(*path);
+}
+
+std::optional<std::filesystem::path> resolveIgnoringCase(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found && !ec) return file;
+  const auto parent = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return findIgnoringCase(parent, file.filename().string());
+}
+
+std::optional<std::string> readIssueBytes(const std::filesystem::path& file, IssueBytes& out) {
+  OpenFile f(file);
+  if (auto problem = openRegular(file, f, out.fileSize)) return problem;
+  out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, kContainerSize)));
+  const std::size_t got = f.read(out.bytes.data(), out.bytes.size());
+  if (got != out.bytes.size()) return "the issue file " + file.string() + " cannot be read to its end";
+  return std::nullopt;
+}
+
+}  // namespace jub
