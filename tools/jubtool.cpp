@@ -2,6 +2,7 @@
 //   jubtool make-demo DIR     write the demo issue as DIR/JUB.EXE
 //   jubtool verify FILE       check an issue file against the layout and block formats
 //   jubtool play [...] SCRIPT run the reader headless (see --help)
+//   jubtool export FILE DIR   the issue as text, ANSI art, PNG and HTML (see --help)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,7 +18,9 @@ constexpr char kUsage[] =
     "  make-demo DIR      write the demo issue as DIR/JUB.EXE\n"
     "  verify FILE        check an issue file; exit 0 only when every check holds\n"
     "  play [--issue FILE] [--granularity KB] [--clock HH:MM:SS] SCRIPT\n"
-    "                     run the reader headless on a script of key presses and shots\n";
+    "                     run the reader headless on a script of key presses and shots\n"
+    "  export FILE DIR [--formats text,ansi,png,html] [--force]\n"
+    "                     write the issue as text, ANSI art, PNG and a static HTML edition\n";
 
 }  // namespace
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   if (command == "make-demo") return jub::tools::makeDemo(args);
   if (command == "verify") return jub::tools::verify(args);
   if (command == "play") return jub::tools::play(args);
+  if (command == "export") return jub::tools::exportIssue(args);
   std::fprintf(stderr, "jubtool: unknown command '%.*s'\n%s", static_cast<int>(command.size()), command.data(), kUsage);
   return 2;
 }

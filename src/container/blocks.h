@@ -51,4 +51,9 @@ struct MenuLayout {
   bool operator==(const MenuLayout&) const = default;
 };
 
+// The byte offset in a text screen of the first cell of entry k's bar (entries from 1).
+constexpr std::uint16_t barCellOffset(const MenuLayout& l, int k) {
+  return static_cast<std::uint16_t>((l.firstRow - 1 + (k - 1) * l.rowSpacing) * kRowBytes + (l.barColumn - 1) * 2);
+}
+
 }  // namespace jub

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,25 @@ void writePng(const Frame& frame, const std::filesystem::path& path) {
     throw PngError("cannot write " + path.string() + ": " + image.message);
   }
   // A full disk shows only when the buffered bytes go out: check the flush and the close.
+  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
+void writeIndexedPng(std::span<const std::uint8_t> pixels, int width, int height, std::span<const std::uint8_t, 768> palette,
+                     const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw PngError("cannot write " + path.string());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 256;
+  std::array<std::uint8_t, 768> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(scaleComponent(palette[i] & 0x3F));
+  if (!png_image_write_to_stdio(&image, file.get(), 0, pixels.data(), 0, colours.data())) {
+    throw PngError("cannot write " + path.string() + ": " + image.message);
+  }
   const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
   if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
 }

@@ -1,7 +1,9 @@
 // Frames as PNG files (8-bit RGB), written and read with libpng.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 
 #include "platform/frame.h"
@@ -14,6 +16,10 @@ class PngError : public std::runtime_error {
 };
 
 void writePng(const Frame& frame, const std::filesystem::path& path);
+// An indexed PNG: one byte a pixel into a palette of 256 DAC entries (6-bit components,
+// scaled to 8 bits as the monitor shows them).
+void writeIndexedPng(std::span<const std::uint8_t> pixels, int width, int height, std::span<const std::uint8_t, 768> palette,
+                     const std::filesystem::path& path);
 Frame readPng(const std::filesystem::path& path);
 
 }  // namespace jub

@@ -1,0 +1,104 @@
+#include <array>
+#include <cstring>
+
+#include "container/blocks.h"
+#include "tools/export/formats.h"
+
+namespace jub::exporter {
+
+namespace {
+
+// The VGA's colour order (blue in bit 0) to ECMA-48's (red in bit 0).
+constexpr std::array<char, 8> kAnsiColour = {'0', '4', '2', '6', '1', '5', '3', '7'};
+constexpr std::size_t kSauceBytes = 128;
+
+std::string sgr(std::uint8_t attr) {
+  std::string s = "\x1b[0;";
+  if (attr & 0x08) s += "1;";
+  if (attr & 0x80) s += "5;";
+  s += '3';
+  s += kAnsiColour[attr & 0x07];
+  s += ";4";
+  s += kAnsiColour[(attr >> 4) & 0x07];
+  s += 'm';
+  return s;
+}
+
+void put(std::string& out, std::size_t at, std::size_t width, const std::string& text, char pad) {
+  for (std::size_t i = 0; i < width; ++i) out[at + i] = i < text.size() ? text[i] : pad;
+}
+
+void putWord(std::string& out, std::size_t at, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t word(std::span<const std::uint8_t> s, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint32_t>(s[at + static_cast<std::size_t>(i)]) << (8 * i);
+  return v;
+}
+
+std::string field(std::span<const std::uint8_t> s, std::size_t at, std::size_t width) {
+  std::string v(reinterpret_cast<const char*>(s.data() + at), width);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.pop_back();
+  return v;
+}
+
+}  // namespace
+
+std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title) {
+  std::string out;
+  const int rows = static_cast<int>(cells.size() / kRowBytes);
+  int current = -1;
+  for (int r = 0; r < rows; ++r) {
+    const auto cell = [&](int col) { return cells.subspan(static_cast<std::size_t>(r) * kRowBytes + col * 2, 2); };
+    int last = 79;  // blanks on black at the end of a row are left out: they show as nothing
+    while (last >= 0 && (cell(last)[0] == 0x20 || cell(last)[0] == 0) && (cell(last)[1] & 0xF0) == 0) --last;
+    for (int col = 0; col <= last; ++col) {
+      const std::uint8_t attr = cell(col)[1];
+      if (attr != current) {
+        out += sgr(attr);
+        current = attr;
+      }
+      out += static_cast<char>(cell(col)[0] == 0 ? 0x20 : cell(col)[0]);
+    }
+    if (last < 79) out += "\r\n";
+  }
+  out += "\x1b[0m";
+  const auto contentSize = static_cast<std::uint32_t>(out.size());
+  out += '\x1A';
+  std::string sauce(kSauceBytes, '\0');
+  put(sauce, 0, 7, "SAUCE00", ' ');
+  put(sauce, 7, 35, title, ' ');
+  put(sauce, 42, 20, "", ' ');  // author and group: not known
+  put(sauce, 62, 20, "", ' ');
+  put(sauce, 82, 8, "", ' ');   // no date
+  putWord(sauce, 90, contentSize, 4);
+  sauce[94] = 1;                 // character
+  sauce[95] = 1;                 // ANSi
+  putWord(sauce, 96, 80, 2);
+  putWord(sauce, 98, static_cast<std::uint32_t>(rows), 2);
+  sauce[105] = 0x04;             // letter spacing 9 pixels; iCE colours off: bit 7 blinks
+  put(sauce, 106, 22, "IBM VGA", '\0');
+  return out + sauce;
+}
+
+std::optional<Sauce> readSauce(std::span<const std::uint8_t> file) {
+  if (file.size() < kSauceBytes) return std::nullopt;
+  const auto s = file.subspan(file.size() - kSauceBytes);
+  if (std::memcmp(s.data(), "SAUCE00", 7) != 0) return std::nullopt;
+  Sauce out;
+  out.title = field(s, 7, 35);
+  out.author = field(s, 42, 20);
+  out.group = field(s, 62, 20);
+  out.fileSize = word(s, 90, 4);
+  out.dataType = s[94];
+  out.fileType = s[95];
+  out.width = static_cast<std::uint16_t>(word(s, 96, 2));
+  out.lines = static_cast<std::uint16_t>(word(s, 98, 2));
+  out.flags = s[105];
+  out.font = field(s, 106, 22);
+  return out;
+}
+
+}  // namespace jub::exporter

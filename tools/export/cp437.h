@@ -1,0 +1,13 @@
+// Code page 437 as Unicode: the glyphs the VGA font draws, 00h to 1Fh and 7Fh included
+// (☺ ☻ ♥ … ⌂); 00h is a blank cell. The standard table of the code page for the rest.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace jub::exporter {
+
+char32_t unicodeForCp437(std::uint8_t c);
+void appendUtf8(std::string& out, char32_t c);
+
+}  // namespace jub::exporter

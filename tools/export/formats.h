@@ -1,0 +1,41 @@
+// The files of one block, one function a format. cells: a block of text cells (a document or
+// a menu screen); each returns the file's bytes or writes it.
+//   text  UTF-8, one line a row, trailing blanks removed, LF line ends
+//   ansi  CP437 bytes with ECMA-48 SGR colours (written only where the attribute changes),
+//         80 columns, CR LF after a row that ends before column 80 (a full row wraps by
+//         itself), bit 7 as blink; then EOF (1Ah) and a SAUCE record: title, width 80, the
+//         number of rows, font "IBM VGA", 9-pixel letter spacing, iCE colours off
+//   png   the reader's own renderer: 720 x 16 dots a row in the colours the reader shows once
+//         its fade-in has ended; a picture as an indexed PNG with its palette
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/frame.h"
+
+namespace jub::exporter {
+
+std::string textOf(std::span<const std::uint8_t> cells);
+
+std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title);
+
+struct Sauce {
+  std::string title, author, group;
+  std::uint32_t fileSize = 0;
+  std::uint8_t dataType = 0, fileType = 0, flags = 0;
+  std::uint16_t width = 0, lines = 0;
+  std::string font;
+};
+// The SAUCE record at the end of an ANSI file; nothing when it has none.
+std::optional<Sauce> readSauce(std::span<const std::uint8_t> file);
+
+// The cells drawn as the reader draws them, all rows one below the other.
+Frame imageOf(std::span<const std::uint8_t> cells);
+// Text colour c (0 to 15) as 0xFFRRGGBB, as the reader shows it after a fade-in.
+std::uint32_t textColour(int c);
+
+}  // namespace jub::exporter

@@ -1,0 +1,204 @@
+#include "tools/export/html_edition.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "container/blocks.h"
+#include "tools/export/cp437.h"
+#include "tools/export/export_error.h"
+#include "tools/export/formats.h"
+
+namespace jub::exporter {
+
+namespace {
+
+constexpr char kKeysScript[] = R"(// Keys as in the reader, for those who want them: Up and Down (or Left and Right) move between
+// a menu's entries, Enter opens the one chosen, Esc goes back. The pages work without it.
+document.addEventListener('keydown', function (e) {
+  var back = document.getElementById('back');
+  if (e.key === 'Escape' && back) { e.preventDefault(); location.href = back.href; return; }
+  var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
+  if (!links.length) return;
+  var i = links.indexOf(document.activeElement);
+  if (e.key === 'ArrowDown' || e.key === 'ArrowRight') { e.preventDefault(); links[Math.min(i + 1, links.length - 1)].focus(); }
+  if (e.key === 'ArrowUp' || e.key === 'ArrowLeft') { e.preventDefault(); links[Math.max(i - 1, 0)].focus(); }
+});
+window.addEventListener('load', function () {
+  var first = document.querySelector('nav.entries a');
+  if (first) first.focus();
+});
+)";
+
+std::string escape(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string hex2(unsigned v) {
+  char s[3];
+  std::snprintf(s, sizeof s, "%02X", v & 0xFF);
+  return s;
+}
+
+std::string css(std::uint32_t rgb) {
+  char s[8];
+  std::snprintf(s, sizeof s, "#%06X", rgb & 0xFFFFFF);
+  return s;
+}
+
+std::string styleSheet() {
+  std::string out =
+      "/* The VGA's text colours as the reader shows them; a class an attribute (aFB: foreground F,\n"
+      "   background B's low three bits, bit 7 blinks). */\n"
+      "body { background: #000; color: " + css(textColour(7)) + "; margin: 1em; font-family: system-ui, sans-serif; }\n"
+      "a { color: " + css(textColour(11)) + "; }\n"
+      "a:focus { outline: 2px solid " + css(textColour(14)) + "; }\n"
+      "pre.screen { font-family: 'Px437 IBM VGA 9x16', 'Perfect DOS VGA 437', 'DejaVu Sans Mono', 'Liberation Mono', "
+      "Consolas, monospace; font-size: 16px; line-height: 1; margin: 1em 0; display: inline-block; }\n"
+      "nav { margin: 0.5em 0; }\n"
+      "@keyframes blink { 50% { color: transparent; } }\n";
+  for (unsigned a = 0; a < 256; ++a) {
+    out += ".a" + hex2(a) + " { color: " + css(textColour(static_cast<int>(a & 15))) +
+           "; background: " + css(textColour(static_cast<int>((a >> 4) & 7))) + ";" +
+           ((a & 0x80) ? " animation: blink 0.46s step-end infinite;" : "") + " }\n";
+  }
+  return out;
+}
+
+std::string up(const std::string& stem) {
+  std::string prefix;
+  for (char c : stem) {
+    if (c == '/') prefix += "../";
+  }
+  return prefix;
+}
+
+std::string page(const std::string& stem, const std::string& title, const std::string& body) {
+  const std::string root = up(stem);
+  return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escape(title) +
+         " — JUB</title>\n<link rel=\"stylesheet\" href=\"" + root + "style.css\">\n</head>\n<body>\n" + body +
+         "<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
+}
+
+std::string nameOf(const ExportItem& item) {
+  if (!item.title.empty()) return item.title;
+  if (!item.label.empty()) return item.label;
+  return item.role;
+}
+
+}  // namespace
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw ExportError("cannot write " + path.string());
+}
+
+std::string cellsAsHtml(std::span<const std::uint8_t> cells) {
+  std::string out = "<pre class=\"screen\">";
+  const std::size_t rows = cells.size() / kRowBytes;
+  for (std::size_t r = 0; r < rows; ++r) {
+    int current = -1;
+    for (std::size_t c = 0; c < 80; ++c) {
+      const std::uint8_t ch = cells[r * kRowBytes + c * 2];
+      const std::uint8_t attr = cells[r * kRowBytes + c * 2 + 1];
+      if (attr != current) {
+        if (current >= 0) out += "</span>";
+        out += "<span class=\"a" + hex2(attr) + "\">";
+        current = attr;
+      }
+      std::string glyph;
+      appendUtf8(glyph, unicodeForCp437(ch));
+      out += escape(glyph);
+    }
+    out += "</span>\n";
+  }
+  return out + "</pre>\n";
+}
+
+std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
+                                          const std::filesystem::path& folder, bool pngs) {
+  std::vector<std::string> written;
+  const auto put = [&](const std::string& name, const std::string& bytes) {
+    writeFile(folder / "html" / name, bytes);
+    written.push_back("html/" + name);
+  };
+  std::map<std::string, const ExportItem*> byStem;
+  for (const ExportItem& item : items) byStem[item.stem] = &item;
+  const auto link = [&](const std::string& from, const std::string& to, const std::string& text, const char* extra = "") {
+    return "<a href=\"" + up(from) + to + ".html\"" + extra + ">" + escape(text) + "</a>";
+  };
+  const auto backNav = [&](const ExportItem& item) {
+    std::string nav = "<nav class=\"top\">";
+    if (!item.parent.empty()) {
+      nav += link(item.stem, item.parent, "Back to " + nameOf(*byStem.at(item.parent)), " id=\"back\" rel=\"up\"") + " · ";
+    } else {
+      nav += link(item.stem, "index", "Back to the contents", " id=\"back\" rel=\"up\"") + " · ";
+    }
+    return nav + link(item.stem, "index", "Contents") + "</nav>\n";
+  };
+
+  for (const ExportItem& item : items) {
+    std::string body = backNav(item) + "<h1>" + escape(nameOf(item)) + "</h1>\n";
+    switch (item.kind) {
+      case ExportItem::Kind::Document:
+      case ExportItem::Kind::MenuScreen:
+        body += cellsAsHtml(issue.subspan(item.offset, item.length));
+        break;
+      case ExportItem::Kind::Picture:
+        body += pngs ? "<p><img src=\"" + up(item.stem) + "../png/" + item.stem + ".png\" width=\"640\" height=\"480\" alt=\"" +
+                           escape(nameOf(item)) + "\"></p>\n"
+                     : "<p>(exported without its picture: add png to --formats)</p>\n";
+        break;
+    }
+    if (!item.links.empty()) {
+      body += "<nav class=\"entries\"><ol>\n";
+      for (const ExportItem::Link& l : item.links) {
+        body += "<li>" + link(item.stem, l.target, l.label.empty() ? nameOf(*byStem.at(l.target)) : l.label) + "</li>\n";
+      }
+      body += "</ol></nav>\n";
+    }
+    put(item.stem + ".html", page(item.stem, nameOf(item), body));
+  }
+
+  // The contents: the start items, then the menu tree.
+  std::string tree;
+  const std::function<void(const std::string&)> menuTree = [&](const std::string& screen) {
+    const ExportItem& m = *byStem.at(screen);
+    tree += "<li>" + link("index", m.stem, nameOf(m)) + "\n<ul>\n";
+    for (const ExportItem::Link& l : m.links) {
+      const ExportItem& target = *byStem.at(l.target);
+      if (target.kind == ExportItem::Kind::MenuScreen && target.parent == screen) {
+        menuTree(target.stem);
+      } else {
+        tree += "<li>" + link("index", target.stem, l.label.empty() ? nameOf(target) : l.label) + "</li>\n";
+      }
+    }
+    tree += "</ul></li>\n";
+  };
+  menuTree("menu-main");
+  std::string body = "<h1>JUB — the contents of this issue</h1>\n<nav class=\"entries\"><ul>\n";
+  for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
+    body += "<li>" + link("index", stem, nameOf(*byStem.at(stem))) + "</li>\n";
+  }
+  body += tree + "<li>" + link("index", "99-closing", nameOf(*byStem.at("99-closing"))) + "</li>\n</ul></nav>\n";
+  put("index.html", page("index", "Contents", body));
+  put("style.css", styleSheet());
+  put("keys.js", kKeysScript);
+  return written;
+}
+
+}  // namespace jub::exporter

@@ -1,0 +1,28 @@
+// The static HTML edition: html/index.html with the menu tree (the entries' labels as their
+// bars show them), one page a block (a document's or a menu's text as real HTML text in the
+// block's colours, a CSS class an attribute; a picture as <img> of its PNG), links for every
+// entry and back, and keys as in the reader by a few lines of optional JavaScript: arrows move
+// between entries, Enter opens, Esc goes back. Every page reads with JavaScript off and from
+// file://.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/export/export_items.h"
+
+namespace jub::exporter {
+
+// Writes into folder/html; returns the files written, relative to folder. pngs: whether
+// png/ holds the pictures.
+std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
+                                          const std::filesystem::path& folder, bool pngs);
+
+// One page's cells as HTML: a <pre> of spans, a class an attribute run.
+std::string cellsAsHtml(std::span<const std::uint8_t> cells);
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace jub::exporter

@@ -1,0 +1,62 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "container/blocks.h"
+#include "platform/renderer.h"
+#include "platform/vga_attribute.h"
+#include "tools/export/formats.h"
+
+namespace jub::exporter {
+
+namespace {
+
+// The DAC as a text screen leaves it after its fade-in: the mode-3 colours at the last
+// level a fade-in writes, 63 of 64.
+VgaDac fadedInTextColours() {
+  VgaDac bios;
+  bios.loadTextColours(0, false);
+  VgaDac dac;
+  dac.writeWriteIndex(0);
+  for (std::uint8_t v : bios.entries()) dac.writeData(static_cast<std::uint8_t>(v * 63 >> 6), 0, false);
+  dac.beginFrame();
+  return dac;
+}
+
+constexpr int kRowsAFrame = 25;
+constexpr int kLinesARow = 16;
+
+}  // namespace
+
+const VgaDac& textDac() {
+  static const VgaDac dac = fadedInTextColours();
+  return dac;
+}
+
+std::uint32_t textColour(int c) {
+  const auto& e = textDac().entries();
+  const int i = kMode3AttributePalette[static_cast<std::size_t>(c & 15)] * 3;
+  return rgbFromDac(e[i], e[i + 1], e[i + 2]);
+}
+
+Frame imageOf(std::span<const std::uint8_t> cells) {
+  const VgaDac& dac = textDac();
+  const int rows = static_cast<int>(cells.size() / kRowBytes);
+  std::vector<std::uint8_t> memory(32 * 1024, 0);
+  std::copy_n(cells.begin(), std::min(cells.size(), memory.size()), memory.begin());
+  Frame out{720, rows * kLinesARow, {}};
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+  Frame frame;
+  for (int top = 0; top < rows; top += kRowsAFrame) {
+    TextScanout s;
+    s.memory = memory;
+    s.startAddress = static_cast<std::uint16_t>(top * 80);
+    renderText(s, dac, frame);
+    const int lines = std::min(kRowsAFrame, rows - top) * kLinesARow;
+    std::copy_n(frame.pixels.begin(), static_cast<std::size_t>(lines) * 720,
+                out.pixels.begin() + static_cast<std::ptrdiff_t>(top) * kLinesARow * 720);
+  }
+  return out;
+}
+
+}  // namespace jub::exporter

@@ -1,0 +1,223 @@
+// jubtool export: the whole issue as files to read, search and keep.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "container/blocks.h"
+#include "container/issue_file.h"
+#include "host/png.h"
+#include "tools/commands.h"
+#include "tools/export/export_error.h"
+#include "tools/export/export_items.h"
+#include "tools/export/formats.h"
+#include "tools/export/html_edition.h"
+
+namespace jub::tools {
+
+namespace {
+
+using exporter::ExportItem;
+
+constexpr char kUsage[] =
+    "usage: jubtool export FILE DIR [--formats LIST] [--force]\n"
+    "  writes the issue FILE into the new folder DIR: text/ (UTF-8), ansi/ (ANSI art with SAUCE),\n"
+    "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
+    "  LIST: some of text,ansi,png,html (default all); --force replaces an existing DIR\n"
+    "exit status: 0 written; 1 the issue file cannot be used; 2 a bad command line; 3 DIR\n"
+    "  exists (without --force) or cannot be written, and nothing was left behind\n";
+
+constexpr int kExitIssue = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitOutput = 3;
+const std::set<std::string> kFormats = {"text", "ansi", "png", "html"};
+
+std::string json(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char e[8];
+      std::snprintf(e, sizeof e, "\\u%04X", u);
+      out += e;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+const char* kindName(ExportItem::Kind k) {
+  switch (k) {
+    case ExportItem::Kind::Document: return "document";
+    case ExportItem::Kind::MenuScreen: return "menu-screen";
+    case ExportItem::Kind::Picture: return "picture";
+  }
+  return "?";
+}
+
+std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles) {
+  std::ostringstream o;
+  o << "{\n  \"issue\": {\"size\": " << kContainerSize << "},\n  \"blocks\": [\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ExportItem& b = items[i];
+    o << "    {\"stem\": " << json(b.stem) << ", \"role\": " << json(b.role) << ", \"kind\": \"" << kindName(b.kind)
+      << "\", \"menuPath\": [";
+    for (std::size_t m = 0; m < b.menuPath.size(); ++m) o << (m ? ", " : "") << json(b.menuPath[m]);
+    o << "], \"entry\": " << b.entry << ", \"label\": " << json(b.label) << ", \"title\": " << json(b.title)
+      << ", \"offset\": " << b.offset << ", \"length\": " << b.length;
+    if (b.kind == ExportItem::Kind::Picture) o << ", \"paletteOffset\": " << b.paletteOffset << ", \"paletteLength\": 768";
+    o << ", \"files\": [";
+    for (std::size_t f = 0; f < b.files.size(); ++f) o << (f ? ", " : "") << json(b.files[f]);
+    o << "]}" << (i + 1 < items.size() ? "," : "") << "\n";
+  }
+  o << "  ],\n  \"html\": [";
+  for (std::size_t f = 0; f < htmlFiles.size(); ++f) o << (f ? ", " : "") << json(htmlFiles[f]);
+  o << "]\n}\n";
+  return o.str();
+}
+
+// A folder being written: removed again unless it is kept.
+class PartialFolder {
+ public:
+  explicit PartialFolder(const std::filesystem::path& target) {
+    std::string pattern = (target.has_parent_path() ? target.parent_path() / "" : std::filesystem::path()).string() + "." +
+                          target.filename().string() + ".partial-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw exporter::ExportError("cannot make a folder beside " + target.string());
+    path_ = pattern;
+  }
+  ~PartialFolder() {
+    std::error_code ec;
+    if (!kept_) std::filesystem::remove_all(path_, ec);
+  }
+  PartialFolder(const PartialFolder&) = delete;
+  PartialFolder& operator=(const PartialFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path path_;
+  bool kept_ = false;
+};
+
+void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
+                const std::set<std::string>& formats) {
+  const auto block = issue.subspan(item.offset, item.length);
+  const auto put = [&](const std::string& format, const std::string& ext, const std::string& bytes) {
+    const std::string name = format + "/" + item.stem + ext;
+    exporter::writeFile(folder / name, bytes);
+    item.files.push_back(name);
+  };
+  if (item.kind == ExportItem::Kind::Picture) {
+    if (formats.contains("png")) {
+      const std::string name = "png/" + item.stem + ".png";
+      std::filesystem::create_directories((folder / name).parent_path());
+      writeIndexedPng(block, 640, 480, issue.subspan(item.paletteOffset).first<768>(), folder / name);
+      item.files.push_back(name);
+    }
+    return;
+  }
+  if (formats.contains("text")) put("text", ".txt", exporter::textOf(block));
+  if (formats.contains("ansi")) {
+    put("ansi", ".ans", exporter::ansiOf(block, item.title.empty() ? item.role : item.title));
+  }
+  if (formats.contains("png")) {
+    const std::string name = "png/" + item.stem + ".png";
+    std::filesystem::create_directories((folder / name).parent_path());
+    writePng(exporter::imageOf(block), folder / name);
+    item.files.push_back(name);
+  }
+}
+
+}  // namespace
+
+int exportIssue(const std::vector<std::string_view>& args) {
+  std::vector<std::string> positional;
+  std::set<std::string> formats = kFormats;
+  bool force = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string a(args[i]);
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--force") {
+      force = true;
+    } else if (a == "--formats" && i + 1 < args.size()) {
+      formats.clear();
+      std::stringstream list{std::string(args[++i])};
+      for (std::string f; std::getline(list, f, ',');) {
+        if (!kFormats.contains(f)) {
+          std::fprintf(stderr, "jubtool: unknown format '%s': the formats are text, ansi, png and html\n", f.c_str());
+          return kExitUsage;
+        }
+        formats.insert(f);
+      }
+    } else if (!a.starts_with("--") && positional.size() < 2) {
+      positional.push_back(a);
+    } else {
+      std::fprintf(stderr, "jubtool: unexpected argument '%s'\n%s", a.c_str(), kUsage);
+      return kExitUsage;
+    }
+  }
+  if (positional.size() != 2 || formats.empty()) {
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
+  }
+  const std::filesystem::path target = positional[1];
+  const auto file = resolveIgnoringCase(positional[0]);
+  auto problem = file ? checkIssueAt(*file) : std::optional<std::string>("there is no issue file " + positional[0]);
+  IssueBytes issue;
+  if (!problem) problem = readIssueBytes(*file, issue);
+  if (problem) {
+    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
+    return kExitIssue;
+  }
+  std::error_code ec;
+  if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found && !force) {
+    std::fprintf(stderr, "jubtool: %s exists already; give --force to replace it\n", target.c_str());
+    return kExitOutput;
+  }
+
+  try {
+    PartialFolder partial(target);
+    auto items = exporter::exportItems(issue.bytes);
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (terminal) std::fprintf(stderr, "\rexport: block %zu of %zu", i + 1, items.size());
+      writeBlock(items[i], issue.bytes, partial.path(), formats);
+    }
+    if (terminal) std::fputs("\n", stderr);
+    std::vector<std::string> html;
+    if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), formats.contains("png"));
+    exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
+
+    // In place at once: an old folder moves aside first and goes only when the new one is there.
+    std::filesystem::path old;
+    if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found) {
+      PartialFolder aside(target);
+      old = aside.path();
+      std::filesystem::remove(old);
+      std::filesystem::rename(target, old);
+      aside.keep();
+    }
+    std::filesystem::rename(partial.path(), target);
+    partial.keep();
+    if (!old.empty()) std::filesystem::remove_all(old, ec);
+    std::size_t files = html.size() + 1;
+    for (const ExportItem& item : items) files += item.files.size();
+    std::printf("exported %zu blocks into %s: %zu files\n", items.size(), target.c_str(), files);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "jubtool: %s; nothing was left behind\n", e.what());
+    return kExitOutput;
+  }
+}
+
+}  // namespace jub::tools
