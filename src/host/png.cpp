@@ -26,6 +26,7 @@ void writePng(const Frame& frame, const std::filesystem::path& path) {
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
+  image.flags = PNG_IMAGE_FLAG_FAST;  // quicker filters and compression: a little larger
   std::vector<std::uint8_t> rgb;
   rgb.reserve(frame.pixels.size() * 3);
   for (std::uint32_t p : frame.pixels) {

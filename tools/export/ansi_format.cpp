@@ -53,7 +53,8 @@ std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title
   for (int r = 0; r < rows; ++r) {
     const auto cell = [&](int col) { return cells.subspan(static_cast<std::size_t>(r) * kRowBytes + col * 2, 2); };
     int last = 79;  // blanks on black at the end of a row are left out: they show as nothing
-    while (last >= 0 && (cell(last)[0] == 0x20 || cell(last)[0] == 0) && (cell(last)[1] & 0xF0) == 0) --last;
+    while (last > 0 && (cell(last)[0] == 0x20 || cell(last)[0] == 0) && (cell(last)[1] & 0xF0) == 0) --last;
+    // (A blank row keeps its first cell, so that readers count it, at the end of a file too.)
     for (int col = 0; col <= last; ++col) {
       const std::uint8_t attr = cell(col)[1];
       if (attr != current) {

@@ -3,7 +3,7 @@
 //   text  UTF-8, one line a row, trailing blanks removed, LF line ends
 //   ansi  CP437 bytes with ECMA-48 SGR colours (written only where the attribute changes),
 //         80 columns, CR LF after a row that ends before column 80 (a full row wraps by
-//         itself), bit 7 as blink; then EOF (1Ah) and a SAUCE record: title, width 80, the
+//         itself; blanks on black that end a row are left out), bit 7 as blink; then EOF (1Ah) and a SAUCE record: title, width 80, the
 //         number of rows, font "IBM VGA", 9-pixel letter spacing, iCE colours off
 //   png   the reader's own renderer: 720 x 16 dots a row in the colours the reader shows once
 //         its fade-in has ended; a picture as an indexed PNG with its palette

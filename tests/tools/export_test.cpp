@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "container/catalogue.h"
+#include "host/png.h"
+#include "screens/document_viewer.h"
+#include "support/pc_helpers.h"
+#include "support/screen_run.h"
+#include "tools/demo/demo_issue.h"
+#include "tools/export/cp437.h"
+#include "tools/export/export_items.h"
+#include "tools/export/formats.h"
+
+namespace jub {
+namespace {
+
+using namespace exporter;
+
+const std::vector<std::uint8_t>& demo() {
+  static const std::vector<std::uint8_t> issue = demo::makeDemoIssue();
+  return issue;
+}
+
+std::string utf8(char32_t c) {
+  std::string s;
+  appendUtf8(s, c);
+  return s;
+}
+
+TEST(Cp437Test, GlyphsAsUnicode) {
+  struct Case {
+    std::uint8_t byte;
+    const char* utf8;
+  };
+  for (Case c : {Case{0x41, "A"}, Case{0x20, " "}, Case{0x01, "☺"}, Case{0x02, "☻"}, Case{0x03, "♥"}, Case{0x0A, "◙"},
+                 Case{0x1F, "▼"}, Case{0x7F, "⌂"}, Case{0x80, "Ç"}, Case{0xB3, "│"}, Case{0xC9, "╔"}, Case{0xCD, "═"},
+                 Case{0xDB, "█"}, Case{0xE1, "ß"}, Case{0xFA, "·"}, Case{0xFE, "■"}, Case{0xFF, "\u00A0"}}) {
+    EXPECT_EQ(utf8(unicodeForCp437(c.byte)), c.utf8) << std::hex << int{c.byte};
+  }
+}
+
+TEST(ExportTextTest, ADocumentsTextIsItsCellsDecodedRowByRow) {
+  const auto& issue = demo();
+  const auto block = std::span(issue).subspan(kIntroductionDocument.documentOffset, kIntroductionDocument.documentLength);
+  const std::string text = textOf(block);
+  std::string expected;
+  for (std::size_t r = 0; r < block.size() / 160; ++r) {
+    std::string line;
+    for (std::size_t c = 0; c < 80; ++c) line += utf8(unicodeForCp437(block[r * 160 + c * 2]));
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    expected += line + "\n";
+  }
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.find("How to read this issue"), std::string::npos);
+  EXPECT_EQ(text.find("\r"), std::string::npos);
+}
+
+TEST(ExportAnsiTest, SauceReadsBackAsWrittenAndColoursChangeOnlyWithTheAttribute) {
+  // Two rows: "AB" in 1Fh then "C" in 1Fh and "D" in 8Eh (blinking yellow on black), rest blank.
+  std::vector<std::uint8_t> cells(2 * 160, 0);
+  for (std::size_t i = 0; i < cells.size(); i += 2) cells[i] = 0x20;
+  const auto set = [&](int row, int col, char ch, std::uint8_t attr) {
+    cells[static_cast<std::size_t>(row * 160 + col * 2)] = static_cast<std::uint8_t>(ch);
+    cells[static_cast<std::size_t>(row * 160 + col * 2 + 1)] = attr;
+  };
+  set(0, 0, 'A', 0x1F);
+  set(0, 1, 'B', 0x1F);
+  set(1, 0, 'C', 0x1F);
+  set(1, 1, 'D', 0x8E);
+  const std::string ansi = ansiOf(cells, "A title");
+  EXPECT_EQ(ansi.substr(0, ansi.find('\x1A')), "\x1b[0;1;37;44mAB\r\nC\x1b[0;1;5;33;40mD\r\n\x1b[0m");
+  const auto sauce = readSauce(std::span(reinterpret_cast<const std::uint8_t*>(ansi.data()), ansi.size()));
+  ASSERT_TRUE(sauce);
+  EXPECT_EQ(sauce->title, "A title");
+  EXPECT_EQ(sauce->author, "");
+  EXPECT_EQ(sauce->group, "");
+  EXPECT_EQ(sauce->dataType, 1);
+  EXPECT_EQ(sauce->fileType, 1);
+  EXPECT_EQ(sauce->width, 80);
+  EXPECT_EQ(sauce->lines, 2);
+  EXPECT_EQ(sauce->flags, 0x04) << "9-pixel letter spacing, iCE colours off";
+  EXPECT_EQ(sauce->font, "IBM VGA");
+  EXPECT_EQ(sauce->fileSize, ansi.find('\x1A'));
+}
+
+// The opening view shows document row 0 from its third scan line: frame line y is the
+// document image's line y + 2, down to the status bar at the bottom.
+TEST(ExportPngTest, ADocumentImageIsWhatTheReaderShowsAtItsOpeningView) {
+  testing::ScreenRun run("wait 2\nshot open\nwait 0.3\ntap Esc\n");
+  run.data->documentRef = kIntroductionDocument;
+  viewDocument(run.pc, *run.data);
+  const Frame& screen = run.host.shots().at(0).frame;
+  const auto& issue = demo();
+  const Frame image = imageOf(std::span(issue).subspan(kIntroductionDocument.documentOffset, kIntroductionDocument.documentLength));
+  ASSERT_EQ(image.width, 720);
+  ASSERT_EQ(image.height, 65 * 16);
+  for (int y = 0; y < 384; ++y) {
+    for (int x = 0; x < 720; ++x) ASSERT_EQ(image.at(x, y + 2), screen.at(x, y)) << "(" << x << ", " << y << ")";
+  }
+}
+
+TEST(ExportItemsTest, EveryBlockOnceWithItsOwnStem) {
+  const auto items = exportItems(demo());
+  std::set<std::string> stems;
+  std::set<std::uint32_t> offsets;
+  int documents = 0, screens = 0, pictures = 0;
+  for (const ExportItem& i : items) {
+    EXPECT_TRUE(stems.insert(i.stem).second) << i.stem;
+    EXPECT_TRUE(offsets.insert(i.offset).second) << i.stem;
+    documents += i.kind == ExportItem::Kind::Document;
+    screens += i.kind == ExportItem::Kind::MenuScreen;
+    pictures += i.kind == ExportItem::Kind::Picture;
+  }
+  EXPECT_EQ(documents, 53);
+  EXPECT_EQ(screens, 12);
+  EXPECT_EQ(pictures, 9);
+  EXPECT_EQ(items.front().stem, "picture-title");
+  EXPECT_EQ(items.back().stem, "99-closing");
+  const auto find = [&](const std::string& role) {
+    for (const ExportItem& i : items) {
+      if (i.role == role) return i;
+    }
+    return ExportItem{};
+  };
+  EXPECT_EQ(find("IntroductionDocument").stem, "00-introduction");
+  EXPECT_EQ(find("IntroductionDocument").title, "How to read this issue");
+  EXPECT_EQ(find("ReviewsMenu entry 6").label.substr(0, 2), "7.") << "the label as its bar shows it";
+  const std::string guideB = find("GuideBMenu screen").stem;
+  EXPECT_EQ(find("GuideBMenu entry 6").stem, guideB.substr(0, guideB.rfind('/')) + "/06-entry-06") << "no label on its bar";
+  EXPECT_EQ(guideB.substr(0, 17), "04-strategies/04-");
+  EXPECT_EQ(find("ScreenshotsMenu entry 3").stem.substr(0, 26), "05-screenshots/picture-03-");
+}
+
+}  // namespace
+}  // namespace jub
