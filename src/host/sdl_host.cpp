@@ -12,8 +12,6 @@
 namespace jub {
 
 namespace {
-constexpr int kInitialWidth = 960;
-constexpr int kInitialHeight = 720;
 // When the program falls this far behind the wall clock (the window was dragged, the machine
 // slept), the clock is moved on rather than the program rushed.
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
@@ -23,7 +21,11 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 
 SdlHost::SdlHost() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError(sdlError("cannot start SDL video"));
-  window_ = SDL_CreateWindow("JUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kInitialWidth, kInitialHeight,
+  SDL_Rect desktop{0, 0, 1280, 1024};
+  SDL_GetDisplayUsableBounds(0, &desktop);
+  int width = 0, height = 0;
+  firstWindowSize(desktop.w, desktop.h, width, height);
+  window_ = SDL_CreateWindow("JUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     SDL_Quit();
@@ -55,8 +57,15 @@ void SdlHost::attach(Pc& pc) {
 
 void SdlHost::atRetrace(Pc& pc) {
   pollEvents(pc);
-  const bool newFrame = pc.frameChanged();
-  if (newFrame || needsRedraw_) present(pc, newFrame);
+  // Only a frame that differs from the one on screen is uploaded and presented: a key held at
+  // a screen that does not move costs what waiting costs.
+  bool newFrame = false;
+  if (pc.frameChanged()) {
+    const Frame& frame = pc.frame();
+    newFrame = frame != shown_;
+    if (newFrame) shown_ = frame;
+  }
+  if ((newFrame || needsRedraw_) && !shown_.pixels.empty()) present(newFrame);
   keepPace(pc);
 }
 
@@ -81,6 +90,11 @@ void SdlHost::pollEvents(Pc& pc) {
           break;
         }
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (s == SDL_SCANCODE_F12) {  // exact pixels: whole-number scaling only
+          if (e.key.repeat == 0) wholeNumbersOnly_ = !wholeNumbersOnly_;
+          needsRedraw_ = true;
+          break;
+        }
         if (s == SDL_SCANCODE_F11 || ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt)) {
           if (e.key.repeat == 0) {
             fullscreen_ = !fullscreen_;
@@ -101,8 +115,8 @@ void SdlHost::pollEvents(Pc& pc) {
   }
 }
 
-void SdlHost::present(Pc& pc, bool newFrame) {
-  const Frame& frame = pc.frame();
+void SdlHost::present(bool newFrame) {
+  const Frame& frame = shown_;
   if (frame.width != frameWidth_ || frame.height != frameHeight_ || frameTexture_ == nullptr) {
     if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
     frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
@@ -116,7 +130,7 @@ void SdlHost::present(Pc& pc, bool newFrame) {
 
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const Presentation p = presentationFor(outW, outH, frameWidth_, frameHeight_);
+  const Presentation p = presentationFor(outW, outH, frameWidth_, frameHeight_, wholeNumbersOnly_);
   const SDL_Rect target{p.x, p.y, p.width, p.height};
   const int kx = p.preScaleX, ky = p.preScaleY;
   if (scaledTexture_ == nullptr || scaledWidth_ != frameWidth_ * kx || scaledHeight_ != frameHeight_ * ky) {
@@ -134,6 +148,7 @@ void SdlHost::present(Pc& pc, bool newFrame) {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+  ++presents_;
   needsRedraw_ = false;
 }
 

@@ -1,11 +1,15 @@
-// The reader's window: SDL2. It shows each finished frame at 4:3 (integer pre-scale with
-// nearest pixels, then smooth to fit, black borders where the window's shape differs), sends
+// The reader's window: SDL2. It shows each finished frame at 4:3 (presentationFor: a whole-
+// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars), sends
 // key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
 // repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
 // wall clock, sleeping whenever the program runs ahead.
 // Keys are held as HeldKeys says: at least 40 ms down, and a release for every press sent.
-// Host keys, never sent to the PC: Alt+Enter and F11 toggle fullscreen; closing the window
-// ends the program at once with exit code 0 (ProgramExit).
+// Host keys, never sent to the PC: Alt+Enter and F11 toggle fullscreen; F12 toggles exact
+// pixels (whole-number scaling only, with bars); closing the window ends the program at once
+// with exit code 0 (ProgramExit). Only presses are host commands: a key whose press went to
+// the PC always comes up there.
+// The first window is the largest whole multiple of 720 x 540 that fits the desktop. A frame
+// is uploaded and drawn only when it differs from the one on screen.
 #pragma once
 
 #include <SDL.h>
@@ -18,6 +22,7 @@
 
 #include "host/host.h"
 #include "host/host_keys.h"
+#include "platform/frame.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
@@ -36,10 +41,12 @@ class SdlHost : public Host {
 
   void attach(Pc& pc) override;
   void atRetrace(Pc& pc) override;
+  // How many times the window was drawn.
+  std::uint64_t presents() const { return presents_; }
 
  private:
   void pollEvents(Pc& pc);
-  void present(Pc& pc, bool newFrame);
+  void present(bool newFrame);
   void keepPace(const Pc& pc);
 
   SDL_Window* window_ = nullptr;
@@ -50,7 +57,10 @@ class SdlHost : public Host {
   int scaledWidth_ = 0, scaledHeight_ = 0;
   HeldKeys heldKeys_;
   bool fullscreen_ = false;
+  bool wholeNumbersOnly_ = false;
   bool needsRedraw_ = true;
+  Frame shown_;  // the frame on screen
+  std::uint64_t presents_ = 0;
   std::chrono::steady_clock::time_point wallStart_;
   std::uint64_t virtualStartNs_ = 0;
 };

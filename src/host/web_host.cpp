@@ -39,8 +39,11 @@ void WebHost::attach(Pc& pc) {
 void WebHost::atRetrace(Pc& pc) {
   if (stopping_) throw ProgramExit{kStopped};
   takeKeys(pc);
-  if (pc.frameChanged()) {
-    if (!hidden_) present(pc);
+  // Only a frame that differs from the one last handed to the page goes there.
+  if (pc.frameChanged() && pc.frame() != shown_) {
+    shown_ = pc.frame();
+    if (hidden_) pagePending_ = true;
+    else present();
     lastChangeNs_ = pc.lastRetraceNs();
   }
   keepPace(pc);
@@ -72,8 +75,8 @@ void WebHost::takeKeys(Pc& pc) {
   queued_.clear();
 }
 
-void WebHost::present(Pc& pc) {
-  const Frame& frame = pc.frame();
+void WebHost::present() {
+  const Frame& frame = shown_;
   rgba_.resize(frame.pixels.size());
   // 0xFFRRGGBB to the bytes R, G, B, A that canvas image data holds.
   std::transform(frame.pixels.begin(), frame.pixels.end(), rgba_.begin(), [](std::uint32_t p) {
@@ -85,6 +88,8 @@ void WebHost::present(Pc& pc) {
 void WebHost::keepPace(Pc& pc) {
   if (hidden_) {
     while (hidden_ && !stopping_) jub_wait(60'000);
+    if (pagePending_) present();
+    pagePending_ = false;
     // Take the wall clock up from here: the time hidden is not caught up.
     wallStartMs_ = emscripten_get_now() - static_cast<double>(pc.lastRetraceNs() - virtualStartNs_) / 1e6;
     return;

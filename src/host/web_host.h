@@ -17,6 +17,7 @@
 
 #include "host/host.h"
 #include "host/host_keys.h"
+#include "platform/frame.h"
 
 namespace jub {
 
@@ -43,15 +44,17 @@ class WebHost : public Host {
     double wallMs;
   };
   void takeKeys(Pc& pc);
-  void present(Pc& pc);
+  void present();
   void keepPace(Pc& pc);
   std::uint64_t virtualAt(double wallMs) const;
 
   std::vector<QueuedKey> queued_;
   HeldKeys heldKeys_;
+  Frame shown_;  // the frame last handed to the page
   std::vector<std::uint32_t> rgba_;
   bool hidden_ = false;
   bool stopping_ = false;
+  bool pagePending_ = false;  // a frame changed while hidden
   double wallStartMs_ = 0;
   std::uint64_t virtualStartNs_ = 0;
   std::uint64_t lastChangeNs_ = 0;

@@ -17,7 +17,7 @@ constexpr char kHelp[] =
     "usage: jub\n"
     "Reads the issue file JUB.EXE in the current directory and shows it in a window.\n"
     "Keys: arrows move, Enter opens, Esc goes back; any key closes a picture.\n"
-    "Alt+Enter or F11: fullscreen. Closing the window ends the reader.\n"
+    "Alt+Enter or F11: fullscreen; F12: exact pixels. Closing the window ends the reader.\n"
     "Exit status: 0 when the issue has ended or the window was closed; 1 when the issue file\n"
     "or the display cannot be used; 2 for a wrong command line.\n";
 

@@ -93,6 +93,27 @@ TEST_F(SdlHostTest, AKeyReleasedWhileAltIsHeldStillComesUp) {
   EXPECT_EQ(pc.keyboard().bufferedKeys(), 2) << "both Enters are in the BIOS buffer";
 }
 
+// Writes that change nothing on screen (the same cell written again and again, as a held key
+// at a document's end does to the status bar) are not drawn again; a real change is, once.
+TEST_F(SdlHostTest, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
+  SdlHost host;
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  pc.setCursorShape(0x20, 0);
+  testing::spin(pc, 100'000'000);
+  // Written after the retrace began, a cell shows whole in the next frame (no torn frame).
+  const auto pokeAfterRetrace = [&](std::uint8_t ch) {
+    while (pc.rasterLine() < 420) pc.in(0x3DA);
+    pc.poke(0xB800, 0, ch);
+    testing::spin(pc, 15'000'000);
+  };
+  const std::uint64_t settled = host.presents();
+  for (int i = 0; i < 30; ++i) pokeAfterRetrace('X');
+  EXPECT_EQ(host.presents(), settled + 1) << "X appeared once; writing it again changed nothing";
+  pokeAfterRetrace('Y');
+  EXPECT_EQ(host.presents(), settled + 2);
+}
+
 TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramWithExitCode0) {
   SdlHost host;
   Pc pc({}, host);
