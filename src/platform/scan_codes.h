@@ -27,8 +27,8 @@ inline constexpr std::uint8_t kReleaseBit = 0x80;
 // Names are matched without regard to case.
 std::optional<KeyCode> keyByName(std::string_view name);
 
-// The character the BIOS puts beside the scan code in its buffer for an unshifted press; 0 for
-// keys without one.
+// The character the BIOS puts beside the scan code in its buffer for a press, with Shift held
+// or not; 0 for keys without one.
 std::uint8_t asciiForScanCode(std::uint8_t code, bool shifted);
 
 }  // namespace jub

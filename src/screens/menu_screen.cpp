@@ -60,12 +60,12 @@ void runMenu(Pc& pc, DataArea& d) {
   }
 
   --d.menuSelection;
-  paintBar(pc, d, kHighlightCode);
+  paintBar(pc, d, kHighlightedBarBackground);
   for (bool leaving = false; !leaving;) {
     while (!pc.biosKeyWaiting()) {
     }
     pc.biosReadKey();
-    paintBar(pc, d, kNormalCode);
+    paintBar(pc, d, kPlainBarBackground);
     switch (pc.in(0x60)) {
       case kScanEsc:
         d.menuSelection = 0;
@@ -74,12 +74,12 @@ void runMenu(Pc& pc, DataArea& d) {
       case kScanDown:
       case kScanRight:
         if (d.menuSelection + 1 < d.menuLayout.entryCount) ++d.menuSelection;
-        paintBar(pc, d, kHighlightCode);
+        paintBar(pc, d, kHighlightedBarBackground);
         break;
       case kScanUp:
       case kScanLeft:
         if (d.menuSelection > 0) --d.menuSelection;
-        paintBar(pc, d, kHighlightCode);
+        paintBar(pc, d, kHighlightedBarBackground);
         break;
       case kScanEnter:
         ++d.menuSelection;

@@ -17,8 +17,10 @@
 
 namespace jub {
 
-inline constexpr std::uint8_t kHighlightCode = 0x1A;
-inline constexpr std::uint8_t kNormalCode = 0x0A;
+// The bar's cells keep their foreground; their background comes from the high nibble of
+// these: 1 (blue) for the highlighted entry, 0 (black) to remove it.
+inline constexpr std::uint8_t kHighlightedBarBackground = 0x1A;
+inline constexpr std::uint8_t kPlainBarBackground = 0x0A;
 
 void runMenu(Pc& pc, DataArea& data);
 

@@ -27,7 +27,7 @@ constexpr std::string_view kIntroduction[] = {
 
 constexpr std::string_view kMachine[] = {
     "A reader for an old issue has to answer one question first: on what machine does it run? "
-    "The original expected a PC with a VGA card, a VESA BIOS and a keyboard controller. This "
+    "An issue's program expects a PC with a VGA card, a VESA BIOS and a keyboard controller. This "
     "reader brings that PC along, emulated in a few thousand lines of its own code.",
     "The heart of the emulated PC is its clock. Every port access costs a microsecond, as it "
     "did on the ISA bus, and every BIOS or DOS call costs a fixed amount more. The position of "
@@ -113,7 +113,7 @@ constexpr std::string_view kKeeping[] = {
     "never did.",
     "Screenshots are part of keeping. The headless player runs the reader without a window, "
     "follows a short script of key presses and saves any screen as a PNG file, frame for frame "
-    "as the original would have shown it.",
+    "as the VGA would have shown it.",
     "Reading is easier with a plan. Open the cover story first, work through its parts in "
     "order, and use the highlighted entry that every menu remembers to find your place again "
     "after each article.",
