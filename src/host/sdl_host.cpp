@@ -31,15 +31,19 @@ SdlHost::SdlHost() {
     SDL_Quit();
     throw SdlError(sdlError("cannot open a window"));
   }
-  // No vsync: a frame is shown when the program has finished it, and a slow display never
-  // holds the program back.
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Vsync where the driver honours it; presents are paced to the display's refresh besides
+  // (atRetrace), so a display that ignores vsync gets no more than one a refresh either.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
     SDL_Quit();
     throw SdlError(sdlError("cannot draw into the window"));
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_DisplayMode mode{};
+  const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+  refreshPeriod_ = std::chrono::nanoseconds(1'000'000'000 / hz);
 }
 
 SdlHost::~SdlHost() {
@@ -59,13 +63,21 @@ void SdlHost::atRetrace(Pc& pc) {
   pollEvents(pc);
   // Only a frame that differs from the one on screen is uploaded and presented: a key held at
   // a screen that does not move costs what waiting costs.
-  bool newFrame = false;
   if (pc.frameChanged()) {
     const Frame& frame = pc.frame();
-    newFrame = frame != shown_;
-    if (newFrame) shown_ = frame;
+    if (frame != shown_) {
+      shown_ = frame;
+      uploadPending_ = true;
+    }
   }
-  if ((newFrame || needsRedraw_) && !shown_.pixels.empty()) present(newFrame);
+  // At most one present a display refresh, always of the newest frame: on a 60 Hz display one
+  // text frame in seven is left out, at an even rhythm. Virtual time does not wait for it.
+  const auto now = std::chrono::steady_clock::now();
+  if ((uploadPending_ || needsRedraw_) && !shown_.pixels.empty() && now >= nextPresentAt_) {
+    present(uploadPending_);
+    uploadPending_ = false;
+    nextPresentAt_ = std::max(nextPresentAt_ + refreshPeriod_, now + refreshPeriod_ / 2);
+  }
   keepPace(pc);
 }
 

@@ -59,7 +59,10 @@ class SdlHost : public Host {
   bool fullscreen_ = false;
   bool wholeNumbersOnly_ = false;
   bool needsRedraw_ = true;
-  Frame shown_;  // the frame on screen
+  Frame shown_;  // the newest frame: on screen, or to be presented at the next refresh
+  bool uploadPending_ = false;
+  std::chrono::nanoseconds refreshPeriod_{16'666'667};
+  std::chrono::steady_clock::time_point nextPresentAt_{};
   std::uint64_t presents_ = 0;
   std::chrono::steady_clock::time_point wallStart_;
   std::uint64_t virtualStartNs_ = 0;
