@@ -1,36 +1,44 @@
-// Rendering one frame against a plain memset of the same output buffer, in one run: a text
-// frame (720 x 400, the demo issue's introduction under the status bar) and a 640 x 480
-// picture. Prints the ratio of each to its memset; the aim is 3 or less.
+// Rendering one frame against a plain memset of the same output buffer, in one run, on the
+// demo issue's own screens: a text frame (720 x 400, the introduction under the status bar),
+// the main menu, and the title picture (640 x 480). Prints the ratio of each to its memset;
+// the aim is 3 or less.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
+#include "container/catalogue.h"
 #include "platform/renderer.h"
+#include "screens/document_viewer.h"
+#include "tools/demo/demo_issue.h"
 
 namespace {
 
 using namespace jub;
 
+// The demo issue's own screens, as the viewers put them into the PC: the introduction under
+// the status bar, the main menu, the title picture with its palette; the mode-3 text colours.
 struct Fixture {
-  Fixture() : text(32 * 1024), pixels(640 * 480) {
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-      text[i] = static_cast<std::uint8_t>(0x20 + (i / 2) % 95);
-      text[i + 1] = static_cast<std::uint8_t>(0x07 + (i / 160) % 8 * 0x10);
-    }
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 / 640);
-    for (int i = 0; i < 256; ++i) {
-      dac.writeData(static_cast<std::uint8_t>(i & 63), 0, false);
-      dac.writeData(static_cast<std::uint8_t>((i * 3) & 63), 0, false);
-      dac.writeData(static_cast<std::uint8_t>((i * 5) & 63), 0, false);
-    }
-    dac.beginFrame();
+  Fixture() : text(32 * 1024), menuText(32 * 1024), pixels(640 * 480) {
+    const auto issue = demo::makeDemoIssue();
+    std::copy(kStatusBarTemplate.begin(), kStatusBarTemplate.end(), text.begin());
+    std::copy_n(issue.begin() + kIntroductionDocument.documentOffset, kIntroductionDocument.documentLength, text.begin() + 160);
+    std::copy_n(issue.begin() + menu(MenuId::MainMenu).layout.screenOffset, kScreenBytes, menuText.begin());
+    std::copy_n(issue.begin() + kTitlePicture.pixelOffset, pixels.size(), pixels.begin());
+    textDac.loadTextColours(0, false);
+    textDac.beginFrame();
+    pictureDac.writeWriteIndex(0);
+    for (int i = 0; i < 768; ++i) pictureDac.writeData(issue[kTitlePicture.paletteOffset + i], 0, false);
+    pictureDac.beginFrame();
   }
   std::vector<std::uint8_t> text;
+  std::vector<std::uint8_t> menuText;
   std::vector<std::uint8_t> pixels;
-  VgaDac dac;
+  VgaDac textDac;
+  VgaDac pictureDac;
 };
 
 void BM_RenderTextFrame(benchmark::State& state) {
@@ -42,7 +50,18 @@ void BM_RenderTextFrame(benchmark::State& state) {
   s.presetRowScan = 2;
   s.lineCompare = 384;
   for (auto _ : state) {
-    renderText(s, f.dac, out);
+    renderText(s, f.textDac, out);
+    benchmark::DoNotOptimize(out.pixels.data());
+  }
+}
+
+void BM_RenderMenuFrame(benchmark::State& state) {
+  Fixture f;
+  Frame out;
+  TextScanout s;
+  s.memory = f.menuText;
+  for (auto _ : state) {
+    renderText(s, f.textDac, out);
     benchmark::DoNotOptimize(out.pixels.data());
   }
 }
@@ -51,7 +70,7 @@ void BM_RenderPictureFrame(benchmark::State& state) {
   Fixture f;
   Frame out;
   for (auto _ : state) {
-    renderGraphics(f.pixels, f.dac, out);
+    renderGraphics(f.pixels, f.pictureDac, out);
     benchmark::DoNotOptimize(out.pixels.data());
   }
 }
@@ -69,6 +88,7 @@ void BM_MemsetTextFrame(benchmark::State& state) { memsetFrame(state, 720 * 400)
 void BM_MemsetPictureFrame(benchmark::State& state) { memsetFrame(state, 640 * 480); }
 
 BENCHMARK(BM_RenderTextFrame);
+BENCHMARK(BM_RenderMenuFrame);
 BENCHMARK(BM_MemsetTextFrame);
 BENCHMARK(BM_RenderPictureFrame);
 BENCHMARK(BM_MemsetPictureFrame);
@@ -80,9 +100,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void printRatios() const {
-    for (const char* kind : {"Text", "Picture"}) {
+    for (const auto& [kind, size] : {std::pair{"Text", "Text"}, std::pair{"Menu", "Text"}, std::pair{"Picture", "Picture"}}) {
       const auto render = ns_.find(std::string("BM_Render") + kind + "Frame");
-      const auto fill = ns_.find(std::string("BM_Memset") + kind + "Frame");
+      const auto fill = ns_.find(std::string("BM_Memset") + size + "Frame");
       if (render == ns_.end() || fill == ns_.end()) continue;
       std::printf("%s frame: render %.1f us, memset %.1f us, ratio %.2f\n", kind, render->second / 1e3, fill->second / 1e3,
                   render->second / fill->second);
