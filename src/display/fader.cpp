@@ -2,26 +2,27 @@
 
 #include "container/container_file.h"
 #include "display/timing.h"
+#include "platform/ports.h"
 
 namespace jub {
 
 namespace {
 
 void writeScaledPalette(Pc& pc, const DataArea& data) {
-  pc.out(0x3C8, 0);
+  pc.out(kDacWriteIndex, 0);
   for (std::uint8_t v : data.targetPalette) {
     const auto product = static_cast<std::uint16_t>(v * data.fadeLevel);
-    pc.out(0x3C9, static_cast<std::uint8_t>(product >> 6));
+    pc.out(kDacData, static_cast<std::uint8_t>(product >> 6));
   }
-  pc.out(0x3C8, 0);
+  pc.out(kDacWriteIndex, 0);
 }
 
 }  // namespace
 
 void captureSavedPalette(Pc& pc, DataArea& data) {
-  pc.out(0x3C7, 0);
-  for (std::uint8_t& v : data.savedPalette) v = pc.in(0x3C9);
-  pc.out(0x3C7, 0);
+  pc.out(kDacReadIndex, 0);
+  for (std::uint8_t& v : data.savedPalette) v = pc.in(kDacData);
+  pc.out(kDacReadIndex, 0);
 }
 
 void fadeInStep(Pc& pc, DataArea& data) {

@@ -1,13 +1,10 @@
 #include "display/timing.h"
 
 #include "platform/bios_timer.h"
+#include "platform/ports.h"
 #include "platform/vga_raster.h"
 
 namespace jub {
-
-namespace {
-constexpr std::uint16_t kInputStatus = 0x3DA;
-}
 
 void waitRetraceStart(Pc& pc) {
   while (pc.in(kInputStatus) & kStatusVerticalRetrace) {
@@ -36,21 +33,21 @@ void delayTicks(Pc& pc) {
 }
 
 void blankPalette(Pc& pc) {
-  pc.out(0x3C8, 0);
-  for (int i = 0; i < 768; ++i) pc.out(0x3C9, 0);
-  pc.out(0x3C8, 0);
+  pc.out(kDacWriteIndex, 0);
+  for (int i = 0; i < 768; ++i) pc.out(kDacData, 0);
+  pc.out(kDacWriteIndex, 0);
 }
 
 void setLineCompare(Pc& pc, std::uint16_t line) {
-  pc.out(0x3D4, 0x09);
-  std::uint8_t maxScanLine = pc.in(0x3D5);
+  pc.out(kCrtcIndex, kCrtcMaxScanLine);
+  std::uint8_t maxScanLine = pc.in(kCrtcData);
   if ((line & 0x200) == 0) maxScanLine &= static_cast<std::uint8_t>(~0x40);
-  pc.out(0x3D5, maxScanLine);
-  pc.out(0x3D4, 0x07);
-  std::uint8_t overflow = pc.in(0x3D5);
+  pc.out(kCrtcData, maxScanLine);
+  pc.out(kCrtcIndex, kCrtcOverflow);
+  std::uint8_t overflow = pc.in(kCrtcData);
   if ((line & 0x100) == 0) overflow &= static_cast<std::uint8_t>(~0x10);
-  pc.out(0x3D5, overflow);
-  pc.outw(0x3D4, static_cast<std::uint16_t>((line & 0xFF) << 8 | 0x18));
+  pc.out(kCrtcData, overflow);
+  pc.outw(kCrtcIndex, static_cast<std::uint16_t>((line & 0xFF) << 8 | kCrtcLineCompare));
 }
 
 }  // namespace jub

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/ports.h"
 #include "platform/vesa.h"
 
 namespace jub {
@@ -152,14 +153,14 @@ void Pc::record(std::uint16_t port, std::uint8_t value, bool write) {
 std::uint8_t Pc::inSlow(std::uint16_t port) {
   std::uint8_t value = 0xFF;
   switch (port) {
-    case 0x3DA: value = raster_.status(now_); break;
-    case 0x3D4: value = crtc_.readIndex(); break;
-    case 0x3D5: value = crtc_.readData(); break;
-    case 0x3C7: value = dac_.readState(); break;
-    case 0x3C8: value = dac_.readWriteIndex(); break;
-    case 0x3C9: value = dac_.readData(); break;
-    case 0x60: value = keyboard_.readData(); break;
-    case 0x64: value = keyboard_.readStatus(); break;
+    case kInputStatus: value = raster_.status(now_); break;
+    case kCrtcIndex: value = crtc_.readIndex(); break;
+    case kCrtcData: value = crtc_.readData(); break;
+    case kDacReadIndex: value = dac_.readState(); break;
+    case kDacWriteIndex: value = dac_.readWriteIndex(); break;
+    case kDacData: value = dac_.readData(); break;
+    case kKeyboardData: value = keyboard_.readData(); break;
+    case kKeyboardStatus: value = keyboard_.readStatus(); break;
     default: break;
   }
   record(port, value, false);
@@ -170,14 +171,14 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
   advance(kPortNs);
   record(port, value, true);
   switch (port) {
-    case 0x3D4: crtc_.writeIndex(value); break;
-    case 0x3D5:
+    case kCrtcIndex: crtc_.writeIndex(value); break;
+    case kCrtcData:
       crtc_.writeData(value);
       ++generation_;
       break;
-    case 0x3C7: dac_.writeReadIndex(value); break;
-    case 0x3C8: dac_.writeWriteIndex(value); break;
-    case 0x3C9:
+    case kDacReadIndex: dac_.writeReadIndex(value); break;
+    case kDacWriteIndex: dac_.writeWriteIndex(value); break;
+    case kDacData:
       dac_.writeData(value, raster_.lineAt(now_), dacAfterRender());
       ++generation_;
       break;

@@ -26,6 +26,7 @@
 #include "platform/dos_files.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
+#include "platform/ports.h"
 #include "platform/renderer.h"
 #include "platform/vga_crtc.h"
 #include "platform/vga_dac.h"
@@ -67,7 +68,7 @@ class Pc {
   // --- the program's side ---------------------------------------------------------------
   std::uint8_t in(std::uint16_t port) {
     advance(kPortNs);
-    if (port == 0x3DA && !tracing_) return raster_.status(now_);  // the program's busiest port
+    if (port == kInputStatus && !tracing_) return raster_.status(now_);  // the program's busiest port
     return inSlow(port);
   }
   void out(std::uint16_t port, std::uint8_t value);

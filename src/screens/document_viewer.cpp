@@ -7,6 +7,7 @@
 #include "display/fader.h"
 #include "display/timing.h"
 #include "platform/errors.h"
+#include "platform/ports.h"
 #include "platform/scan_codes.h"
 #include "platform/vga_raster.h"
 
@@ -14,8 +15,8 @@ namespace jub {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 160> makeStatusBarTemplate() {
-  std::array<std::uint8_t, 160> t{};
+constexpr std::array<std::uint8_t, kRowBytes> makeStatusBarTemplate() {
+  std::array<std::uint8_t, kRowBytes> t{};
   auto cell = [&](int col, std::uint8_t ch, std::uint8_t attr) {
     t[col * 2] = ch;
     t[col * 2 + 1] = attr;
@@ -39,11 +40,11 @@ constexpr int kLastMarkerColumn = 74;
 enum class Step { Continue, Leave };
 
 void writeRegister(Pc& pc, std::uint8_t index, std::uint8_t value) {
-  pc.outw(0x3D4, static_cast<std::uint16_t>(value << 8 | index));
+  pc.outw(kCrtcIndex, static_cast<std::uint16_t>(value << 8 | index));
 }
 
 void waitWhileRetrace(Pc& pc) {
-  while (pc.in(0x3DA) & kStatusVerticalRetrace) {
+  while (pc.in(kInputStatus) & kStatusVerticalRetrace) {
   }
 }
 
@@ -51,13 +52,13 @@ void waitWhileRetrace(Pc& pc) {
 // together, so the next frame takes the new start address and row scan at once.
 void writeLineStep(Pc& pc, const DataArea& d) {
   const auto start = static_cast<std::uint16_t>(80 * (d.topLine + 1));
-  while (!(pc.in(0x3DA) & kStatusVerticalRetrace)) {
+  while (!(pc.in(kInputStatus) & kStatusVerticalRetrace)) {
   }
-  while (pc.in(0x3DA) & kStatusDisplayDisabled) {
+  while (pc.in(kInputStatus) & kStatusDisplayDisabled) {
   }
-  writeRegister(pc, 0x08, d.presetRowScan);
-  writeRegister(pc, 0x0C, static_cast<std::uint8_t>(start >> 8));
-  writeRegister(pc, 0x0D, static_cast<std::uint8_t>(start & 0xFF));
+  writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
+  writeRegister(pc, kCrtcStartHigh, static_cast<std::uint8_t>(start >> 8));
+  writeRegister(pc, kCrtcStartLow, static_cast<std::uint8_t>(start & 0xFF));
 }
 
 Step scrollDown(Pc& pc, DataArea& d) {
@@ -67,7 +68,7 @@ Step scrollDown(Pc& pc, DataArea& d) {
   ++d.presetRowScan;
   if (d.presetRowScan < 16) {
     waitWhileRetrace(pc);
-    writeRegister(pc, 0x08, d.presetRowScan);
+    writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
   } else {
     d.presetRowScan = 0;
     ++d.topLine;
@@ -80,7 +81,7 @@ void scrollUp(Pc& pc, DataArea& d) {
   if (d.presetRowScan >= 1) {
     --d.presetRowScan;
     waitWhileRetrace(pc);
-    writeRegister(pc, 0x08, d.presetRowScan);
+    writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
   } else if (d.topLine > 0) {
     d.presetRowScan = 15;
     --d.topLine;
@@ -89,8 +90,8 @@ void scrollUp(Pc& pc, DataArea& d) {
 }
 
 void checkDocument(const DocumentRef& ref) {
-  const int lines = ref.documentLength / 160;
-  if (ref.documentLength % 160 != 0 || lines < kMinDocumentLines || lines > kMaxDocumentLines) {
+  const int lines = ref.documentLength / kRowBytes;
+  if (ref.documentLength % kRowBytes != 0 || lines < kMinDocumentLines || lines > kMaxDocumentLines) {
     throw ProgrammingError("document of " + std::to_string(ref.documentLength) +
                            " bytes at offset " + std::to_string(ref.documentOffset) +
                            ": the viewer shows whole lines of 160 bytes, 25 to 203 of them");
@@ -100,7 +101,7 @@ void checkDocument(const DocumentRef& ref) {
 void enter(Pc& pc, DataArea& d) {
   d.topLine = 0;
   d.presetRowScan = 2;
-  d.lineCount = static_cast<std::uint8_t>(d.documentRef.documentLength / 160);
+  d.lineCount = static_cast<std::uint8_t>(d.documentRef.documentLength / kRowBytes);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   waitRetraceStart(pc);
@@ -108,8 +109,8 @@ void enter(Pc& pc, DataArea& d) {
   blankPalette(pc);
   waitRetraceStart(pc);
   setLineCompare(pc, kSplitLine);
-  writeRegister(pc, 0x0C, 0x00);
-  writeRegister(pc, 0x0D, 0x50);
+  writeRegister(pc, kCrtcStartHigh, 0x00);
+  writeRegister(pc, kCrtcStartLow, 0x50);
   waitRetraceStart(pc);
   if (d.autoScroll == 0) {
     d.housekeepingFlag = 0;
@@ -119,10 +120,10 @@ void enter(Pc& pc, DataArea& d) {
   }
   const auto document = std::span(d.documentBuffer).first(d.documentRef.documentLength);
   readBlock(pc, d, d.documentRef.documentOffset, document);
-  pc.writeMemory(Pc::kTextSegment, 160, document);
+  pc.writeMemory(Pc::kTextSegment, kRowBytes, document);
   blankPalette(pc);
   d.targetPalette = d.savedPalette;
-  writeRegister(pc, 0x08, d.presetRowScan);
+  writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
   d.fadeLevel = 0;
   waitRetraceStart(pc);
   delayTicks(pc);
@@ -144,12 +145,12 @@ Step pass(Pc& pc, DataArea& d) {
       paceDisplay(pc, d);
       return scrollDown(pc, d);
     }
-    if (pc.in(0x64) & 0x01) return Step::Continue;       // the BIOS has not taken the byte yet
-    if (pc.in(0x60) >= kReleaseBit) return Step::Continue;  // a key release
+    if (pc.in(kKeyboardStatus) & kKeyboardOutputFull) return Step::Continue;  // the BIOS has not taken the byte yet
+    if (pc.in(kKeyboardData) >= kReleaseBit) return Step::Continue;  // a key release
   }
   d.housekeepingFlag = 1;
   drawStatusBar(pc, d);
-  key = pc.in(0x60);
+  key = pc.in(kKeyboardData);
   switch (key) {
     case kScanEsc: return Step::Leave;
     case kScanDown:
@@ -173,7 +174,7 @@ void leave(Pc& pc, DataArea& d) {
 
 }  // namespace
 
-const std::array<std::uint8_t, 160> kStatusBarTemplate = makeStatusBarTemplate();
+const std::array<std::uint8_t, kRowBytes> kStatusBarTemplate = makeStatusBarTemplate();
 const std::array<std::uint8_t, 10> kPositionMarker = {0xCD, 0x07, 0x29, 0x0F, 0x2A, 0x0F, 0x28, 0x0F, 0xCD, 0x07};
 
 void drawStatusBar(Pc& pc, DataArea& d) {

@@ -25,7 +25,7 @@ inline constexpr int kMinDocumentLines = 25;
 inline constexpr int kMaxDocumentLines = 203;
 
 // The bottom row: decorations, brackets at columns 3 and 75, a line between them.
-extern const std::array<std::uint8_t, 160> kStatusBarTemplate;
+extern const std::array<std::uint8_t, kRowBytes> kStatusBarTemplate;
 // The five cells of the position marker; cell 3 stands at column markerPosition + 4.
 extern const std::array<std::uint8_t, 10> kPositionMarker;
 

@@ -6,6 +6,7 @@
 #include "display/fader.h"
 #include "display/timing.h"
 #include "platform/errors.h"
+#include "platform/ports.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
@@ -29,7 +30,7 @@ void checkLayout(const MenuLayout& l, std::uint8_t selection) {
 void paintBar(Pc& pc, const DataArea& d, std::uint8_t code) {
   const MenuLayout& l = d.menuLayout;
   const int row = l.firstRow + d.menuSelection * l.rowSpacing;
-  int offset = row * 160 + l.barColumn * 2 + 1;
+  int offset = row * kRowBytes + l.barColumn * 2 + 1;
   for (int i = 0; i < l.barWidth; ++i, offset += 2) {
     const auto at = static_cast<std::uint16_t>(offset);
     pc.poke(Pc::kTextSegment, at, static_cast<std::uint8_t>((pc.peek(Pc::kTextSegment, at) & 0x0F) | (code & 0xF0)));
@@ -66,7 +67,7 @@ void runMenu(Pc& pc, DataArea& d) {
     }
     pc.biosReadKey();
     paintBar(pc, d, kPlainBarBackground);
-    switch (pc.in(0x60)) {
+    switch (pc.in(kKeyboardData)) {
       case kScanEsc:
         d.menuSelection = 0;
         leaving = true;

@@ -4,6 +4,7 @@
 #include "display/timing.h"
 #include "host/script_host.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "support/probe_host.h"
 
 namespace jub {
@@ -39,7 +40,7 @@ TEST_F(FaderTest, FadeInWritesEveryLevelScaledAndEndsAt64) {
     const int v = data.targetPalette[i];
     ASSERT_EQ(pc.dac().entries()[i], v == 0 ? 0 : v - 1) << "a full fade-in shows every colour one step darker";
   }
-  EXPECT_EQ(pc.in(0x3C8), 0);
+  EXPECT_EQ(pc.in(kDacWriteIndex), 0);
 }
 
 TEST_F(FaderTest, FirstTwoLevelsAreBlackAndLevel32Halves) {
@@ -75,7 +76,7 @@ TEST_F(FaderTest, FadeOutStartsAt63WhateverTheFadeInReached) {
 
 TEST_F(FaderTest, CaptureSavedPaletteChangesNothingOnScreen) {
   const auto before = pc.dac().entries();
-  pc.out(0x3C8, 9);
+  pc.out(kDacWriteIndex, 9);
   pc.tracePorts(true);
   captureSavedPalette(pc, data);
   EXPECT_EQ(data.savedPalette, before);

@@ -4,6 +4,7 @@
 #include "host/script_host.h"
 #include "platform/bios_timer.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "support/pc_helpers.h"
 #include "support/probe_host.h"
 
@@ -22,7 +23,7 @@ class TimingTest : public ::testing::Test {
 };
 
 TEST_F(TimingTest, WaitRetraceStartDuringARetraceReturnsAtTheNextOne) {
-  while (!(pc.in(0x3DA) & 0x08)) {
+  while (!(pc.in(kInputStatus) & 0x08)) {
   }
   const std::uint64_t retraces = pc.retraceCount();
   waitRetraceStart(pc);
@@ -41,10 +42,10 @@ TEST_F(TimingTest, WaitRetraceStartOutsideARetraceReturnsAtTheComingOne) {
 
 TEST_F(TimingTest, PollInTheVisibleStretchTakesTwoStatusReads) {
   // Go to the start of a visible stretch: wait out a horizontal blanking interval on line 100.
-  while (pc.rasterLine() != 100) pc.in(0x3DA);
-  while (!(pc.in(0x3DA) & 0x01)) {
+  while (pc.rasterLine() != 100) pc.in(kInputStatus);
+  while (!(pc.in(kInputStatus) & 0x01)) {
   }
-  while (pc.in(0x3DA) & 0x01) {
+  while (pc.in(kInputStatus) & 0x01) {
   }
   pc.tracePorts(true);
   data.pacingCount = 1;
@@ -68,21 +69,21 @@ TEST_F(TimingTest, PacingCountsPollsAndOnlyItsLow16Bits) {
 }
 
 TEST_F(TimingTest, BlankPaletteWritesZerosAndLeavesIndexZero) {
-  pc.out(0x3C8, 7);
-  pc.out(0x3C9, 1);
+  pc.out(kDacWriteIndex, 7);
+  pc.out(kDacData, 1);
   pc.tracePorts(true);
   blankPalette(pc);
   const auto& t = pc.portTrace();
   ASSERT_EQ(t.size(), 770u);
-  EXPECT_EQ(t.front().port, 0x3C8);
+  EXPECT_EQ(t.front().port, kDacWriteIndex);
   EXPECT_EQ(t.front().value, 0);
   for (std::size_t i = 1; i < 769; ++i) {
-    ASSERT_EQ(t[i].port, 0x3C9);
+    ASSERT_EQ(t[i].port, kDacData);
     ASSERT_EQ(t[i].value, 0);
   }
-  EXPECT_EQ(t.back().port, 0x3C8);
+  EXPECT_EQ(t.back().port, kDacWriteIndex);
   EXPECT_EQ(t.back().value, 0);
-  EXPECT_EQ(pc.in(0x3C8), 0);
+  EXPECT_EQ(pc.in(kDacWriteIndex), 0);
   for (std::uint8_t v : pc.dac().entries()) ASSERT_EQ(v, 0);
 }
 
@@ -95,7 +96,7 @@ TEST_F(TimingTest, SetLineCompareAfterAModeSetGivesTheLine) {
 }
 
 TEST_F(TimingTest, SetLineCompareOnlyClearsBits) {
-  pc.outw(0x3D4, 0x0F07);  // 07h bit 4 cleared beforehand
+  pc.outw(kCrtcIndex, 0x0F07);  // 07h bit 4 cleared beforehand
   setLineCompare(pc, 384);
   EXPECT_EQ(pc.crtc().lineCompare(), 128);
   pc.setVideoMode(3);

@@ -6,6 +6,7 @@
 #include "host/script.h"
 #include "host/script_host.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "support/pc_helpers.h"
 
 namespace jub {
@@ -97,12 +98,12 @@ TEST(ScriptHostTest, AShotBetweenRetracesIsTheFrameFinishedLast) {
   ScriptHost host(parseScript("wait " + std::to_string(static_cast<double>(shotAt) / 1e9) + "\nshot a\n"));
   Pc pc({}, host);
   pc.setVideoMode(3);
-  while (pc.retraceCount() < times.retraces.size() - 1) pc.in(0x3DA);
-  while (pc.rasterLine() != 200) pc.in(0x3DA);
-  pc.out(0x3C8, 0);
-  pc.out(0x3C9, 63);
-  pc.out(0x3C9, 0);
-  pc.out(0x3C9, 0);
+  while (pc.retraceCount() < times.retraces.size() - 1) pc.in(kInputStatus);
+  while (pc.rasterLine() != 200) pc.in(kInputStatus);
+  pc.out(kDacWriteIndex, 0);
+  pc.out(kDacData, 63);
+  pc.out(kDacData, 0);
+  pc.out(kDacData, 0);
   testing::spin(pc, seconds(0.1));
   ASSERT_EQ(host.shots().size(), 1u);
   const Frame& f = host.shots()[0].frame;

@@ -6,6 +6,7 @@
 #include "host/sdl_host.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "support/pc_helpers.h"
 
 namespace jub {
@@ -49,10 +50,10 @@ TEST_F(SdlHostTest, QuickTapStillMeetsTheProgramAsAPress) {
   push(SDL_KEYDOWN, SDL_SCANCODE_DOWN);
   push(SDL_KEYUP, SDL_SCANCODE_DOWN);  // in the same frame
   testing::spin(pc, 20'000'000);
-  EXPECT_EQ(pc.in(0x60), 0x50) << "the release comes 40 ms after the press";
+  EXPECT_EQ(pc.in(kKeyboardData), 0x50) << "the release comes 40 ms after the press";
   EXPECT_EQ(pc.keyboard().bufferedKeys(), 1);
   testing::spin(pc, 40'000'000);
-  EXPECT_EQ(pc.in(0x60), 0xD0);
+  EXPECT_EQ(pc.in(kKeyboardData), 0xD0);
 }
 
 TEST_F(SdlHostTest, HostKeysAndRepeatsNeverReachThePc) {
@@ -69,7 +70,7 @@ TEST_F(SdlHostTest, HostKeysAndRepeatsNeverReachThePc) {
   SDL_PushEvent(&repeat);
   testing::spin(pc, 100'000'000);
   EXPECT_EQ(pc.keyboard().bufferedKeys(), 0);
-  EXPECT_EQ(pc.in(0x60), 0x00) << "no byte ever arrived";
+  EXPECT_EQ(pc.in(kKeyboardData), 0x00) << "no byte ever arrived";
 }
 
 TEST_F(SdlHostTest, AKeyReleasedWhileAltIsHeldStillComesUp) {
@@ -84,7 +85,7 @@ TEST_F(SdlHostTest, AKeyReleasedWhileAltIsHeldStillComesUp) {
   testing::spin(pc, 60'000'000);
   push(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
   testing::spin(pc, 60'000'000);
-  EXPECT_EQ(pc.in(0x60), 0x9C) << "Enter's release is the last byte";
+  EXPECT_EQ(pc.in(kKeyboardData), 0x9C) << "Enter's release is the last byte";
   push(SDL_KEYUP, SDL_SCANCODE_LALT);
   testing::spin(pc, 60'000'000);
   push(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
@@ -103,7 +104,7 @@ TEST_F(SdlHostTest, AFrameEqualToTheOneOnScreenIsNotPresentedAgain) {
   testing::spin(pc, 100'000'000);
   // Written after the retrace began, a cell shows whole in the next frame (no torn frame).
   const auto pokeAfterRetrace = [&](std::uint8_t ch) {
-    while (pc.rasterLine() < 420) pc.in(0x3DA);
+    while (pc.rasterLine() < 420) pc.in(kInputStatus);
     pc.poke(0xB800, 0, ch);
     testing::spin(pc, 15'000'000);
   };

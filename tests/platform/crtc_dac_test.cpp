@@ -2,6 +2,7 @@
 
 #include "host/script_host.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace jub {
 namespace {
@@ -13,24 +14,24 @@ class PcTest : public ::testing::Test {
 };
 
 TEST_F(PcTest, DacWriteIndexMovesOnAfterEveryThirdComponent) {
-  pc.out(0x3C8, 10);
+  pc.out(kDacWriteIndex, 10);
   const std::uint8_t values[] = {1, 2, 3, 4, 5, 6, 7};
-  for (std::uint8_t v : values) pc.out(0x3C9, v);
-  EXPECT_EQ(pc.in(0x3C8), 12) << "two whole entries written, one component pending";
+  for (std::uint8_t v : values) pc.out(kDacData, v);
+  EXPECT_EQ(pc.in(kDacWriteIndex), 12) << "two whole entries written, one component pending";
   const auto& e = pc.dac().entries();
   EXPECT_EQ(std::vector<int>(e.begin() + 30, e.begin() + 39), (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 0, 0}));
 }
 
 TEST_F(PcTest, DacReadIndexMovesOnAfterEveryThirdComponent) {
-  pc.out(0x3C8, 255);
-  pc.out(0x3C9, 0x7F);  // six bits only
-  pc.out(0x3C9, 20);
-  pc.out(0x3C9, 30);
-  EXPECT_EQ(pc.in(0x3C8), 0) << "the index wraps after entry 255";
-  pc.out(0x3C7, 254);
+  pc.out(kDacWriteIndex, 255);
+  pc.out(kDacData, 0x7F);  // six bits only
+  pc.out(kDacData, 20);
+  pc.out(kDacData, 30);
+  EXPECT_EQ(pc.in(kDacWriteIndex), 0) << "the index wraps after entry 255";
+  pc.out(kDacReadIndex, 254);
   EXPECT_EQ(pc.in(0x3C7), 3);
   std::vector<int> read;
-  for (int i = 0; i < 9; ++i) read.push_back(pc.in(0x3C9));
+  for (int i = 0; i < 9; ++i) read.push_back(pc.in(kDacData));
   const auto& e = pc.dac().entries();
   EXPECT_EQ(read, (std::vector<int>{e[762], e[763], e[764], 0x3F, 20, 30, e[0], e[1], e[2]}));
 }
@@ -52,8 +53,8 @@ TEST_F(PcTest, Mode3RegistersAreReadableWithTheBiosValues) {
   const int expected[] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
                           0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
   for (int i = 0; i < 0x19; ++i) {
-    pc.out(0x3D4, static_cast<std::uint8_t>(i));
-    EXPECT_EQ(pc.in(0x3D5), expected[i]) << "register " << i;
+    pc.out(kCrtcIndex, static_cast<std::uint8_t>(i));
+    EXPECT_EQ(pc.in(kCrtcData), expected[i]) << "register " << i;
   }
   EXPECT_EQ(pc.crtc().lineCompare(), 0x3FF);
   EXPECT_EQ(pc.crtc().startAddress(), 0);
@@ -63,13 +64,13 @@ TEST_F(PcTest, Mode3RegistersAreReadableWithTheBiosValues) {
 TEST_F(PcTest, LineCompareBitsAcrossThreeRegisters) {
   pc.setVideoMode(3);
   for (int lc : {0x000, 0x080, 0x0FF, 0x100, 0x180, 0x200, 0x2AA, 0x3FF}) {
-    pc.out(0x3D4, 0x07);
-    const std::uint8_t overflow = pc.in(0x3D5);
-    pc.out(0x3D5, static_cast<std::uint8_t>((overflow & ~0x10) | ((lc >> 4) & 0x10)));
-    pc.out(0x3D4, 0x09);
-    const std::uint8_t maxScan = pc.in(0x3D5);
-    pc.out(0x3D5, static_cast<std::uint8_t>((maxScan & ~0x40) | ((lc >> 3) & 0x40)));
-    pc.outw(0x3D4, static_cast<std::uint16_t>((lc & 0xFF) << 8 | 0x18));
+    pc.out(kCrtcIndex, 0x07);
+    const std::uint8_t overflow = pc.in(kCrtcData);
+    pc.out(kCrtcData, static_cast<std::uint8_t>((overflow & ~0x10) | ((lc >> 4) & 0x10)));
+    pc.out(kCrtcIndex, 0x09);
+    const std::uint8_t maxScan = pc.in(kCrtcData);
+    pc.out(kCrtcData, static_cast<std::uint8_t>((maxScan & ~0x40) | ((lc >> 3) & 0x40)));
+    pc.outw(kCrtcIndex, static_cast<std::uint16_t>((lc & 0xFF) << 8 | 0x18));
     EXPECT_EQ(pc.crtc().lineCompare(), lc);
     EXPECT_EQ(pc.crtc().reg(0x07) & ~0x10, 0x1F & ~0x10) << "the other overflow bits stay";
     EXPECT_EQ(pc.crtc().reg(0x09) & 0x1F, 0x0F) << "still 16 scan lines a row";
@@ -78,17 +79,17 @@ TEST_F(PcTest, LineCompareBitsAcrossThreeRegisters) {
 
 TEST_F(PcTest, ProtectedRegistersIgnoreWritesButTheLineCompareBit) {
   pc.setVideoMode(3);
-  pc.outw(0x3D4, 0x0006);
+  pc.outw(kCrtcIndex, 0x0006);
   EXPECT_EQ(pc.crtc().reg(0x06), 0xBF);
-  pc.outw(0x3D4, 0x0007);
+  pc.outw(kCrtcIndex, 0x0007);
   EXPECT_EQ(pc.crtc().reg(0x07), 0x0F);
 }
 
 TEST_F(PcTest, SixteenBitWriteSelectsAndWrites) {
   pc.setVideoMode(3);
-  pc.outw(0x3D4, 0x500D);
+  pc.outw(kCrtcIndex, 0x500D);
   EXPECT_EQ(pc.crtc().startAddress(), 0x0050);
-  EXPECT_EQ(pc.in(0x3D4), 0x0D);
+  EXPECT_EQ(pc.in(kCrtcIndex), 0x0D);
 }
 
 TEST_F(PcTest, CursorShapeWithBit5HidesTheCursor) {

@@ -4,6 +4,7 @@
 
 #include "host/script_host.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
 
@@ -38,11 +39,11 @@ TEST(FrameTest, TextScreenWithSplitAndPresetRowScan) {
     putText(pc, row, 2, label, static_cast<std::uint8_t>(row % 15 + 1));
     putText(pc, row, 30, "\xC9\xCD\xCD\xBB \xC0\xC4\xD9 \xB3\xB0\xB1\xB2\xDB", static_cast<std::uint8_t>(0x10 * (row % 8) + 0x0E));
   }
-  pc.outw(0x3D4, 0x500D);                 // start address 80: row 1 at the top
-  pc.outw(0x3D4, 0x0208);                 // preset row scan 2
-  pc.outw(0x3D4, 0x8018);                 // line compare low 8 bits: 80h
-  pc.out(0x3D4, 0x09);
-  pc.out(0x3D5, pc.in(0x3D5) & ~0x40);    // bit 9 clear; 07h bit 4 (bit 8) stays set: 384
+  pc.outw(kCrtcIndex, 0x500D);                 // start address 80: row 1 at the top
+  pc.outw(kCrtcIndex, 0x0208);                 // preset row scan 2
+  pc.outw(kCrtcIndex, 0x8018);                 // line compare low 8 bits: 80h
+  pc.out(kCrtcIndex, 0x09);
+  pc.out(kCrtcData, pc.in(kCrtcData) & ~0x40);    // bit 9 clear; 07h bit 4 (bit 8) stays set: 384
   ASSERT_EQ(pc.crtc().lineCompare(), 384);
   spin(pc, seconds(0.25));
   const Frame frame = shotAfter(host);
@@ -77,7 +78,7 @@ class MidFrameTest : public ::testing::Test, public Host {
     pc.setVideoMode(3);
     pc.setCursorShape(0x20, 0);
     spin(pc, seconds(0.05));
-    while (pc.rasterLine() != 200) pc.in(0x3DA);
+    while (pc.rasterLine() != 200) pc.in(kInputStatus);
   }
   void atRetrace(Pc& p) override {
     changed = p.frameChanged();
@@ -85,7 +86,7 @@ class MidFrameTest : public ::testing::Test, public Host {
   }
   void nextRetrace() {
     const std::uint64_t retraces = pc.retraceCount();
-    while (pc.retraceCount() == retraces) pc.in(0x3DA);
+    while (pc.retraceCount() == retraces) pc.in(kInputStatus);
   }
   Pc pc{{}, *this};
   Frame last;
@@ -93,10 +94,10 @@ class MidFrameTest : public ::testing::Test, public Host {
 };
 
 TEST_F(MidFrameTest, DacChangeShowsFromTheNextScanLine) {
-  pc.out(0x3C8, 0);  // background, entry 0, becomes red
-  pc.out(0x3C9, 63);
-  pc.out(0x3C9, 0);
-  pc.out(0x3C9, 0);
+  pc.out(kDacWriteIndex, 0);  // background, entry 0, becomes red
+  pc.out(kDacData, 63);
+  pc.out(kDacData, 0);
+  pc.out(kDacData, 0);
   const int changedOn = pc.rasterLine();
   nextRetrace();
   const std::uint32_t red = rgbFromDac(63, 0, 0);
@@ -152,11 +153,11 @@ TEST(FrameTest, PictureThroughItsPalette) {
   ScriptHost host(parseScript("wait 0.3\nshot x\n"));
   Pc pc({.windowGranularityKb = 16}, host);
   pc.vesaSetMode(0x0101);
-  pc.out(0x3C8, 0);
+  pc.out(kDacWriteIndex, 0);
   for (int i = 0; i < 256; ++i) {
-    pc.out(0x3C9, static_cast<std::uint8_t>((i * 7) & 63));
-    pc.out(0x3C9, static_cast<std::uint8_t>(i / 4));
-    pc.out(0x3C9, static_cast<std::uint8_t>(63 - i / 4));
+    pc.out(kDacData, static_cast<std::uint8_t>((i * 7) & 63));
+    pc.out(kDacData, static_cast<std::uint8_t>(i / 4));
+    pc.out(kDacData, static_cast<std::uint8_t>(63 - i / 4));
   }
   std::vector<std::uint8_t> row(640);
   for (int y = 0; y < 480; ++y) {

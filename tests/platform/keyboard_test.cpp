@@ -5,6 +5,7 @@
 
 #include "host/script_host.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "support/pc_helpers.h"
 
 namespace jub {
@@ -19,20 +20,20 @@ TEST(KeyboardTest, ControllerPortsAroundTheArrivalOfAByte) {
   ScriptHost host(keys("wait 0.1\npress Down\nwait 0.1\nrelease Down\n"));
   Pc pc({}, host);
   spin(pc, seconds(0.1) - 10'000);
-  EXPECT_EQ(pc.in(0x64) & 1, 0);
+  EXPECT_EQ(pc.in(kKeyboardStatus) & 1, 0);
   EXPECT_FALSE(pc.biosKeyWaiting());
   // The byte arrives at 0.1 s; the BIOS takes it 5 us later.
   while (pc.now() < seconds(0.1)) pc.in(0x80);
-  EXPECT_EQ(pc.in(0x64) & 1, 1);
-  EXPECT_EQ(pc.in(0x60), 0x50);
+  EXPECT_EQ(pc.in(kKeyboardStatus) & 1, 1);
+  EXPECT_EQ(pc.in(kKeyboardData), 0x50);
   EXPECT_EQ(pc.keyboard().bufferedKeys(), 0) << "not yet taken by the BIOS";
   spin(pc, 6'000);
-  EXPECT_EQ(pc.in(0x64) & 1, 0);
-  EXPECT_EQ(pc.in(0x60), 0x50) << "60h keeps the last byte";
+  EXPECT_EQ(pc.in(kKeyboardStatus) & 1, 0);
+  EXPECT_EQ(pc.in(kKeyboardData), 0x50) << "60h keeps the last byte";
   EXPECT_TRUE(pc.biosKeyWaiting());
   EXPECT_EQ(pc.biosReadKey(), 0x5000);
   spin(pc, seconds(0.1));
-  EXPECT_EQ(pc.in(0x60), 0xD0) << "a release is the code plus 80h";
+  EXPECT_EQ(pc.in(kKeyboardData), 0xD0) << "a release is the code plus 80h";
   EXPECT_FALSE(pc.biosKeyWaiting()) << "releases are not buffered";
 }
 
@@ -48,7 +49,7 @@ TEST(KeyboardTest, BufferHoldsFifteenKeysAndDropsTheRest) {
   EXPECT_EQ(pc.biosReadKey(), 0x1E61);  // 'a'
   for (int i = 1; i < 15; ++i) pc.biosReadKey();
   EXPECT_EQ(pc.keyboard().bufferedKeys(), 0);
-  EXPECT_EQ(pc.in(0x60), 0x13 | 0x80) << "the controller saw every key, the last being R's release";
+  EXPECT_EQ(pc.in(kKeyboardData), 0x13 | 0x80) << "the controller saw every key, the last being R's release";
 }
 
 TEST(KeyboardTest, HeldKeyRepeatsAfterHalfASecondAtThirtyASecond) {
@@ -58,7 +59,7 @@ TEST(KeyboardTest, HeldKeyRepeatsAfterHalfASecondAtThirtyASecond) {
     Pc pc({}, host);
     spin(pc, seconds(c.hold + 0.1));
     EXPECT_EQ(pc.keyboard().bufferedKeys(), c.keys) << "held " << c.hold << " s";
-    EXPECT_EQ(pc.in(0x60), 0xD0);
+    EXPECT_EQ(pc.in(kKeyboardData), 0xD0);
   }
 }
 
@@ -77,8 +78,8 @@ std::vector<std::uint8_t> bytesDelivered(Pc& pc, double seconds) {
   std::vector<std::uint8_t> bytes;
   const std::uint64_t until = pc.now() + testing::seconds(seconds);
   while (pc.now() < until) {
-    if (!(pc.in(0x64) & 0x01)) continue;
-    const std::uint8_t b = pc.in(0x60);
+    if (!(pc.in(kKeyboardStatus) & 0x01)) continue;
+    const std::uint8_t b = pc.in(kKeyboardData);
     if (bytes.empty() || bytes.back() != b) bytes.push_back(b);
   }
   return bytes;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/ports.h"
 #include "platform/vga_raster.h"
 #include "support/pc_helpers.h"
 
@@ -42,11 +43,11 @@ class ScanoutTest : public ::testing::Test {
     spin(pc, seconds(0.05));
   }
   void toLine(int line) {
-    while (pc.rasterLine() != line) pc.in(0x3DA);
+    while (pc.rasterLine() != line) pc.in(kInputStatus);
   }
   void nextRetrace() {
     const std::size_t n = log.frames.size();
-    while (log.frames.size() == n) pc.in(0x3DA);
+    while (log.frames.size() == n) pc.in(kInputStatus);
   }
   // The text row whose colour fills the cell at (0, scan line y): row r has colour r % 7 + 1.
   // Letters differ from row to row, so the row is found by its glyph's colour alone.
@@ -80,15 +81,15 @@ class ScanoutTest : public ::testing::Test {
 
 TEST_F(ScanoutTest, StartAddressWrittenMidFrameShowsFromTheFrameAfterTheNextRetrace) {
   toLine(200);
-  pc.outw(0x3D4, 0x000C);
-  pc.outw(0x3D4, 0x500D);  // start address 80: row 1 at the top
+  pc.outw(kCrtcIndex, 0x000C);
+  pc.outw(kCrtcIndex, 0x500D);  // start address 80: row 1 at the top
   nextRetrace();
   EXPECT_EQ(rowColourAt(last(), 4), 1) << "the frame being drawn keeps row 0 at its top";
   nextRetrace();
   EXPECT_EQ(rowColourAt(last(), 4), 2) << "latched at the retrace: row 1 at the top";
   // Written during the vertical retrace, after the latch: one frame later again.
   toLine(420);
-  pc.outw(0x3D4, 0xA00D);  // start address 160: row 2
+  pc.outw(kCrtcIndex, 0xA00D);  // start address 160: row 2
   nextRetrace();
   EXPECT_EQ(rowColourAt(last(), 4), 2);
   nextRetrace();
@@ -99,7 +100,7 @@ TEST_F(ScanoutTest, PresetRowScanWrittenMidFrameShowsFromTheNextFramesTop) {
   nextRetrace();
   const int topOfRow1 = firstLineOfColour(last(), 2);
   toLine(200);
-  pc.outw(0x3D4, 0x0508);  // preset row scan 5
+  pc.outw(kCrtcIndex, 0x0508);  // preset row scan 5
   nextRetrace();
   EXPECT_EQ(firstLineOfColour(last(), 2), topOfRow1) << "the frame being drawn keeps its row scan";
   nextRetrace();
@@ -109,8 +110,8 @@ TEST_F(ScanoutTest, PresetRowScanWrittenMidFrameShowsFromTheNextFramesTop) {
 TEST_F(ScanoutTest, TextRowsBeyond16KbAreDrawnFromThereNotWrapped) {
   // Start address 8112 cells: row 101 of text memory at the top, 102 (the first row at 16 KB
   // and above) below it, and rows up to 125 further down.
-  pc.outw(0x3D4, 0x1F0C);
-  pc.outw(0x3D4, 0xB00D);
+  pc.outw(kCrtcIndex, 0x1F0C);
+  pc.outw(kCrtcIndex, 0xB00D);
   nextRetrace();
   nextRetrace();
   EXPECT_EQ(rowColourAt(last(), 4), 101 % 7 + 1);
@@ -166,10 +167,10 @@ TEST_F(ScanoutTest, CursorBlinksEightFramesOnEightOff) {
 
 TEST_F(ScanoutTest, DacWrittenDuringTheRetraceShowsFromTheNextFramesTop) {
   toLine(420);
-  pc.out(0x3C8, 1);  // colour 1 (row 0's letters) becomes green
-  pc.out(0x3C9, 0);
-  pc.out(0x3C9, 63);
-  pc.out(0x3C9, 0);
+  pc.out(kDacWriteIndex, 1);  // colour 1 (row 0's letters) becomes green
+  pc.out(kDacData, 0);
+  pc.out(kDacData, 63);
+  pc.out(kDacData, 0);
   nextRetrace();
   const std::uint32_t green = rgbFromDac(0, 63, 0);
   int top = -1;

@@ -6,6 +6,7 @@
 
 #include "container/catalogue.h"
 #include "platform/errors.h"
+#include "platform/ports.h"
 #include "screens/document_viewer.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
@@ -79,7 +80,7 @@ TEST(DocumentViewerTest, TwoCallsInARowBothOpenAtTheTop) {
 
 TEST(DocumentViewerTest, UpTwiceShowsTheTopScanLinesThenWritesNothing) {
   ScreenRun run("wait 2\nhold Up 0.5\nwait 0.5\ntap Esc\n");
-  run.host.traceBetween(seconds(1.9), seconds(2.7), {0x3D4, 0x3D5});
+  run.host.traceBetween(seconds(1.9), seconds(2.7), {kCrtcIndex, kCrtcData});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto prs = writesOf(testing::crtcWrites(run.pc.portTrace()), 0x08);
@@ -91,7 +92,7 @@ TEST(DocumentViewerTest, UpTwiceShowsTheTopScanLinesThenWritesNothing) {
 
 TEST(DocumentViewerTest, HoldingDownScrollsOneScanLineAPassAndStopsOnRelease) {
   ScreenRun run("wait 2\nhold Down 1\nwait 1\ntap Esc\n", {seconds(3.1), seconds(3.9)});
-  run.host.traceBetween(seconds(1.9), seconds(3.5), {0x3D4, 0x3D5});
+  run.host.traceBetween(seconds(1.9), seconds(3.5), {kCrtcIndex, kCrtcData});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto all = testing::crtcWrites(run.pc.portTrace());
@@ -186,7 +187,7 @@ TEST(DocumentViewerTest, KeyGateWaitsForTheBiosAndTheViewerThenWaitsForAKey) {
   std::uint64_t gateRead = 0;
   {
     ScreenRun probe("wait 3\ntap Esc\n");
-    probe.host.traceBetween(seconds(2.2), seconds(2.4), {0x64});
+    probe.host.traceBetween(seconds(2.2), seconds(2.4), {kKeyboardStatus});
     probe.data->documentRef = k65Lines;
     viewDocument(probe.pc, *probe.data);
     ASSERT_FALSE(probe.pc.portTrace().empty());
@@ -195,7 +196,7 @@ TEST(DocumentViewerTest, KeyGateWaitsForTheBiosAndTheViewerThenWaitsForAKey) {
   char script[128];
   std::snprintf(script, sizeof script, "wait %.9f\ntap Esc\nwait 3\ntap A\n", static_cast<double>(gateRead - 2'000) / 1e9);
   ScreenRun run(script);
-  run.host.traceBetween(seconds(2.2), seconds(2.6), {0x60, 0x64});
+  run.host.traceBetween(seconds(2.2), seconds(2.6), {kKeyboardData, kKeyboardStatus});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto& t = run.pc.portTrace();
@@ -203,7 +204,7 @@ TEST(DocumentViewerTest, KeyGateWaitsForTheBiosAndTheViewerThenWaitsForAKey) {
   ASSERT_NE(at, t.end());
   EXPECT_EQ(at->value & 1, 1) << "the gate saw the byte still waiting";
   EXPECT_NE(at + 1, t.end());
-  EXPECT_EQ((at + 1)->port, 0x64) << "and ended the pass without reading 60h";
+  EXPECT_EQ((at + 1)->port, kKeyboardStatus) << "and ended the pass without reading 60h";
   EXPECT_GE(run.pc.now(), gateRead + seconds(3)) << "the buffer was empty on leaving: the viewer waited for A";
   EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
 }
@@ -250,7 +251,7 @@ TEST(DocumentViewerTest, EveryFrameWhileAnArrowIsHeldMovesTheViewOneWayWithoutJu
 // topLine first; the view ends at scan line 0 with start address 80 and stays there.
 TEST(DocumentViewerTest, ScrollingUpToTheTopCrossesEveryRowAndEndsAtTheFirstScanLine) {
   ScreenRun run("wait 2\nhold Down 1\nwait 0.5\nhold Up 2.5\nwait 0.5\nshot top\ntap Esc\n", {seconds(6.4)});
-  run.host.traceBetween(seconds(3.4), seconds(6.1), {0x3D4, 0x3D5});
+  run.host.traceBetween(seconds(3.4), seconds(6.1), {kCrtcIndex, kCrtcData});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto prs = writesOf(testing::crtcWrites(run.pc.portTrace()), 0x08);

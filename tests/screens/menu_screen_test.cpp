@@ -4,6 +4,7 @@
 
 #include "container/catalogue.h"
 #include "platform/errors.h"
+#include "platform/ports.h"
 #include "screens/menu_screen.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
@@ -37,7 +38,7 @@ std::uint8_t runMain(ScreenRun& run, std::uint8_t selection) {
 
 TEST(MenuScreenTest, SelectionIsHighlightedOnlyAfterTheFadeInOf129PacingWaits) {
   ScreenRun run("wait 1.5\nshot menu\nwait 0.5\ntap Enter\n", {seconds(0.3), seconds(1.5)});
-  run.host.traceBetween(0, seconds(2.1), {0x3DA, 0x3C8, 0x60});
+  run.host.traceBetween(0, seconds(2.1), {kInputStatus, kDacWriteIndex, kKeyboardData});
   EXPECT_EQ(runMain(run, 3), 3);
   EXPECT_TRUE(highlighted(run.probe(0).textMemory, kMain).empty()) << "no bar while fading in";
   EXPECT_NE(run.probe(0).dac, run.probe(1).dac);
@@ -46,10 +47,10 @@ TEST(MenuScreenTest, SelectionIsHighlightedOnlyAfterTheFadeInOf129PacingWaits) {
   // From the end of blankPalette (its second index write) to the first read of 60h.
   const auto& t = run.pc.portTrace();
   std::vector<std::uint64_t> indexWrites;
-  const auto firstKeyRead = std::find_if(t.begin(), t.end(), [](const PortAccess& a) { return a.port == 0x60; });
+  const auto firstKeyRead = std::find_if(t.begin(), t.end(), [](const PortAccess& a) { return a.port == kKeyboardData; });
   ASSERT_NE(firstKeyRead, t.end());
   for (auto a = t.begin(); a != firstKeyRead; ++a) {
-    if (a->write && a->port == 0x3C8) indexWrites.push_back(a->atNs);
+    if (a->write && a->port == kDacWriteIndex) indexWrites.push_back(a->atNs);
   }
   EXPECT_EQ(testing::countPolls(t, indexWrites.at(1), firstKeyRead->atNs), 129 * 1400);
   EXPECT_EQ(indexWrites.size(), 2 + 2 * 64u) << "blankPalette, then 64 fade steps";

@@ -5,6 +5,7 @@
 
 #include "container/catalogue.h"
 #include "platform/errors.h"
+#include "platform/ports.h"
 #include "screens/picture_viewer.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
@@ -55,7 +56,7 @@ TEST(PictureViewerTest, TitlePictureIsCompleteThoughItsReadsStopAtTheEndOfTheFil
 
 TEST(PictureViewerTest, PaletteStaysBlackUntilTheThirdFadeStep) {
   ScreenRun run("wait 2\ntap Esc\n");
-  run.host.traceBetween(0, seconds(10), {0x3C8, 0x3C9});
+  run.host.traceBetween(0, seconds(10), {kDacWriteIndex, kDacData});
   run.data->pictureRef = kIssuePicture;
   showPicture(run.pc, *run.data);
   const auto seqs = testing::dacSequences(run.pc.portTrace());
@@ -76,7 +77,7 @@ TEST(PictureViewerTest, PaletteStaysBlackUntilTheThirdFadeStep) {
 
 TEST(PictureViewerTest, KeyDuringTheBlackPauseEndsTheViewOnceFadedIn) {
   ScreenRun run("wait 0.3\ntap Enter\n");
-  run.host.traceBetween(0, seconds(10), {0x3C8, 0x3C9});
+  run.host.traceBetween(0, seconds(10), {kDacWriteIndex, kDacData});
   run.data->pictureRef = kIssuePicture;
   showPicture(run.pc, *run.data);
   EXPECT_EQ(testing::dacSequences(run.pc.portTrace()).size(), 1 + 64 + 64u) << "a full fade in, then a full fade out";

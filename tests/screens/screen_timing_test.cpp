@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "container/catalogue.h"
+#include "platform/ports.h"
 #include "screens/document_viewer.h"
 #include "screens/picture_viewer.h"
 #include "support/pc_helpers.h"
@@ -59,10 +60,10 @@ std::vector<long> pollsBetween(const std::vector<PortAccess>& trace, const std::
 
 TEST(ScreenTimingTest, ADocumentPassAtRestPaces1400Polls) {
   ScreenRun run("wait 2.5\ntap Esc\n");
-  run.host.traceBetween(seconds(2.0), seconds(2.3), {0x3DA, 0x64});
+  run.host.traceBetween(seconds(2.0), seconds(2.3), {kInputStatus, kKeyboardStatus});
   run.data->documentRef = kIntroductionDocument;
   viewDocument(run.pc, *run.data);
-  const auto polls = pollsBetween(run.pc.portTrace(), accessTimes(run.pc.portTrace(), 0x64, false));
+  const auto polls = pollsBetween(run.pc.portTrace(), accessTimes(run.pc.portTrace(), kKeyboardStatus, false));
   ASSERT_GT(polls.size(), 50u);
   for (long p : polls) ASSERT_EQ(p, 1400) << "one key gate a pass";
 }
@@ -70,10 +71,10 @@ TEST(ScreenTimingTest, ADocumentPassAtRestPaces1400Polls) {
 // While a document fades in, each pass paces once for itself and once for its fade step.
 TEST(ScreenTimingTest, EveryFadeStepOfADocumentComesAfter1400And1400Polls) {
   ScreenRun run("wait 2.5\ntap Esc\n");
-  run.host.traceBetween(0, seconds(2.0), {0x3DA, 0x3C8});
+  run.host.traceBetween(0, seconds(2.0), {kInputStatus, kDacWriteIndex});
   run.data->documentRef = kIntroductionDocument;
   viewDocument(run.pc, *run.data);
-  const auto writes = accessTimes(run.pc.portTrace(), 0x3C8, true);
+  const auto writes = accessTimes(run.pc.portTrace(), kDacWriteIndex, true);
   ASSERT_EQ(writes.size(), 2 + 2 + 2 * 64u) << "blankPalette twice, then 64 fade steps";
   for (std::size_t step = 1; step < 64; ++step) {
     EXPECT_EQ(testing::countPolls(run.pc.portTrace(), writes[3 + 2 * step], writes[4 + 2 * step]), 2800)
@@ -83,7 +84,7 @@ TEST(ScreenTimingTest, EveryFadeStepOfADocumentComesAfter1400And1400Polls) {
 
 TEST(ScreenTimingTest, AnAutoScrollStepPaces1400And4200Polls) {
   ScreenRun run("");
-  run.host.traceBetween(seconds(2.5), seconds(3.0), {0x3DA, 0x3D4, 0x3D5});  // after the fade-in
+  run.host.traceBetween(seconds(2.5), seconds(3.0), {kInputStatus, kCrtcIndex, kCrtcData});  // after the fade-in
   run.data->documentRef = kClosingDocument;
   run.data->autoScroll = 1;
   viewDocument(run.pc, *run.data);
@@ -104,12 +105,12 @@ TEST(ScreenTimingTest, AnAutoScrollStepPaces1400And4200Polls) {
 
 TEST(ScreenTimingTest, EveryFadeStepOfAPicturePaces1400Polls) {
   ScreenRun run("wait 2\ntap Esc\n");
-  run.host.traceBetween(0, seconds(1.9), {0x3DA, 0x3C8});
+  run.host.traceBetween(0, seconds(1.9), {kInputStatus, kDacWriteIndex});
   run.data->pictureRef = kIssuePicture;
   showPicture(run.pc, *run.data);
   // Each step writes the index twice, before and after its components: from a step's second
   // write to the next step's first lies one pacing wait.
-  const auto writes = accessTimes(run.pc.portTrace(), 0x3C8, true);
+  const auto writes = accessTimes(run.pc.portTrace(), kDacWriteIndex, true);
   ASSERT_EQ(writes.size(), 2 + 2 * 64u) << "blankPalette, then 64 fade steps";
   for (std::size_t step = 0; step < 64; ++step) {
     EXPECT_EQ(testing::countPolls(run.pc.portTrace(), writes[1 + 2 * step], writes[2 + 2 * step]), 1400) << "step " << step;

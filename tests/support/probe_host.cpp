@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ports.h"
+
 namespace jub::testing {
 
 void ProbeHost::atRetrace(Pc& pc) {
@@ -34,7 +36,7 @@ long countPolls(const std::vector<PortAccess>& trace, std::uint64_t fromNs, std:
   long polls = 0;
   bool retraceOver = false;
   for (const PortAccess& a : trace) {
-    if (a.write || a.port != 0x3DA || a.atNs < fromNs || a.atNs > toNs) continue;
+    if (a.write || a.port != kInputStatus || a.atNs < fromNs || a.atNs > toNs) continue;
     if (!retraceOver) {
       retraceOver = (a.value & 0x08) == 0;
     } else if ((a.value & 0x01) == 0) {
@@ -50,10 +52,10 @@ std::vector<std::vector<std::uint8_t>> dacSequences(const std::vector<PortAccess
   bool open = false;
   for (const PortAccess& a : trace) {
     if (!a.write) continue;
-    if (a.port == 0x3C8) {
+    if (a.port == kDacWriteIndex) {
       if (!open) out.emplace_back();
       open = !open;
-    } else if (a.port == 0x3C9 && !out.empty()) {
+    } else if (a.port == kDacData && !out.empty()) {
       out.back().push_back(a.value);
     }
   }
@@ -71,8 +73,8 @@ std::vector<CrtcWrite> crtcWrites(const std::vector<PortAccess>& trace) {
   std::uint8_t index = 0;
   for (const PortAccess& a : trace) {
     if (!a.write) continue;
-    if (a.port == 0x3D4) index = a.value;
-    if (a.port == 0x3D5) writes.push_back({a.atNs, index, a.value});
+    if (a.port == kCrtcIndex) index = a.value;
+    if (a.port == kCrtcData) writes.push_back({a.atNs, index, a.value});
   }
   return writes;
 }
