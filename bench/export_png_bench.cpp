@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "container/catalogue.h"
-#include "host/png.h"
+#include "formats/png.h"
 #include "tools/demo/demo_issue.h"
 #include "tools/export/formats.h"
 

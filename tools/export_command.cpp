@@ -10,7 +10,7 @@
 
 #include "container/blocks.h"
 #include "container/issue_file.h"
-#include "host/png.h"
+#include "formats/png.h"
 #include "tools/commands.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_items.h"

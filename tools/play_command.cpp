@@ -8,7 +8,7 @@
 
 #include "container/blocks.h"
 #include "container/container_file.h"
-#include "host/png.h"
+#include "formats/png.h"
 #include "host/script_host.h"
 #include "navigation/program.h"
 #include "platform/errors.h"

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "container/issue_file.h"
 #include "platform/pc.h"
 

@@ -17,6 +17,13 @@ void writeScaledPalette(Pc& pc, const DataArea& data) {
   pc.out(kDacWriteIndex, 0);
 }
 
+// One step of either fade: a pacing wait, the palette at fadeLevel, the level moved on.
+void fadeStep(Pc& pc, DataArea& data, int change) {
+  paceDisplay(pc, data);
+  writeScaledPalette(pc, data);
+  data.fadeLevel = static_cast<std::int16_t>(data.fadeLevel + change);
+}
+
 }  // namespace
 
 void captureSavedPalette(Pc& pc, DataArea& data) {
@@ -25,17 +32,9 @@ void captureSavedPalette(Pc& pc, DataArea& data) {
   pc.out(kDacReadIndex, 0);
 }
 
-void fadeInStep(Pc& pc, DataArea& data) {
-  paceDisplay(pc, data);
-  writeScaledPalette(pc, data);
-  ++data.fadeLevel;
-}
+void fadeInStep(Pc& pc, DataArea& data) { fadeStep(pc, data, +1); }
 
-void fadeOutStep(Pc& pc, DataArea& data) {
-  paceDisplay(pc, data);
-  writeScaledPalette(pc, data);
-  --data.fadeLevel;
-}
+void fadeOutStep(Pc& pc, DataArea& data) { fadeStep(pc, data, -1); }
 
 void fadeOut(Pc& pc, DataArea& data) {
   data.fadeLevel = 63;

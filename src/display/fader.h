@@ -10,7 +10,7 @@
 //   loadPaletteAndFadeIn  readPalette, then steps until fadeLevel is 64.
 #pragma once
 
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "platform/pc.h"
 
 namespace jub {

@@ -5,16 +5,18 @@
 //                     bit 3 is clear, then until bit 0 is clear (two reads in a visible stretch).
 //   delayTicks        until the BIOS tick count is 16 above its value at the call, each read one
 //                     32-bit access; counted across midnight, so it ends within 16 ticks there too.
-//   blankPalette      DAC index 0, 768 zero components, index 0 again.
-//   setLineCompare    clears 09h bit 6 and 07h bit 4 where line has bits 9 and 8 clear (never
-//                     sets them), then 18h := low byte of line in one 16-bit write to 3D4h.
+//   waitWhileRetrace  read 3DAh until bit 3 is clear (at once outside a vertical retrace).
+//   waitLineStepMoment  from the next vertical retrace to the first read that sees the display
+//                     enabled again: the top of the next frame, where register writes take
+//                     effect together.
+// (The registers the program writes are in display/registers.h.)
 // All of them busy-wait on the program's one thread and report nothing.
 #pragma once
 
 #include <cstdint>
 
-#include "container/data_area.h"
 #include "platform/pc.h"
+#include "program/data_area.h"
 
 namespace jub {
 
@@ -25,7 +27,7 @@ inline constexpr std::int32_t kDelayTicks = 16;
 void waitRetraceStart(Pc& pc);
 void paceDisplay(Pc& pc, const DataArea& data);
 void delayTicks(Pc& pc);
-void blankPalette(Pc& pc);
-void setLineCompare(Pc& pc, std::uint16_t line);
+void waitWhileRetrace(Pc& pc);
+void waitLineStepMoment(Pc& pc);
 
 }  // namespace jub

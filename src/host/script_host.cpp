@@ -1,6 +1,6 @@
 #include "host/script_host.h"
 
-#include "host/png.h"
+#include "formats/png.h"
 #include "platform/pc.h"
 
 namespace jub {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "host/script.h"
 #include "platform/frame.h"
 

@@ -20,7 +20,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "host/host_keys.h"
 #include "platform/frame.h"
 #include "platform/scan_codes.h"

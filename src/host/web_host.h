@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "host/host_keys.h"
 #include "platform/frame.h"
 

@@ -9,47 +9,47 @@
 
 namespace jub {
 
-void runMenuLevel(Pc& pc, DataArea& d, MenuId id, int level) {
+void runMenuLevel(Pc& pc, DataArea& data, MenuId id, int level) {
   if (level >= kMaxMenuLevels) throw ProgrammingError("menus nested deeper than three levels");
   const Menu& m = menu(id);
-  d.levelSelection[level] = 1;
+  data.levelSelection[level] = 1;
   for (;;) {
-    d.menuLayout = m.layout;
-    d.menuSelection = d.levelSelection[level];
-    runMenu(pc, d);
-    d.levelSelection[level] = d.menuSelection;
-    if (d.menuSelection == 0) return;
-    const std::size_t entry = d.menuSelection < m.layout.entryCount ? d.menuSelection : m.layout.entryCount;
+    data.menuLayout = m.layout;
+    data.menuSelection = data.levelSelection[level];
+    runMenu(pc, data);
+    data.levelSelection[level] = data.menuSelection;
+    if (data.menuSelection == 0) return;
+    const std::size_t entry = data.menuSelection < m.layout.entryCount ? data.menuSelection : m.layout.entryCount;
     const MenuEntry& e = m.entries[entry - 1];
     switch (e.kind) {
       case MenuEntry::Kind::Document:
-        d.documentRef = e.document;
-        viewDocument(pc, d);
+        data.documentRef = e.document;
+        viewDocument(pc, data);
         break;
       case MenuEntry::Kind::Picture:
-        d.pictureRef = e.picture;
-        showPicture(pc, d);
+        data.pictureRef = e.picture;
+        showPicture(pc, data);
         break;
-      case MenuEntry::Kind::SubMenu: runMenuLevel(pc, d, e.subMenu, level + 1); break;
+      case MenuEntry::Kind::SubMenu: runMenuLevel(pc, data, e.subMenu, level + 1); break;
     }
   }
 }
 
-void runProgram(Pc& pc, DataArea& d) {
+void runProgram(Pc& pc, DataArea& data) {
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   waitRetraceStart(pc);
-  captureSavedPalette(pc, d);
-  d.pictureRef = kTitlePicture;
-  showPicture(pc, d);
-  d.pictureRef = kIssuePicture;
-  showPicture(pc, d);
-  d.documentRef = kIntroductionDocument;
-  viewDocument(pc, d);
-  runMenuLevel(pc, d, MenuId::MainMenu, 0);
-  d.autoScroll = 1;
-  d.documentRef = kClosingDocument;
-  viewDocument(pc, d);
+  captureSavedPalette(pc, data);
+  data.pictureRef = kTitlePicture;
+  showPicture(pc, data);
+  data.pictureRef = kIssuePicture;
+  showPicture(pc, data);
+  data.documentRef = kIntroductionDocument;
+  viewDocument(pc, data);
+  runMenuLevel(pc, data, MenuId::MainMenu, 0);
+  data.autoScroll = 1;
+  data.documentRef = kClosingDocument;
+  viewDocument(pc, data);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   pc.dosTerminate(0);

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "container/catalogue.h"
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "platform/pc.h"
 
 namespace jub {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "platform/host.h"
 #include "platform/bios_timer.h"
 #include "platform/dos_files.h"
 #include "platform/frame.h"

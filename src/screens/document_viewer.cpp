@@ -5,6 +5,7 @@
 
 #include "container/container_file.h"
 #include "display/fader.h"
+#include "display/registers.h"
 #include "display/timing.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
@@ -39,53 +40,41 @@ constexpr int kLastMarkerColumn = 74;
 
 enum class Step { Continue, Leave };
 
-void writeRegister(Pc& pc, std::uint8_t index, std::uint8_t value) {
-  pc.outw(kCrtcIndex, static_cast<std::uint16_t>(value << 8 | index));
-}
-
-void waitWhileRetrace(Pc& pc) {
-  while (pc.in(kInputStatus) & kStatusVerticalRetrace) {
-  }
-}
-
 // A line step is written on the first visible scan line after a retrace, all three registers
 // together, so the next frame takes the new start address and row scan at once.
-void writeLineStep(Pc& pc, const DataArea& d) {
-  const auto start = static_cast<std::uint16_t>(80 * (d.topLine + 1));
-  while (!(pc.in(kInputStatus) & kStatusVerticalRetrace)) {
-  }
-  while (pc.in(kInputStatus) & kStatusDisplayDisabled) {
-  }
-  writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
-  writeRegister(pc, kCrtcStartHigh, static_cast<std::uint8_t>(start >> 8));
-  writeRegister(pc, kCrtcStartLow, static_cast<std::uint8_t>(start & 0xFF));
+void writeLineStep(Pc& pc, const DataArea& data) {
+  const auto start = static_cast<std::uint16_t>(80 * (data.topLine + 1));
+  waitLineStepMoment(pc);
+  writeCrtc(pc, kCrtcPresetRowScan, data.presetRowScan);
+  writeCrtc(pc, kCrtcStartHigh, static_cast<std::uint8_t>(start >> 8));
+  writeCrtc(pc, kCrtcStartLow, static_cast<std::uint8_t>(start & 0xFF));
 }
 
-Step scrollDown(Pc& pc, DataArea& d) {
-  if (static_cast<std::int16_t>(d.topLine) > static_cast<std::int16_t>(d.lineCount - 24)) {
-    return d.autoScroll != 0 ? Step::Leave : Step::Continue;
+Step scrollDown(Pc& pc, DataArea& data) {
+  if (static_cast<std::int16_t>(data.topLine) > static_cast<std::int16_t>(data.lineCount - 24)) {
+    return data.autoScroll != 0 ? Step::Leave : Step::Continue;
   }
-  ++d.presetRowScan;
-  if (d.presetRowScan < 16) {
+  ++data.presetRowScan;
+  if (data.presetRowScan < 16) {
     waitWhileRetrace(pc);
-    writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
+    writeCrtc(pc, kCrtcPresetRowScan, data.presetRowScan);
   } else {
-    d.presetRowScan = 0;
-    ++d.topLine;
-    writeLineStep(pc, d);
+    data.presetRowScan = 0;
+    ++data.topLine;
+    writeLineStep(pc, data);
   }
   return Step::Continue;
 }
 
-void scrollUp(Pc& pc, DataArea& d) {
-  if (d.presetRowScan >= 1) {
-    --d.presetRowScan;
+void scrollUp(Pc& pc, DataArea& data) {
+  if (data.presetRowScan >= 1) {
+    --data.presetRowScan;
     waitWhileRetrace(pc);
-    writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
-  } else if (d.topLine > 0) {
-    d.presetRowScan = 15;
-    --d.topLine;
-    writeLineStep(pc, d);
+    writeCrtc(pc, kCrtcPresetRowScan, data.presetRowScan);
+  } else if (data.topLine > 0) {
+    data.presetRowScan = 15;
+    --data.topLine;
+    writeLineStep(pc, data);
   }
 }
 
@@ -98,10 +87,10 @@ void checkDocument(const DocumentRef& ref) {
   }
 }
 
-void enter(Pc& pc, DataArea& d) {
-  d.topLine = 0;
-  d.presetRowScan = 2;
-  d.lineCount = static_cast<std::uint8_t>(d.documentRef.documentLength / kRowBytes);
+void enter(Pc& pc, DataArea& data) {
+  data.topLine = 0;
+  data.presetRowScan = 2;
+  data.lineCount = static_cast<std::uint8_t>(data.documentRef.documentLength / kRowBytes);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   waitRetraceStart(pc);
@@ -109,67 +98,67 @@ void enter(Pc& pc, DataArea& d) {
   blankPalette(pc);
   waitRetraceStart(pc);
   setLineCompare(pc, kSplitLine);
-  writeRegister(pc, kCrtcStartHigh, 0x00);
-  writeRegister(pc, kCrtcStartLow, 0x50);
+  writeCrtc(pc, kCrtcStartHigh, 0x00);
+  writeCrtc(pc, kCrtcStartLow, 0x50);
   waitRetraceStart(pc);
-  if (d.autoScroll == 0) {
-    d.housekeepingFlag = 0;
+  if (data.autoScroll == 0) {
+    data.housekeepingFlag = 0;
     pc.writeMemory(Pc::kTextSegment, 0, kStatusBarTemplate);
   } else {
-    d.housekeepingFlag = 1;
+    data.housekeepingFlag = 1;
   }
-  const auto document = std::span(d.documentBuffer).first(d.documentRef.documentLength);
-  readBlock(pc, d, d.documentRef.documentOffset, document);
+  const auto document = std::span(data.documentBuffer).first(data.documentRef.documentLength);
+  readBlock(pc, data, data.documentRef.documentOffset, document);
   pc.writeMemory(Pc::kTextSegment, kRowBytes, document);
   blankPalette(pc);
-  d.targetPalette = d.savedPalette;
-  writeRegister(pc, kCrtcPresetRowScan, d.presetRowScan);
-  d.fadeLevel = 0;
+  data.targetPalette = data.savedPalette;
+  writeCrtc(pc, kCrtcPresetRowScan, data.presetRowScan);
+  data.fadeLevel = 0;
   waitRetraceStart(pc);
   delayTicks(pc);
 }
 
 // One pass of the loop; Leave when Esc was acted on or auto-scroll reached the end.
-Step pass(Pc& pc, DataArea& d) {
+Step onePass(Pc& pc, DataArea& data) {
   std::uint8_t key;
-  if (d.housekeepingFlag != 0) {
+  if (data.housekeepingFlag != 0) {
     if (pc.biosKeyWaiting()) pc.biosReadKey();
-    d.pacingCount = kStandardPace;
-    paceDisplay(pc, d);
-    if (d.fadeLevel != 64) {
-      d.pacingCount = kStandardPace;
-      fadeInStep(pc, d);
+    data.pacingCount = kStandardPace;
+    paceDisplay(pc, data);
+    if (data.fadeLevel != 64) {
+      data.pacingCount = kStandardPace;
+      fadeInStep(pc, data);
     }
-    if (d.autoScroll != 0) {
-      d.pacingCount = kAutoScrollPace;
-      paceDisplay(pc, d);
-      return scrollDown(pc, d);
+    if (data.autoScroll != 0) {
+      data.pacingCount = kAutoScrollPace;
+      paceDisplay(pc, data);
+      return scrollDown(pc, data);
     }
     if (pc.in(kKeyboardStatus) & kKeyboardOutputFull) return Step::Continue;  // the BIOS has not taken the byte yet
     if (pc.in(kKeyboardData) >= kReleaseBit) return Step::Continue;  // a key release
   }
-  d.housekeepingFlag = 1;
-  drawStatusBar(pc, d);
+  data.housekeepingFlag = 1;
+  drawStatusBar(pc, data);
   key = pc.in(kKeyboardData);
   switch (key) {
     case kScanEsc: return Step::Leave;
     case kScanDown:
-    case kScanRight: return scrollDown(pc, d);
+    case kScanRight: return scrollDown(pc, data);
     case kScanUp:
-    case kScanLeft: scrollUp(pc, d); return Step::Continue;
+    case kScanLeft: scrollUp(pc, data); return Step::Continue;
     default: return Step::Continue;
   }
 }
 
-void leave(Pc& pc, DataArea& d) {
-  d.pacingCount = kStandardPace;
-  fadeOut(pc, d);
+void leave(Pc& pc, DataArea& data) {
+  data.pacingCount = kStandardPace;
+  fadeOut(pc, data);
   waitRetraceStart(pc);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   waitRetraceStart(pc);
-  if (d.autoScroll == 0) pc.biosReadKey();
-  d.autoScroll = 0;
+  if (data.autoScroll == 0) pc.biosReadKey();
+  data.autoScroll = 0;
 }
 
 }  // namespace
@@ -177,11 +166,11 @@ void leave(Pc& pc, DataArea& d) {
 const std::array<std::uint8_t, kRowBytes> kStatusBarTemplate = makeStatusBarTemplate();
 const std::array<std::uint8_t, 10> kPositionMarker = {0xCD, 0x07, 0x29, 0x0F, 0x2A, 0x0F, 0x28, 0x0F, 0xCD, 0x07};
 
-void drawStatusBar(Pc& pc, DataArea& d) {
+void drawStatusBar(Pc& pc, DataArea& data) {
   pc.writeMemory(Pc::kTextSegment, 0, kStatusBarTemplate);
-  d.markerPosition = static_cast<std::uint32_t>(d.topLine) * 69u / static_cast<std::uint32_t>(d.lineCount - 24);
+  data.markerPosition = static_cast<std::uint32_t>(data.topLine) * 69u / static_cast<std::uint32_t>(data.lineCount - 24);
   for (int cell = 0; cell < 5; ++cell) {
-    const std::int64_t col = static_cast<std::int64_t>(d.markerPosition) + 2 + cell;
+    const std::int64_t col = static_cast<std::int64_t>(data.markerPosition) + 2 + cell;
     if (col < kFirstMarkerColumn || col > kLastMarkerColumn) continue;
     pc.writeMemory(Pc::kTextSegment, static_cast<std::uint16_t>(col * 2), std::span(kPositionMarker).subspan(cell * 2, 2));
   }
@@ -190,7 +179,7 @@ void drawStatusBar(Pc& pc, DataArea& d) {
 void viewDocument(Pc& pc, DataArea& data) {
   checkDocument(data.documentRef);
   enter(pc, data);
-  while (pass(pc, data) == Step::Continue) {
+  while (onePass(pc, data) == Step::Continue) {
   }
   leave(pc, data);
 }

@@ -15,7 +15,7 @@
 #include <array>
 #include <cstdint>
 
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "platform/pc.h"
 
 namespace jub {

@@ -4,6 +4,7 @@
 
 #include "container/container_file.h"
 #include "display/fader.h"
+#include "display/registers.h"
 #include "display/timing.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
@@ -27,9 +28,9 @@ void checkLayout(const MenuLayout& l, std::uint8_t selection) {
 }
 
 // Applies the high nibble of code as the background of every cell of the current entry's bar.
-void paintBar(Pc& pc, const DataArea& d, std::uint8_t code) {
-  const MenuLayout& l = d.menuLayout;
-  const int row = l.firstRow + d.menuSelection * l.rowSpacing;
+void paintBar(Pc& pc, const DataArea& data, std::uint8_t code) {
+  const MenuLayout& l = data.menuLayout;
+  const int row = l.firstRow + data.menuSelection * l.rowSpacing;
   int offset = row * kRowBytes + l.barColumn * 2 + 1;
   for (int i = 0; i < l.barWidth; ++i, offset += 2) {
     const auto at = static_cast<std::uint16_t>(offset);
@@ -39,60 +40,60 @@ void paintBar(Pc& pc, const DataArea& d, std::uint8_t code) {
 
 }  // namespace
 
-void runMenu(Pc& pc, DataArea& d) {
-  checkLayout(d.menuLayout, d.menuSelection);
+void runMenu(Pc& pc, DataArea& data) {
+  checkLayout(data.menuLayout, data.menuSelection);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   waitRetraceStart(pc);
   pc.setCursorShape(0x20, 0x00);
   blankPalette(pc);
-  readBlock(pc, d, d.menuLayout.screenOffset, kScreenBytes, {Pc::kTextSegment, 0});
-  d.targetPalette = d.savedPalette;
-  --d.menuLayout.firstRow;
-  --d.menuLayout.barColumn;
+  readBlock(pc, data, data.menuLayout.screenOffset, kScreenBytes, {Pc::kTextSegment, 0});
+  data.targetPalette = data.savedPalette;
+  --data.menuLayout.firstRow;
+  --data.menuLayout.barColumn;
 
-  d.fadeLevel = 0;
+  data.fadeLevel = 0;
   for (;;) {
-    d.pacingCount = kStandardPace;
-    paceDisplay(pc, d);
-    if (d.fadeLevel == 64) break;
-    d.pacingCount = kStandardPace;
-    fadeInStep(pc, d);
+    data.pacingCount = kStandardPace;
+    paceDisplay(pc, data);
+    if (data.fadeLevel == 64) break;
+    data.pacingCount = kStandardPace;
+    fadeInStep(pc, data);
   }
 
-  --d.menuSelection;
-  paintBar(pc, d, kHighlightedBarBackground);
+  --data.menuSelection;
+  paintBar(pc, data, kHighlightedBarBackground);
   for (bool leaving = false; !leaving;) {
     while (!pc.biosKeyWaiting()) {
     }
     pc.biosReadKey();
-    paintBar(pc, d, kPlainBarBackground);
+    paintBar(pc, data, kPlainBarBackground);
     switch (pc.in(kKeyboardData)) {
       case kScanEsc:
-        d.menuSelection = 0;
+        data.menuSelection = 0;
         leaving = true;
         break;
       case kScanDown:
       case kScanRight:
-        if (d.menuSelection + 1 < d.menuLayout.entryCount) ++d.menuSelection;
-        paintBar(pc, d, kHighlightedBarBackground);
+        if (data.menuSelection + 1 < data.menuLayout.entryCount) ++data.menuSelection;
+        paintBar(pc, data, kHighlightedBarBackground);
         break;
       case kScanUp:
       case kScanLeft:
-        if (d.menuSelection > 0) --d.menuSelection;
-        paintBar(pc, d, kHighlightedBarBackground);
+        if (data.menuSelection > 0) --data.menuSelection;
+        paintBar(pc, data, kHighlightedBarBackground);
         break;
       case kScanEnter:
-        ++d.menuSelection;
+        ++data.menuSelection;
         leaving = true;
         break;
       default: break;
     }
   }
 
-  d.targetPalette = d.savedPalette;
-  d.pacingCount = kStandardPace;
-  fadeOut(pc, d);
+  data.targetPalette = data.savedPalette;
+  data.pacingCount = kStandardPace;
+  fadeOut(pc, data);
 }
 
 }  // namespace jub

@@ -12,7 +12,7 @@
 // error.
 #pragma once
 
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "platform/pc.h"
 
 namespace jub {

@@ -4,15 +4,16 @@
 
 #include "container/container_file.h"
 #include "display/fader.h"
+#include "display/registers.h"
 #include "display/timing.h"
 #include "platform/errors.h"
 #include "platform/vesa.h"
 
 namespace jub {
 
-void showPicture(Pc& pc, DataArea& d) {
-  pc.vesaModeInfo(kVesaMode101, d.modeInfo);
-  const auto granularity = static_cast<std::uint8_t>(d.modeInfo[4] & 0xFF);
+void showPicture(Pc& pc, DataArea& data) {
+  pc.vesaModeInfo(kVesaMode101, data.modeInfo);
+  const auto granularity = static_cast<std::uint8_t>(data.modeInfo[4] & 0xFF);
   if (granularity == 0 || 64 % granularity != 0) {
     throw ProgrammingError("window granularity of " + std::to_string(granularity) + " KB does not divide 64 KB");
   }
@@ -20,23 +21,23 @@ void showPicture(Pc& pc, DataArea& d) {
   pc.vesaSetMode(kVesaMode101);
   waitRetraceStart(pc);
   blankPalette(pc);
-  const std::uint16_t handle = openContainerAt(pc, d, d.pictureRef.pixelOffset);
+  const std::uint16_t handle = openContainerAt(pc, data, data.pictureRef.pixelOffset);
   delayTicks(pc);
   for (std::uint8_t bank = 0; bank < 5; ++bank) {
     const auto unitsPerBank = static_cast<std::uint8_t>(64 / granularity);
     const auto position = static_cast<std::uint16_t>(bank * unitsPerBank);
     pc.vesaWindow(0x00, 0x00, position);
-    readContainer(pc, d, handle, 0xFFFF, {Pc::kWindowSegment, 0x0000});
-    readContainer(pc, d, handle, 1, {Pc::kWindowSegment, 0xFFFF});
+    readContainer(pc, data, handle, 0xFFFF, {Pc::kWindowSegment, 0x0000});
+    readContainer(pc, data, handle, 1, {Pc::kWindowSegment, 0xFFFF});
   }
   pc.dosClose(handle);
-  d.paletteHandle = openContainerAt(pc, d, d.pictureRef.paletteOffset);
-  d.fadeLevel = 0;
-  d.pacingCount = kStandardPace;
-  loadPaletteAndFadeIn(pc, d);
+  data.paletteHandle = openContainerAt(pc, data, data.pictureRef.paletteOffset);
+  data.fadeLevel = 0;
+  data.pacingCount = kStandardPace;
+  loadPaletteAndFadeIn(pc, data);
   pc.biosReadKey();
-  d.pacingCount = kStandardPace;
-  fadeOut(pc, d);
+  data.pacingCount = kStandardPace;
+  fadeOut(pc, data);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
 }

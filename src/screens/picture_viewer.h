@@ -7,7 +7,7 @@
 // divide 64, is refused as a programming error (the emulated adapter never offers one).
 #pragma once
 
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "platform/pc.h"
 
 namespace jub {

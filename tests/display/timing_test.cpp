@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "display/registers.h"
 #include "display/timing.h"
 #include "host/script_host.h"
 #include "platform/bios_timer.h"

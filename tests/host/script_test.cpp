@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "host/png.h"
+#include "formats/png.h"
 #include "host/script.h"
 #include "host/script_host.h"
 #include "platform/pc.h"

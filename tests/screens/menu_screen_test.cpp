@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "display/registers.h"
 #include "container/catalogue.h"
 #include "platform/errors.h"
 #include "platform/ports.h"

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "display/registers.h"
 #include "container/catalogue.h"
 #include "platform/errors.h"
 #include "platform/ports.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "display/registers.h"
 #include "container/catalogue.h"
 #include "platform/ports.h"
 #include "screens/document_viewer.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "host/png.h"
+#include "formats/png.h"
 
 namespace jub::testing {
 

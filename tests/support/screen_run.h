@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "container/data_area.h"
+#include "program/data_area.h"
 #include "display/fader.h"
 #include "display/timing.h"
 #include "platform/pc.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "container/catalogue.h"
-#include "host/png.h"
+#include "formats/png.h"
 #include "screens/document_viewer.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"

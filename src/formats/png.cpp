@@ -1,4 +1,4 @@
-#include "host/png.h"
+#include "formats/png.h"
 
 #include <png.h>
 
