@@ -44,6 +44,9 @@ struct Menu {
 const Menu& menu(MenuId id);
 std::span<const MenuId, kMenuCount> allMenus();
 
+// The four items the program sequence shows before and after the menus.
+enum class StartItem { TitlePicture, IssuePicture, IntroductionDocument, ClosingDocument };
+
 inline constexpr PictureRef kTitlePicture{3'345'017, 3'652'217};
 inline constexpr PictureRef kIssuePicture{50'073, 357'273};
 inline constexpr DocumentRef kIntroductionDocument{10'400, 358'041};
@@ -51,22 +54,3 @@ inline constexpr DocumentRef kClosingDocument{17'120, 849'561};
 
 }  // namespace jub
 
-#include <string>
-#include <vector>
-
-namespace jub {
-
-// Every block the catalogue names, once each, in file order; for tools and checks (the
-// program itself only looks items up).
-struct NamedBlock {
-  enum class Kind { Document, MenuScreen, Pixels, PaletteBlock };
-  std::uint32_t offset;
-  std::uint32_t length;
-  Kind kind;
-  std::string name;  // e.g. "CoverPart1Menu entry 3", "TitlePicture palette"
-  int references;    // how many places of the catalogue name it
-};
-
-std::vector<NamedBlock> catalogueBlocks();
-
-}  // namespace jub

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "container/catalogue.h"
+#include "container/catalogue_blocks.h"
 
 namespace jub {
 namespace {

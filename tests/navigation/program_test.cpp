@@ -47,7 +47,7 @@ class TourHost : public ScriptHost {
         }
         std::vector<int> lit;
         for (int k = 0; k < l.entryCount; ++k) {
-          const int at = (l.firstRow - 1 + k * l.rowSpacing) * 160 + (l.barColumn - 1) * 2 + 1;
+          const int at = barCellOffset(l, k + 1) + 1;
           if ((pc.textMemory()[at] & 0xF0) == 0x10) lit.push_back(k + 1);
         }
         if (lit != std::vector<int>{c.entry}) {

@@ -23,8 +23,7 @@ const MenuLayout kMain = menu(MenuId::MainMenu).layout;
 std::vector<int> highlighted(std::span<const std::uint8_t> text, const MenuLayout& l) {
   std::vector<int> entries;
   for (int k = 0; k < l.entryCount; ++k) {
-    const int row = l.firstRow - 1 + k * l.rowSpacing;
-    const int at = row * 160 + (l.barColumn - 1) * 2 + 1;
+    const int at = barCellOffset(l, k + 1) + 1;
     if ((text[at] & 0xF0) == 0x10) entries.push_back(k + 1);
   }
   return entries;

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "container/catalogue.h"
+#include "container/catalogue_blocks.h"
 #include "tools/demo/demo_issue.h"
 #include "tools/verify/verify_issue.h"
 
@@ -76,7 +76,7 @@ TEST(VerifyTest, DamagedCopiesAreReported) {
       {"cut short", [](auto& f) { f.resize(3'000'000); }, "is 3000000 bytes long"},
       {"palette component above 63", [&](auto& f) { f[firstPalette->offset + 100] = 64; }, "component 64, above 63"},
       {"bar cell with a background",
-       [&](auto& f) { f[main.screenOffset + (main.firstRow - 1 + 2 * main.rowSpacing) * 160 + (main.barColumn + 5) * 2 + 1] = 0x4F; },
+       [&](auto& f) { f[main.screenOffset + barCellOffset(main, 3) + 6 * 2 + 1] = 0x4F; },
        "MainMenu screen: bar 3 covers a cell with background 4"},
       {"header size fields", [](auto& f) { f[4] = 99; }, "size fields count"},
       {"document row 0", [](auto& f) { f[kIntroductionDocument.documentOffset + 1] = 0x07; }, "IntroductionDocument: row 0"},

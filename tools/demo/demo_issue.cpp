@@ -5,7 +5,7 @@
 #include <string>
 
 #include "container/blocks.h"
-#include "container/catalogue.h"
+#include "container/catalogue_blocks.h"
 #include "tools/demo/demo_pictures.h"
 #include "tools/demo/demo_text.h"
 #include "tools/demo/text_page.h"
@@ -147,7 +147,7 @@ TextPage menuScreen(const Menu& m, const MenuText& t) {
   for (std::string_view label : t.labels) widest = std::max(widest, label.size());
   if (static_cast<int>(widest) + 4 > l.barWidth) throw std::logic_error("a label is too wide for " + std::string(m.name));
   const int left = l.barColumn - 1 + (l.barWidth - static_cast<int>(widest)) / 2;
-  for (int k = 0; k < l.entryCount; ++k) page.text(l.firstRow - 1 + k * l.rowSpacing, left, t.labels[k], 0x0F);
+  for (int k = 1; k <= l.entryCount; ++k) page.text(barCellOffset(l, k) / kRowBytes, left, t.labels[k - 1], 0x0F);
   return page;
 }
 
@@ -167,33 +167,27 @@ std::vector<std::uint8_t> makeDemoIssue() {
     switch (b.kind) {
       case NamedBlock::Kind::Document: {
         const int rows = static_cast<int>(b.length / kRowBytes);
-        if (b.name == "ClosingDocument") {
+        if (b.id == BlockId::start(StartItem::ClosingDocument)) {
           place(file, b.offset, closingDocument(rows).bytes(), b.length);
           break;
         }
         const auto texts = documentTexts();
-        const auto text = std::find_if(texts.begin(), texts.end(), [&](const DocumentText& d) { return d.block == b.name; });
+        const auto text = std::find_if(texts.begin(), texts.end(), [&](const DocumentText& d) { return d.block == b.id; });
         if (text == texts.end()) throw std::logic_error("no text for " + b.name);
         place(file, b.offset, framedDocument(rows, *text, documentNumber++).bytes(), b.length);
         break;
       }
       case NamedBlock::Kind::MenuScreen: {
-        for (MenuId id : allMenus()) {
-          const Menu& m = menu(id);
-          if (m.layout.screenOffset != b.offset) continue;
-          for (const MenuText& t : menuTexts()) {
-            if (t.menu == m.name) place(file, b.offset, menuScreen(m, t).bytes(), b.length);
-          }
+        for (const MenuText& t : menuTexts()) {
+          if (t.menu == b.id.menu) place(file, b.offset, menuScreen(menu(b.id.menu), t).bytes(), b.length);
         }
         break;
       }
       case NamedBlock::Kind::Pixels: {
-        const Picture pic = drawPicture(b.name);
+        const Picture pic = drawPicture(b.id);
         place(file, b.offset, pic.pixels, b.length);
-        std::string paletteName = b.name.substr(0, b.name.size() - 6);  // "… pixels" to "… palette"
-        paletteName.append("palette");
         for (const NamedBlock& p : catalogueBlocks()) {
-          if (p.name == paletteName) place(file, p.offset, {pic.palette.begin(), pic.palette.end()}, p.length);
+          if (p.id == b.id.otherHalf()) place(file, p.offset, {pic.palette.begin(), pic.palette.end()}, p.length);
         }
         break;
       }

@@ -231,18 +231,22 @@ Picture plasma() {
 
 }  // namespace
 
-Picture drawPicture(std::string_view name) {
-  const std::string n(name);
-  if (n == "TitlePicture pixels") return title();
-  if (n == "IssuePicture pixels") return issue();
-  if (n == "ScreenshotsMenu entry 1 pixels") return mandelbrot();
-  if (n == "ScreenshotsMenu entry 2 pixels") return sunset();
-  if (n == "ScreenshotsMenu entry 3 pixels") return rings();
-  if (n == "ScreenshotsMenu entry 4 pixels") return tunnel();
-  if (n == "ScreenshotsMenu entry 5 pixels") return nebula();
-  if (n == "ScreenshotsMenu entry 6 pixels") return checkerFloor();
-  if (n == "ScreenshotsMenu entry 7 pixels") return plasma();
-  throw std::invalid_argument("no picture is drawn for " + n);
+Picture drawPicture(const BlockId& pixels) {
+  if (pixels.item == StartItem::TitlePicture) return title();
+  if (pixels.item == StartItem::IssuePicture) return issue();
+  if (!pixels.item && pixels.menu == MenuId::ScreenshotsMenu) {
+    switch (pixels.entry) {
+      case 1: return mandelbrot();
+      case 2: return sunset();
+      case 3: return rings();
+      case 4: return tunnel();
+      case 5: return nebula();
+      case 6: return checkerFloor();
+      case 7: return plasma();
+      default: break;
+    }
+  }
+  throw std::invalid_argument("no picture is drawn for " + blockName(pixels));
 }
 
 }  // namespace jub::demo

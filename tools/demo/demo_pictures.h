@@ -2,6 +2,8 @@
 // 256-colour palette of 6-bit components each.
 #pragma once
 
+#include "container/catalogue_blocks.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,6 @@ struct Picture {
 };
 
 // name: the catalogue name of the picture's pixel block ("TitlePicture pixels", …).
-Picture drawPicture(std::string_view name);
+Picture drawPicture(const BlockId& pixels);
 
 }  // namespace jub::demo

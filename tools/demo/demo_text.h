@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "container/catalogue_blocks.h"
+
 namespace jub::demo {
 
 enum class Topic { Introduction, Machine, TextArt, Craft, Keeping, FinalWords };
@@ -19,14 +21,14 @@ std::span<const std::string_view> paragraphs(Topic topic);
 std::string_view topicTitle(Topic topic);
 
 struct DocumentText {
-  std::string_view block;    // catalogue name of the block, e.g. "CoverPart1Menu entry 3"
+  BlockId block;
   std::string_view heading;
   Topic topic;
 };
 std::span<const DocumentText> documentTexts();
 
 struct MenuText {
-  std::string_view menu;     // catalogue name of the menu
+  MenuId menu;
   std::string_view title;
   std::vector<std::string_view> labels;  // one a bar, top to bottom; empty: the row stays empty
 };

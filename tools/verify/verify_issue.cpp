@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "container/blocks.h"
-#include "container/catalogue.h"
+#include "container/catalogue_blocks.h"
 
 namespace jub {
 
@@ -55,7 +55,7 @@ class Checker {
         return finding(b.name, "row 0 must be 80 blanks with attribute 0Fh" + at(0, col));
       }
     }
-    if (b.name == "ClosingDocument") {
+    if (b.id == BlockId::start(StartItem::ClosingDocument)) {
       blankRows(b.name, c, 0, 36);
       blankRows(b.name, c, 79, c.rows() - 1);
       return;
@@ -74,12 +74,12 @@ class Checker {
     const std::string where = std::string(m.name) + " screen";
     cellsAreText(where, c);
     const MenuLayout& l = m.layout;
-    for (int k = 0; k < l.entryCount; ++k) {
-      const int row = l.firstRow - 1 + k * l.rowSpacing;
-      for (int i = 0; i < l.barWidth; ++i) {
-        const int col = l.barColumn - 1 + i;
+    for (int k = 1; k <= l.entryCount; ++k) {
+      const int first = barCellOffset(l, k) / 2;
+      for (int cell = first; cell < first + l.barWidth; ++cell) {
+        const int row = cell / 80, col = cell % 80;
         if (c.attr(row, col) & 0xF0) {
-          finding(where, "bar " + std::to_string(k + 1) + " covers a cell with background " +
+          finding(where, "bar " + std::to_string(k) + " covers a cell with background " +
                              std::to_string(c.attr(row, col) >> 4) + at(row, col));
           break;
         }
@@ -145,9 +145,7 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileS
         break;
       case NamedBlock::Kind::MenuScreen:
         ++screens;
-        for (MenuId id : allMenus()) {
-          if (menu(id).layout.screenOffset == b.offset) check.menuScreen(menu(id), Cells{bytes});
-        }
+        check.menuScreen(menu(b.id.menu), Cells{bytes});
         break;
       case NamedBlock::Kind::PaletteBlock:
         ++palettes;
