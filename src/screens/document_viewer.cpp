@@ -11,6 +11,7 @@
 #include "platform/ports.h"
 #include "platform/scan_codes.h"
 #include "platform/vga_raster.h"
+#include "screens/screen_steps.h"
 
 namespace jub {
 
@@ -91,11 +92,7 @@ void enter(Pc& pc, DataArea& data) {
   data.topLine = 0;
   data.presetRowScan = 2;
   data.lineCount = static_cast<std::uint8_t>(data.documentRef.documentLength / kRowBytes);
-  waitRetraceStart(pc);
-  pc.setVideoMode(0x03);
-  waitRetraceStart(pc);
-  pc.setCursorShape(0x20, 0x00);
-  blankPalette(pc);
+  openTextScreen(pc);
   waitRetraceStart(pc);
   setLineCompare(pc, kSplitLine);
   writeCrtc(pc, kCrtcStartHigh, 0x00);
@@ -151,8 +148,7 @@ Step onePass(Pc& pc, DataArea& data) {
 }
 
 void leave(Pc& pc, DataArea& data) {
-  data.pacingCount = kStandardPace;
-  fadeOut(pc, data);
+  fadeOutScreen(pc, data);
   waitRetraceStart(pc);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);

@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/ports.h"
 #include "platform/scan_codes.h"
+#include "screens/screen_steps.h"
 
 namespace jub {
 
@@ -42,11 +43,7 @@ void paintBar(Pc& pc, const DataArea& data, std::uint8_t code) {
 
 void runMenu(Pc& pc, DataArea& data) {
   checkLayout(data.menuLayout, data.menuSelection);
-  waitRetraceStart(pc);
-  pc.setVideoMode(0x03);
-  waitRetraceStart(pc);
-  pc.setCursorShape(0x20, 0x00);
-  blankPalette(pc);
+  openTextScreen(pc);
   readBlock(pc, data, data.menuLayout.screenOffset, kScreenBytes, {Pc::kTextSegment, 0});
   data.targetPalette = data.savedPalette;
   --data.menuLayout.firstRow;
@@ -92,8 +89,7 @@ void runMenu(Pc& pc, DataArea& data) {
   }
 
   data.targetPalette = data.savedPalette;
-  data.pacingCount = kStandardPace;
-  fadeOut(pc, data);
+  fadeOutScreen(pc, data);
 }
 
 }  // namespace jub

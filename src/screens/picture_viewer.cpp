@@ -8,6 +8,7 @@
 #include "display/timing.h"
 #include "platform/errors.h"
 #include "platform/vesa.h"
+#include "screens/screen_steps.h"
 
 namespace jub {
 
@@ -17,10 +18,7 @@ void showPicture(Pc& pc, DataArea& data) {
   if (granularity == 0 || 64 % granularity != 0) {
     throw ProgrammingError("window granularity of " + std::to_string(granularity) + " KB does not divide 64 KB");
   }
-  waitRetraceStart(pc);
-  pc.vesaSetMode(kVesaMode101);
-  waitRetraceStart(pc);
-  blankPalette(pc);
+  openPictureScreen(pc);
   const std::uint16_t handle = openContainerAt(pc, data, data.pictureRef.pixelOffset);
   delayTicks(pc);
   for (std::uint8_t bank = 0; bank < 5; ++bank) {
@@ -36,8 +34,7 @@ void showPicture(Pc& pc, DataArea& data) {
   data.pacingCount = kStandardPace;
   loadPaletteAndFadeIn(pc, data);
   pc.biosReadKey();
-  data.pacingCount = kStandardPace;
-  fadeOut(pc, data);
+  fadeOutScreen(pc, data);
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
 }
