@@ -9,11 +9,6 @@
 
 namespace jub {
 
-namespace {
-bool blinkPhaseOn(std::uint64_t frames) { return (frames / 16) % 2 == 0; }   // 16 frames on, 16 off
-bool cursorPhaseOn(std::uint64_t frames) { return (frames / 8) % 2 == 0; }   // 8 on, 8 off
-}  // namespace
-
 Pc::Pc(PcConfig config, Host& host)
     : config_(std::move(config)),
       host_(host),
@@ -42,7 +37,7 @@ void Pc::runDueEvents() {
     if (keys == next) {
       keyboard_.runUntil(next);
     } else if (nextFrameStartNs_ == next) {
-      topOfFrame();
+      scanout_.topOfFrame(crtc_);
       nextFrameStartNs_ = raster_.nextFrameStart(next + 1);
     } else {
       lastRetraceNs_ = next;
@@ -52,45 +47,24 @@ void Pc::runDueEvents() {
   }
 }
 
-void Pc::topOfFrame() {
-  const std::uint8_t prs = crtc_.presetRowScan();
-  const std::uint16_t lc = crtc_.lineCompare();
-  if (prs != latchedPresetRowScan_ || lc != latchedLineCompare_) ++generation_;
-  latchedPresetRowScan_ = prs;
-  latchedLineCompare_ = lc;
-}
-
 void Pc::retrace() {
   ++retraceCount_;
-  frameReady_ = false;
+  scanout_.beginRetrace();
   insideRetrace_ = true;
   struct Leave {
     bool& flag;
     ~Leave() { flag = false; }
   } leave{insideRetrace_};
   host_.atRetrace(*this);
-  if (!dac_.changesThisFrame().empty()) ++generation_;
-  dac_.beginFrame();
-  if (!textWrites_.empty()) {  // the next frame shows them from its top: it differs from this one
-    ++generation_;
-    textAtFrameStart_ = textMemory_;
-    textWrites_.clear();
-  }
-  if (crtc_.startAddress() != latchedStart_) ++generation_;
-  latchedStart_ = crtc_.startAddress();
+  scanout_.afterRetrace(crtc_, dac_, textMemory_);
 }
 
 void Pc::restartRaster(const RasterTiming& timing) {
   raster_.restart(timing, now_);
-  dac_.beginFrame();
-  textAtFrameStart_ = textMemory_;
-  textWrites_.clear();
-  latchedStart_ = crtc_.startAddress();
-  topOfFrame();
+  scanout_.restart(crtc_, dac_, textMemory_);
   nextFrameStartNs_ = raster_.nextFrameStart(now_ + 1);
   nextRetraceNs_ = raster_.nextRetraceStart(now_);
   nextEventNs_ = std::min({nextFrameStartNs_, nextRetraceNs_, keyboard_.nextEventNs()});
-  ++generation_;
 }
 
 bool Pc::dacAfterRender() const { return raster_.lineAt(now_) >= raster_.timing().retraceStartLine; }
@@ -104,37 +78,10 @@ void Pc::keyEvent(std::uint64_t atNs, KeyCode key, bool pressed) {
 
 const Frame& Pc::frame() {
   if (!insideRetrace_) throw ProgrammingError("Pc::frame() outside a vertical retrace");
-  if (frameReady_) return frame_;
-  rendered_.generation = generation_;
-  rendered_.blinkPhaseOn = blinkPhaseOn(retraceCount_);
-  rendered_.cursorPhaseOn = cursorPhaseOn(retraceCount_);
-  if (mode_ == VideoMode::Text3) {
-    TextScanout s;
-    s.memory = textAtFrameStart_;
-    s.writes = textWrites_;
-    s.startAddress = latchedStart_;
-    s.presetRowScan = latchedPresetRowScan_;
-    s.lineCompare = latchedLineCompare_;
-    s.cursorEnabled = crtc_.cursorEnabled();
-    s.cursorLocation = crtc_.cursorLocation();
-    s.cursorStart = crtc_.cursorStart();
-    s.cursorEnd = crtc_.cursorEnd();
-    s.cursorPhaseOn = rendered_.cursorPhaseOn;
-    s.blinkPhaseOn = rendered_.blinkPhaseOn;
-    rendered_.used = renderText(s, dac_, frame_);
-  } else {
-    renderGraphics(std::span(displayMemory_).first(640 * 480), dac_, frame_);
-    rendered_.used = {};
-  }
-  frameReady_ = true;
-  return frame_;
+  return scanout_.frame({mode_ == VideoMode::Text3, crtc_, dac_, std::span(displayMemory_).first(640 * 480), retraceCount_});
 }
 
-bool Pc::frameChanged() const {
-  if (rendered_.generation != generation_) return true;  // every DAC or memory write counts here
-  if (rendered_.used.blinkingCell && rendered_.blinkPhaseOn != blinkPhaseOn(retraceCount_)) return true;
-  return rendered_.used.cursor && rendered_.cursorPhaseOn != cursorPhaseOn(retraceCount_);
-}
+bool Pc::frameChanged() const { return scanout_.frameChanged(retraceCount_); }
 
 // --- ports ----------------------------------------------------------------------------------
 
@@ -174,13 +121,13 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
     case kCrtcIndex: crtc_.writeIndex(value); break;
     case kCrtcData:
       crtc_.writeData(value);
-      ++generation_;
+      scanout_.changed();
       break;
     case kDacReadIndex: dac_.writeReadIndex(value); break;
     case kDacWriteIndex: dac_.writeWriteIndex(value); break;
     case kDacData:
       dac_.writeData(value, raster_.lineAt(now_), dacAfterRender());
-      ++generation_;
+      scanout_.changed();
       break;
     default: break;
   }
@@ -212,7 +159,7 @@ void Pc::setCursorShape(std::uint8_t startLine, std::uint8_t endLine) {
   crtc_.writeData(startLine);
   crtc_.writeIndex(0x0B);
   crtc_.writeData(endLine);
-  ++generation_;
+  scanout_.changed();
 }
 
 std::uint16_t Pc::vesaModeInfo(std::uint16_t mode, std::span<std::uint8_t, 256> block) {
@@ -265,15 +212,15 @@ std::uint32_t Pc::readTickCount() {
 
 // --- memory ---------------------------------------------------------------------------------
 
-std::span<std::uint8_t> Pc::mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
+Pc::Mapped Pc::mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count) {
   const std::uint32_t linear = static_cast<std::uint32_t>(segment) * 16 + offset;
   if (mode_ == VideoMode::Text3 && linear >= 0xB8000 && linear + count <= 0xB8000 + kTextMemoryBytes) {
-    return std::span(textMemory_).subspan(linear - 0xB8000, count);
+    return {std::span(textMemory_).subspan(linear - 0xB8000, count), true, linear - 0xB8000};
   }
   if (mode_ == VideoMode::Vesa101 && linear >= 0xA0000 && linear + count <= 0xA0000 + kWindowBytes) {
     const std::size_t base = static_cast<std::size_t>(windowPosition_) * config_.windowGranularityKb * 1024;
     const std::size_t at = base + (linear - 0xA0000);
-    if (at + count <= displayMemory_.size()) return std::span(displayMemory_).subspan(at, count);
+    if (at + count <= displayMemory_.size()) return {std::span(displayMemory_).subspan(at, count), false, at};
   }
   char where[32];
   std::snprintf(where, sizeof where, "%04X:%04X", segment, offset);
@@ -281,34 +228,27 @@ std::span<std::uint8_t> Pc::mapped(std::uint16_t segment, std::uint16_t offset, 
                          " bytes) is not mapped in the current video mode");
 }
 
-void Pc::noteWritten(std::span<const std::uint8_t> bytes) {
-  ++generation_;
-  const auto at = reinterpret_cast<std::uintptr_t>(bytes.data());
-  const auto base = reinterpret_cast<std::uintptr_t>(textMemory_.data());
-  if (bytes.empty() || at < base || at >= base + textMemory_.size()) return;  // display memory: not drawn per line
-  const std::size_t offset = at - base;
-  const int line = raster_.lineAt(now_);
-  if (line >= raster_.timing().retraceStartLine) {  // the frame is out: the next one begins with them
-    std::copy(bytes.begin(), bytes.end(), textAtFrameStart_.begin() + static_cast<std::ptrdiff_t>(offset));
+void Pc::noteWritten(const Mapped& m) {
+  if (!m.text) {  // display memory is drawn as it stands at the retrace
+    scanout_.changed();
     return;
   }
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    textWrites_.push_back({line, static_cast<std::uint16_t>(offset + i), bytes[i]});
-  }
+  const int line = raster_.lineAt(now_);
+  scanout_.textWritten(m.offset, m.bytes, line, line >= raster_.timing().retraceStartLine);
 }
 
 void Pc::writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
-  const std::span<std::uint8_t> destination = mapped(segment, offset, bytes.size());
-  std::copy(bytes.begin(), bytes.end(), destination.begin());
-  noteWritten(destination);
+  const Mapped m = mapped(segment, offset, bytes.size());
+  std::copy(bytes.begin(), bytes.end(), m.bytes.begin());
+  noteWritten(m);
 }
 
-std::uint8_t Pc::peek(std::uint16_t segment, std::uint16_t offset) { return mapped(segment, offset, 1)[0]; }
+std::uint8_t Pc::peek(std::uint16_t segment, std::uint16_t offset) { return mapped(segment, offset, 1).bytes[0]; }
 
 void Pc::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
-  const std::span<std::uint8_t> destination = mapped(segment, offset, 1);
-  destination[0] = value;
-  noteWritten(destination);
+  const Mapped m = mapped(segment, offset, 1);
+  m.bytes[0] = value;
+  noteWritten(m);
 }
 
 // --- DOS --------------------------------------------------------------------------------------
@@ -331,10 +271,11 @@ DosResult Pc::dosRead(std::uint16_t handle, std::span<std::uint8_t> programData)
 }
 
 DosResult Pc::dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t segment, std::uint16_t offset) {
-  const std::span<std::uint8_t> destination = mapped(segment, offset, count);
+  Mapped m = mapped(segment, offset, count);
   const DosResult r = dos_.read(handle, std::span(readScratch_).first(count));
-  if (!r.carry) std::copy_n(readScratch_.begin(), r.ax, destination.begin());
-  noteWritten(destination.first(r.carry ? 0 : r.ax));
+  if (!r.carry) std::copy_n(readScratch_.begin(), r.ax, m.bytes.begin());
+  m.bytes = m.bytes.first(r.carry ? 0 : r.ax);
+  if (!m.bytes.empty()) noteWritten(m);
   advance(kDosCallNs + (r.carry ? 0 : r.ax) * kDosByteNs);
   return r;
 }

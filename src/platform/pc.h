@@ -28,6 +28,7 @@
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/renderer.h"
+#include "platform/scanout.h"
 #include "platform/vga_crtc.h"
 #include "platform/vga_dac.h"
 #include "platform/vga_raster.h"
@@ -126,8 +127,8 @@ class Pc {
   int rasterLine() const { return raster_.lineAt(now_); }
   // What the display latched for the frame being drawn (start address at the last retrace,
   // preset row scan at the top of this frame). Inside Host::atRetrace: the frame just drawn.
-  std::uint16_t latchedStartAddress() const { return latchedStart_; }
-  std::uint8_t latchedPresetRowScan() const { return latchedPresetRowScan_; }
+  std::uint16_t latchedStartAddress() const { return scanout_.latchedStartAddress(); }
+  std::uint8_t latchedPresetRowScan() const { return scanout_.latchedPresetRowScan(); }
   // Records every port access while on (only those to the given ports, when any are given);
   // the log is cleared when tracing starts.
   void tracePorts(bool on, std::vector<std::uint16_t> onlyPorts = {});
@@ -140,13 +141,19 @@ class Pc {
   }
   void runDueEvents();
   std::uint8_t inSlow(std::uint16_t port);
-  void topOfFrame();
   void retrace();
   void restartRaster(const RasterTiming& timing);
   bool dacAfterRender() const;
-  std::span<std::uint8_t> mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count);
-  // After bytes of text memory changed: the frame being drawn meets them from the next line.
-  void noteWritten(std::span<const std::uint8_t> bytes);
+  // Memory at segment:offset and which memory it is: text memory, or display memory through
+  // the window; offset: from that memory's start.
+  struct Mapped {
+    std::span<std::uint8_t> bytes;
+    bool text;
+    std::size_t offset;
+  };
+  Mapped mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count);
+  // After memory changed: text memory meets the frame being drawn from the next line.
+  void noteWritten(const Mapped& m);
   void record(std::uint16_t port, std::uint8_t value, bool write);
 
   PcConfig config_;
@@ -163,8 +170,6 @@ class Pc {
   VgaCrtc crtc_;
   VgaDac dac_;
   std::array<std::uint8_t, kTextMemoryBytes> textMemory_{};
-  std::array<std::uint8_t, kTextMemoryBytes> textAtFrameStart_{};
-  std::vector<TextWrite> textWrites_;
   std::vector<std::uint8_t> displayMemory_;
   std::uint16_t windowPosition_ = 0;
   Keyboard keyboard_;
@@ -172,22 +177,8 @@ class Pc {
   DosFiles dos_;
   std::vector<std::uint8_t> readScratch_;
 
-  // What the display latched for the frame being drawn.
-  std::uint16_t latchedStart_ = 0;
-  std::uint8_t latchedPresetRowScan_ = 0;
-  std::uint16_t latchedLineCompare_ = 0x3FF;
-
-  // Frame production: generation_ counts every change that can alter a frame.
-  std::uint64_t generation_ = 1;
-  Frame frame_;
-  bool frameReady_ = false;
+  Scanout scanout_;
   bool insideRetrace_ = false;
-  struct Rendered {
-    std::uint64_t generation = 0;
-    RenderDependencies used;
-    bool blinkPhaseOn = false;
-    bool cursorPhaseOn = false;
-  } rendered_;
 
   bool tracing_ = false;
   std::vector<std::uint16_t> tracedPorts_;

@@ -1,0 +1,77 @@
+// The scan-out: what the display latched for the frame being drawn and what it will draw.
+//   Latches: the start address at the start of vertical retrace; preset row scan and line
+//   compare at the top of the frame.
+//   Text memory as the frame began, and the bytes written while the beam drew it (each shows
+//   from the line after its write); bytes written after the frame's last line belong to the
+//   next frame from its top. The DAC keeps its own log in the same way (VgaDac).
+//   The change count: every write that can alter a picture advances it, so a host can tell
+//   whether the next frame may differ from the one it last took (blink and cursor phases in
+//   use count too).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/renderer.h"
+#include "platform/vga_crtc.h"
+#include "platform/vga_dac.h"
+
+namespace jub {
+
+class Scanout {
+ public:
+  static constexpr std::size_t kTextMemoryBytes = 32 * 1024;
+
+  // A raster (re)started at line 0, after a mode set.
+  void restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory);
+  // The top of a frame: preset row scan and line compare latch.
+  void topOfFrame(const VgaCrtc& crtc);
+  // A vertical retrace begins: the frame drawn so far may be taken until afterRetrace.
+  void beginRetrace() { frameReady_ = false; }
+  // After the host has had the frame: the next frame begins with what memory and the DAC hold
+  // now, and the start address latches.
+  void afterRetrace(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory);
+
+  // Bytes of text memory at offset changed while the beam was on line; frameOut: the frame
+  // has already been handed out (the beam is past the start of vertical retrace).
+  void textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameOut);
+  // Anything else that can change a picture: display memory, a CRTC or DAC register.
+  void changed() { ++generation_; }
+
+  struct Display {
+    bool text;                                 // mode 3, else mode 101h
+    const VgaCrtc& crtc;
+    const VgaDac& dac;
+    std::span<const std::uint8_t> pixels;      // mode 101h: display memory from its start
+    std::uint64_t retraceCount;
+  };
+  // The frame drawn up to this retrace (rendered once, at the first call).
+  const Frame& frame(const Display& d);
+  // Whether frame() would differ from the frame it last produced.
+  bool frameChanged(std::uint64_t retraceCount) const;
+
+  std::uint16_t latchedStartAddress() const { return latchedStart_; }
+  std::uint8_t latchedPresetRowScan() const { return latchedPresetRowScan_; }
+
+ private:
+  std::array<std::uint8_t, kTextMemoryBytes> textAtFrameStart_{};
+  std::vector<TextWrite> textWrites_;
+  std::uint16_t latchedStart_ = 0;
+  std::uint8_t latchedPresetRowScan_ = 0;
+  std::uint16_t latchedLineCompare_ = 0x3FF;
+
+  std::uint64_t generation_ = 1;
+  Frame frame_;
+  bool frameReady_ = false;
+  struct Rendered {
+    std::uint64_t generation = 0;
+    RenderDependencies used;
+    bool blinkPhaseOn = false;
+    bool cursorPhaseOn = false;
+  } rendered_;
+};
+
+}  // namespace jub
