@@ -3,14 +3,9 @@
 # under Xvfb, as a share of one core. Aim: below 2 %.
 # usage: bench/menu_cpu.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
+[ -n "${JUB_XVFB:-}" ] || exec "$(dirname "$0")/../scripts/with-xvfb" "$0" "$@"
 build=$(cd "${1:-$(dirname "$0")/../build/release}" && pwd)
-display=""
-for n in $(seq 150 199); do [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }; done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb ${reader:-} 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill ${reader:-} 2>/dev/null || true' EXIT
 (cd "$build/demo" && exec "$build/src/jub") > /dev/null 2>&1 &
 reader=$!
 window=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1)

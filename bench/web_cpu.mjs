@@ -3,7 +3,8 @@
 // core) while the page waits on the main menu and while Down is held in a long document, 10 s
 // each, beside an empty page in the same browser; and, in the same run, the native window (jub
 // under Xvfb, resized to the page's picture) holding Down in the same document.
-// usage: node bench/web_cpu.mjs   (after `scripts/build web`; Xvfb and xdotool for the window)
+// usage: scripts/with-xvfb node bench/web_cpu.mjs   (after `scripts/build web`; the window part
+// needs a display and xdotool)
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -97,13 +98,10 @@ await server.close();
 
 // The same scroll in the native window.
 const release = path.resolve(import.meta.dirname, '../build/release');
-let display = 150;
-while (fs.existsSync(`/tmp/.X${display}-lock`)) display++;
-const xvfb = spawn('Xvfb', [`:${display}`, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: 'ignore' });
-const env = { ...process.env, DISPLAY: `:${display}` };
+const env = process.env;
 const x = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).trim();
 try {
-  await sleep(1000);
+  if (!env.DISPLAY) throw new Error('no display: run it as scripts/with-xvfb node bench/web_cpu.mjs');
   const jub = spawn(path.join(release, 'src/jub'), [], { cwd: path.join(release, 'demo'), env, stdio: 'ignore' });
   const window = execFileSync('timeout', ['10', 'xdotool', 'search', '--sync', '--name', '^JUB$'], { env, encoding: 'utf8' }).split('\n')[0];
   x('windowsize', window, '1150', '862');
@@ -121,6 +119,4 @@ try {
   jub.kill();
 } catch (err) {
   console.log(`jub's window: not measured (${err.message.split('\n')[0]})`);
-} finally {
-  xvfb.kill();
 }

@@ -13,12 +13,8 @@ namespace {
 
 using testing::TempDir;
 
-const std::filesystem::path kDemo = std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE";
 
-std::vector<std::uint8_t> demoBytes() {
-  std::ifstream in(kDemo, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::vector<std::uint8_t>& demoBytes() { return testing::demoIssue(); }
 
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::size_t count) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(count));

@@ -4,6 +4,7 @@
 # the window shows the display at 4:3). Ends with Esc through to the exit code.
 # usage: window_test.sh JUB JUBTOOL DEMO_DIR WORK_DIR
 set -euo pipefail
+[ -n "${JUB_XVFB:-}" ] || exec "$(dirname "$0")/../../scripts/with-xvfb" "$0" "$@"
 jub=$1 jubtool=$2 demo=$3 work=$4
 rm -rf "$work" && mkdir -p "$work/issue"
 ln -s "$demo/JUB.EXE" "$work/issue/JUB.EXE"
@@ -27,17 +28,8 @@ tap Esc
 SCRIPT
 "$jubtool" play --issue issue/JUB.EXE script.txt > play.log || fail "the headless player failed: $(cat play.log)"
 
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || fail "no free X display"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > xvfb.log 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null || true; [ -n "${reader:-}" ] && kill "$reader" 2>/dev/null || true; }
+cleanup() { [ -n "${reader:-}" ] && kill "$reader" 2>/dev/null || true; }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
 (cd issue && exec "$jub") > jub.log 2>&1 &
 reader=$!

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "support/pc_helpers.h"
+#include "support/probe_host.h"
 
 namespace jub {
 namespace {
@@ -86,19 +87,16 @@ TEST(ScriptHostTest, ShotIsTheFrameOnScreenAtItsTime) {
 // Shots between two retraces: each is the frame that the last retrace before it finished, not
 // the next one. The background turns red from line 200 of one frame.
 TEST(ScriptHostTest, AShotBetweenRetracesIsTheFrameFinishedLast) {
-  struct Times : Host {
-    void atRetrace(Pc& pc) override { retraces.push_back(pc.lastRetraceNs()); }
-    std::vector<std::uint64_t> retraces;
-  } times;
+  testing::ProbeHost times;
   Pc probe({}, times);
   probe.setVideoMode(3);
   testing::spin(probe, seconds(0.2));
-  // Frame k ends at retraces[k]; a shot 2 ms after the retrace that ends the frame of the change.
-  const std::uint64_t shotAt = times.retraces.back() + 2'000'000;
+  // Frame k ends at retrace k; a shot 2 ms after the retrace that ends the frame of the change.
+  const std::uint64_t shotAt = times.retraces().back().atNs + 2'000'000;
   ScriptHost host(parseScript("wait " + std::to_string(static_cast<double>(shotAt) / 1e9) + "\nshot a\n"));
   Pc pc({}, host);
   pc.setVideoMode(3);
-  while (pc.retraceCount() < times.retraces.size() - 1) pc.in(kInputStatus);
+  while (pc.retraceCount() < times.retraces().size() - 1) pc.in(kInputStatus);
   while (pc.rasterLine() != 200) pc.in(kInputStatus);
   pc.out(kDacWriteIndex, 0);
   pc.out(kDacData, 63);

@@ -17,15 +17,13 @@ namespace {
 using testing::ScriptBuilder;
 using testing::TourCheck;
 
-// Looks at the program at the moments of the checks, through the PC and the data area.
-class TourHost : public ScriptHost {
+// Looks at the program at the moments of the checks, through the PC and the data area; the
+// test host calls it at every retrace.
+class TourJudge {
  public:
-  TourHost(const std::string& script, std::vector<TourCheck> checks)
-      : ScriptHost(parseScript(script)), checks_(std::move(checks)) {}
-  void watch(const DataArea& data) { data_ = &data; }
+  TourJudge(std::vector<TourCheck> checks, const DataArea& data) : checks_(std::move(checks)), data_(&data) {}
 
-  void atRetrace(Pc& pc) override {
-    ScriptHost::atRetrace(pc);
+  void atRetrace(Pc& pc) {
     while (next_ < checks_.size() && checks_[next_].atNs <= pc.lastRetraceNs()) judge(pc, checks_[next_++]);
   }
   const std::vector<std::string>& failures() const { return failures_; }
@@ -79,8 +77,9 @@ class TourHost : public ScriptHost {
 
 struct ProgramRun {
   explicit ProgramRun(const std::string& script, std::vector<TourCheck> checks = {})
-      : host(script, std::move(checks)), pc({.currentDirectory = JUB_DEMO_DIR}, host), data(std::make_unique<DataArea>()) {
-    host.watch(*data);
+      : data(std::make_unique<DataArea>()), judge(std::move(checks), *data), host(parseScript(script)),
+        pc({.currentDirectory = JUB_DEMO_DIR}, host) {
+    host.onRetrace([this](Pc& p) { judge.atRetrace(p); });
   }
   int run() {
     try {
@@ -90,9 +89,10 @@ struct ProgramRun {
     }
     return -1;
   }
-  TourHost host;
-  Pc pc;
   std::unique_ptr<DataArea> data;
+  TourJudge judge;
+  testing::ProbeHost host;
+  Pc pc;
 };
 
 // The way to MainMenu: both pictures and the introduction, each closed with a key.
@@ -116,8 +116,8 @@ TEST(ProgramTest, EscOnMainMenuPlaysTheClosingDocumentAndEndsWithExitCode0) {
   const std::uint64_t escAt = b.now();
   ProgramRun r(b.text(), {main});
   EXPECT_EQ(r.run(), 0);
-  EXPECT_TRUE(r.host.failures().empty()) << r.host.failures().front();
-  EXPECT_EQ(r.host.judged(), 1u);
+  EXPECT_TRUE(r.judge.failures().empty()) << r.judge.failures().front();
+  EXPECT_EQ(r.judge.judged(), 1u);
   EXPECT_GT(r.pc.now(), escAt + testing::seconds(20)) << "the closing document scrolled 1,342 steps by itself";
   EXPECT_EQ(r.data->topLine, 84);
   EXPECT_EQ(r.data->autoScroll, 0);
@@ -214,8 +214,8 @@ TEST(ProgramTest, MenusComeBackWithTheEntryLastUsed) {
   b.tap("Esc");
   ProgramRun r(b.text(), checks);
   EXPECT_EQ(r.run(), 0);
-  for (const std::string& f : r.host.failures()) ADD_FAILURE() << f;
-  EXPECT_EQ(r.host.judged(), checks.size());
+  for (const std::string& f : r.judge.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(r.judge.judged(), checks.size());
 }
 
 TEST(ProgramTest, ClosingDocumentFromFinalWordsIsReadLikeAnyOther) {
@@ -246,7 +246,7 @@ TEST(ProgramTest, ClosingDocumentFromFinalWordsIsReadLikeAnyOther) {
   b.tap("Esc");
   ProgramRun r(b.text(), checks);
   EXPECT_EQ(r.run(), 0);
-  for (const std::string& f : r.host.failures()) ADD_FAILURE() << f;
+  for (const std::string& f : r.judge.failures()) ADD_FAILURE() << f;
 }
 
 TEST(ProgramTest, TourFileIsTheGeneratedTour) {
@@ -264,8 +264,8 @@ TEST(ProgramTest, FullTourSeesEveryScreenAndEndsWithExitCode0) {
   const testing::Tour tour = testing::makeTour();
   ProgramRun r(tour.script, tour.checks);
   EXPECT_EQ(r.run(), 0);
-  for (const std::string& f : r.host.failures()) ADD_FAILURE() << f;
-  EXPECT_EQ(r.host.judged(), tour.checks.size());
+  for (const std::string& f : r.judge.failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(r.judge.judged(), tour.checks.size());
   int documents = 0, pictures = 0;
   for (const TourCheck& c : tour.checks) {
     documents += c.kind == TourCheck::Kind::DocumentEnd;

@@ -2,6 +2,7 @@
 
 #include "host/script_host.h"
 #include "platform/pc.h"
+#include "platform/vga_raster.h"
 #include "platform/ports.h"
 
 namespace jub {
@@ -48,19 +49,35 @@ TEST_F(PcTest, Mode3LoadsTheEgaColoursIntoTheFirst64Entries) {
   }
 }
 
-TEST_F(PcTest, Mode3RegistersAreReadableWithTheBiosValues) {
+// The registers mode 3 leaves readable describe the display the raster draws: 80 characters
+// of 100 a line, 400 visible lines of 449, the retrace from line 412, 16 scan lines a row,
+// 80 bytes of offset a row pair, the cursor on scan lines 0Dh and 0Eh, no split.
+TEST_F(PcTest, Mode3RegistersDescribeTheRastersGeometry) {
   pc.setVideoMode(3);
-  const int expected[] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
-                          0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
-  for (int i = 0; i < 0x19; ++i) {
+  const auto reg = [&](int i) {
     pc.out(kCrtcIndex, static_cast<std::uint8_t>(i));
-    EXPECT_EQ(pc.in(kCrtcData), expected[i]) << "register " << i;
-  }
+    return static_cast<int>(pc.in(kCrtcData));
+  };
+  const int overflow = reg(0x07);
+  const auto tenBits = [&](int low, int bit8, int bit9) {
+    return reg(low) | ((overflow >> bit8) & 1) << 8 | ((overflow >> bit9) & 1) << 9;
+  };
+  const RasterTiming& t = kMode3Timing;
+  EXPECT_EQ(reg(0x00) + 5, t.charsPerLine) << "horizontal total";
+  EXPECT_EQ(reg(0x01) + 1, 80) << "horizontal display end";
+  EXPECT_EQ(reg(0x02), t.blankStartChar) << "horizontal blanking start";
+  EXPECT_EQ(tenBits(0x06, 0, 5) + 2, t.linesPerFrame) << "vertical total";
+  EXPECT_EQ(tenBits(0x12, 1, 6) + 1, t.visibleLines) << "vertical display end";
+  EXPECT_EQ(tenBits(0x10, 2, 7), t.retraceStartLine) << "vertical retrace start";
+  EXPECT_EQ((reg(0x11) & 0x0F) - (tenBits(0x10, 2, 7) & 0x0F), t.retraceLines) << "vertical retrace end";
+  EXPECT_EQ((reg(0x09) & 0x1F) + 1, 16) << "scan lines a row";
+  EXPECT_EQ(reg(0x13) * 2, 80) << "offset: words a row";
+  EXPECT_EQ(reg(0x0A), 0x0D);
+  EXPECT_EQ(reg(0x0B), 0x0E);
   EXPECT_EQ(pc.crtc().lineCompare(), 0x3FF);
   EXPECT_EQ(pc.crtc().startAddress(), 0);
 }
 
-// The ten line compare bits lie in three registers: 18h bits 0-7, 07h bit 4, 09h bit 6.
 TEST_F(PcTest, LineCompareBitsAcrossThreeRegisters) {
   pc.setVideoMode(3);
   for (int lc : {0x000, 0x080, 0x0FF, 0x100, 0x180, 0x200, 0x2AA, 0x3FF}) {

@@ -7,6 +7,7 @@
 #include "platform/ports.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
+#include "support/probe_host.h"
 
 namespace jub {
 namespace {
@@ -72,23 +73,23 @@ TEST(FrameTest, NinthColumnRepeatsOnlyForLineCharacters) {
 }
 
 // A blank text screen whose beam is on line 200; it keeps the frame of every retrace.
-class MidFrameTest : public ::testing::Test, public Host {
+class MidFrameTest : public ::testing::Test {
  protected:
+  MidFrameTest() { host.keepFrames(); }
   void SetUp() override {
     pc.setVideoMode(3);
     pc.setCursorShape(0x20, 0);
     spin(pc, seconds(0.05));
     while (pc.rasterLine() != 200) pc.in(kInputStatus);
   }
-  void atRetrace(Pc& p) override {
-    changed = p.frameChanged();
-    last = p.frame();
-  }
   void nextRetrace() {
     const std::uint64_t retraces = pc.retraceCount();
     while (pc.retraceCount() == retraces) pc.in(kInputStatus);
+    last = host.frames().back();
+    changed = host.retraces().back().changed;
   }
-  Pc pc{{}, *this};
+  testing::ProbeHost host;
+  Pc pc{{}, host};
   Frame last;
   bool changed = false;  // what frameChanged() said at the last retrace
 };
@@ -124,17 +125,15 @@ TEST_F(MidFrameTest, TextWrittenDuringAFrameShowsFromTheNextScanLine) {
 }
 
 TEST(FrameTest, CursorBlinksOnItsScanLinesAfterAModeSet) {
-  struct Frames : Host {
-    void atRetrace(Pc& pc) override { frames.push_back(pc.frame()); }
-    std::vector<Frame> frames;
-  } host;
+  testing::ProbeHost host;
+  host.keepFrames();
   Pc pc({}, host);
   pc.setVideoMode(3);
   spin(pc, seconds(0.5));
   const std::uint32_t grey = rgbFromDac(0x2A, 0x2A, 0x2A);
   const std::uint32_t black = rgbFromDac(0, 0, 0);
   int on = 0, off = 0;
-  for (const Frame& f : host.frames) {
+  for (const Frame& f : host.frames()) {
     const bool lit = f.at(0, 13) == grey;
     (lit ? on : off) += 1;
     for (int x = 0; x < 9; ++x) {
@@ -182,25 +181,20 @@ TEST(FrameTest, PictureThroughItsPalette) {
 }
 
 TEST(FrameTest, FrameChangesOnlyWhenSomethingWasWritten) {
-  struct Probe : Host {
-    void atRetrace(Pc& pc) override {
-      changed.push_back(pc.frameChanged());
-      pc.frame();
-    }
-    std::vector<bool> changed;
-  } probe;
+  testing::ProbeHost probe;
+  probe.keepFrames();  // takes each frame, as a window host that draws every change would
   Pc pc({}, probe);
   pc.setVideoMode(3);
   pc.setCursorShape(0x20, 0);
   spin(pc, seconds(0.1));
-  probe.changed.clear();
+  probe.clearRecords();
   spin(pc, seconds(0.5));
-  for (bool c : probe.changed) EXPECT_FALSE(c);
+  for (const testing::Retrace& r : probe.retraces()) EXPECT_FALSE(r.changed);
   pc.poke(0xB800, 0, 'X');
-  probe.changed.clear();
+  probe.clearRecords();
   spin(pc, seconds(0.05));
-  ASSERT_FALSE(probe.changed.empty());
-  EXPECT_TRUE(probe.changed.front());
+  ASSERT_FALSE(probe.retraces().empty());
+  EXPECT_TRUE(probe.retraces().front().changed);
 }
 
 }  // namespace

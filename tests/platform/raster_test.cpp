@@ -4,6 +4,7 @@
 #include "platform/pc.h"
 #include "platform/vga_raster.h"
 #include "support/pc_helpers.h"
+#include "support/probe_host.h"
 
 namespace jub {
 namespace {
@@ -66,24 +67,19 @@ TEST(RasterTimingTest, RetraceBeginsOnItsLineAndNextEventsAreExact) {
   EXPECT_EQ(raster.lineAt(raster.nextFrameStart(start)), 0);
 }
 
-class RecordingHost : public Host {
- public:
-  void atRetrace(Pc& pc) override { times.push_back(pc.lastRetraceNs()); }
-  std::vector<std::uint64_t> times;
-};
-
 TEST(PcRetraceTest, HostIsCalledOnceEveryFrameInBothModes) {
-  RecordingHost host;
+  testing::ProbeHost host;
   Pc pc({}, host);
   testing::spin(pc, testing::seconds(1));
-  EXPECT_NEAR(static_cast<double>(host.times.size()), 70.087, 1.0);
-  for (std::size_t i = 1; i < host.times.size(); ++i) {
-    EXPECT_NEAR(static_cast<double>(host.times[i] - host.times[i - 1]), 14'268'060, 1) << "404,100 dots at 28.322 MHz";
+  const auto& r = host.retraces();
+  EXPECT_NEAR(static_cast<double>(r.size()), 70.087, 1.0);
+  for (std::size_t i = 1; i < r.size(); ++i) {
+    EXPECT_NEAR(static_cast<double>(r[i].atNs - r[i - 1].atNs), 14'268'060, 1) << "404,100 dots at 28.322 MHz";
   }
   pc.vesaSetMode(0x0101);
-  host.times.clear();
+  host.clearRecords();
   testing::spin(pc, testing::seconds(1));
-  EXPECT_NEAR(static_cast<double>(host.times.size()), 59.94, 1.0);
+  EXPECT_NEAR(static_cast<double>(host.retraces().size()), 59.94, 1.0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/ports.h"
 #include "platform/vga_raster.h"
 #include "support/pc_helpers.h"
+#include "support/probe_host.h"
 
 namespace jub {
 namespace {
@@ -17,19 +18,9 @@ namespace {
 using testing::seconds;
 using testing::spin;
 
-// Keeps every frame with the raster line on which the host was called.
-class FrameLog : public Host {
- public:
-  void atRetrace(Pc& pc) override {
-    frames.push_back(pc.frame());
-    lines.push_back(pc.rasterLine());
-  }
-  std::vector<Frame> frames;
-  std::vector<int> lines;
-};
-
 class ScanoutTest : public ::testing::Test {
  protected:
+  ScanoutTest() { log.keepFrames(); }
   void SetUp() override {
     pc.setVideoMode(3);
     pc.setCursorShape(0x20, 0);
@@ -46,8 +37,8 @@ class ScanoutTest : public ::testing::Test {
     while (pc.rasterLine() != line) pc.in(kInputStatus);
   }
   void nextRetrace() {
-    const std::size_t n = log.frames.size();
-    while (log.frames.size() == n) pc.in(kInputStatus);
+    const std::size_t n = log.frames().size();
+    while (log.frames().size() == n) pc.in(kInputStatus);
   }
   // The text row whose colour fills the cell at (0, scan line y): row r has colour r % 7 + 1.
   // Letters differ from row to row, so the row is found by its glyph's colour alone.
@@ -64,7 +55,7 @@ class ScanoutTest : public ::testing::Test {
     if (c == 6) return rgbFromDac(0x2A, 0x15, 0);  // brown: 6 maps to DAC 14h
     return rgbFromDac(b(2), b(1), b(0));
   }
-  const Frame& last() const { return log.frames.back(); }
+  const Frame& last() const { return log.frames().back(); }
   // The scan line of a frame at which the row of the given colour begins (first lit dot).
   int firstLineOfColour(const Frame& f, int colour) const {
     for (int y = 0; y < 400; ++y) {
@@ -75,7 +66,7 @@ class ScanoutTest : public ::testing::Test {
     return -1;
   }
 
-  FrameLog log;
+  testing::ProbeHost log;
   Pc pc{{}, log};
 };
 
@@ -124,14 +115,14 @@ TEST_F(ScanoutTest, BitSevenBlinksSixteenFramesOnSixteenOffOverItsOwnBackground)
   pc.poke(0xB800, 1, 0xCF);   // bright white on red, blinking
   nextRetrace();
   nextRetrace();
-  log.frames.clear();
+  log.clearRecords();
   spin(pc, seconds(1.5));
   const std::uint32_t red = rgbFromDac(0x2A, 0, 0);
   const std::uint32_t white = rgbFromDac(0x3F, 0x3F, 0x3F);
   std::vector<int> runs;
-  bool previous = log.frames.front().at(3, 3) == white;
+  bool previous = log.frames().front().at(3, 3) == white;
   int run = 0;
-  for (const Frame& f : log.frames) {
+  for (const Frame& f : log.frames()) {
     const bool lit = f.at(3, 3) == white;
     ASSERT_TRUE(lit || f.at(3, 3) == red) << "on, the glyph; off, the background (red, not bright)";
     if (lit != previous) {
@@ -147,12 +138,12 @@ TEST_F(ScanoutTest, BitSevenBlinksSixteenFramesOnSixteenOffOverItsOwnBackground)
 
 TEST_F(ScanoutTest, CursorBlinksEightFramesOnEightOff) {
   pc.setCursorShape(0x0D, 0x0E);
-  log.frames.clear();
+  log.clearRecords();
   spin(pc, seconds(1));
   std::vector<int> runs;
   bool previous = false;
   int run = 0;
-  for (const Frame& f : log.frames) {
+  for (const Frame& f : log.frames()) {
     const bool lit = f.at(0, 13) == rgbFromDac(0x2A, 0x2A, 0x2A) || f.at(0, 13) != f.at(0, 12);
     if (lit != previous && run > 0) {
       runs.push_back(run);
@@ -183,15 +174,15 @@ TEST_F(ScanoutTest, DacWrittenDuringTheRetraceShowsFromTheNextFramesTop) {
 }
 
 TEST(RetraceLineTest, VerticalRetraceBeginsOnLine412InMode3And490InMode101h) {
-  FrameLog log;
+  testing::ProbeHost log;
   Pc pc({}, log);
   spin(pc, seconds(0.1));
-  for (int line : log.lines) EXPECT_EQ(line, 412);
+  for (const testing::Retrace& r : log.retraces()) EXPECT_EQ(r.line, 412);
   pc.vesaSetMode(0x0101);
-  log.lines.clear();
+  log.clearRecords();
   spin(pc, seconds(0.1));
-  ASSERT_FALSE(log.lines.empty());
-  for (int line : log.lines) EXPECT_EQ(line, 490);
+  ASSERT_FALSE(log.retraces().empty());
+  for (const testing::Retrace& r : log.retraces()) EXPECT_EQ(r.line, 490);
   for (const auto& [timing, line] : {std::pair{kMode3Timing, 412}, std::pair{kMode101Timing, 490}}) {
     Raster raster(timing, 0);
     const std::uint64_t start = raster.nextRetraceStart(1);

@@ -18,13 +18,7 @@ namespace {
 using testing::ScreenRun;
 using testing::seconds;
 
-const std::vector<std::uint8_t>& demoFile() {
-  static const std::vector<std::uint8_t> file = [] {
-    std::ifstream in(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE", std::ios::binary);
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }();
-  return file;
-}
+const std::vector<std::uint8_t>& demoFile() { return testing::demoIssue(); }
 
 class PictureGranularityTest : public ::testing::TestWithParam<unsigned> {};
 

@@ -1,6 +1,7 @@
 #include "support/pc_helpers.h"
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 
@@ -21,6 +22,16 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+const std::vector<std::uint8_t>& demoIssue() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    std::ifstream in(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE", std::ios::binary);
+    std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (b.empty()) throw std::runtime_error("the demo issue is missing from " JUB_DEMO_DIR);
+    return b;
+  }();
+  return bytes;
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -16,6 +17,9 @@ inline void spin(Pc& pc, std::uint64_t ns) {
 }
 
 inline std::uint64_t seconds(double s) { return static_cast<std::uint64_t>(s * 1e9); }
+
+// The demo issue the build generated, read once: the issue every test reads the reader from.
+const std::vector<std::uint8_t>& demoIssue();
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {

@@ -7,8 +7,11 @@
 namespace jub::testing {
 
 void ProbeHost::atRetrace(Pc& pc) {
-  ScriptHost::atRetrace(pc);
   const std::uint64_t t = pc.lastRetraceNs();
+  retraces_.push_back({t, pc.rasterLine(), pc.frameChanged()});  // before a shot takes the frame
+  ScriptHost::atRetrace(pc);
+  if (keepFrames_) frames_.push_back(pc.frame());
+  if (check_) check_(pc);
   if (pc.mode() == VideoMode::Text3) {
     views_.push_back({t, (pc.latchedStartAddress() / 80 - 1) * 16 + pc.latchedPresetRowScan()});
   }

@@ -1,9 +1,13 @@
-// A script host that also looks at the PC at given virtual times: at the first retrace at or
-// after each probe time it copies what a test wants to check.
+// The one host of the tests: a script host (keys at virtual times, shots) that also looks at
+// the PC. At the first retrace at or after each probe time it copies what a test wants to
+// check; it keeps every retrace's time, raster line, frameChanged() and text view, and every
+// frame when asked; it traces ports between two times; and it calls a test's own check at
+// every retrace.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/script_host.h"
@@ -32,15 +36,32 @@ struct FrameView {
   int scanLine = 0;
 };
 
+// What the host saw at one retrace.
+struct Retrace {
+  std::uint64_t atNs = 0;
+  int line = 0;          // the raster line the host was called on
+  bool changed = false;  // what frameChanged() said
+};
+
 class ProbeHost : public ScriptHost {
  public:
-  ProbeHost(Script script, std::vector<std::uint64_t> probeTimes)
+  explicit ProbeHost(Script script = {}, std::vector<std::uint64_t> probeTimes = {})
       : ScriptHost(std::move(script)), times_(std::move(probeTimes)) {}
 
   void atRetrace(Pc& pc) override;
   const std::vector<Probe>& probes() const { return probes_; }
   // Every text frame's view, in order.
   const std::vector<FrameView>& views() const { return views_; }
+  const std::vector<Retrace>& retraces() const { return retraces_; }
+  // Keeps every frame from now on (frames()[i] is the frame of the i-th retrace kept).
+  void keepFrames() { keepFrames_ = true; }
+  const std::vector<Frame>& frames() const { return frames_; }
+  void clearRecords() {
+    frames_.clear();
+    retraces_.clear();
+  }
+  // Called at every retrace, after the script's steps and before the probes.
+  void onRetrace(std::function<void(Pc&)> check) { check_ = std::move(check); }
   // Port tracing on from the first retrace at or after fromNs to the first at or after toNs.
   void traceBetween(std::uint64_t fromNs, std::uint64_t toNs, std::vector<std::uint16_t> ports = {}) {
     traceFrom_ = fromNs;
@@ -56,6 +77,10 @@ class ProbeHost : public ScriptHost {
   std::vector<std::uint64_t> times_;
   std::vector<Probe> probes_;
   std::vector<FrameView> views_;
+  std::vector<Retrace> retraces_;
+  bool keepFrames_ = false;
+  std::vector<Frame> frames_;
+  std::function<void(Pc&)> check_;
 };
 
 // Counts display polls in a run of status register reads the way paceDisplay makes them:

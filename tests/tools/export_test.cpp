@@ -9,7 +9,6 @@
 #include "screens/document_viewer.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"
-#include "tools/demo/demo_issue.h"
 #include "tools/export/cp437.h"
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
@@ -19,10 +18,7 @@ namespace {
 
 using namespace exporter;
 
-const std::vector<std::uint8_t>& demo() {
-  static const std::vector<std::uint8_t> issue = demo::makeDemoIssue();
-  return issue;
-}
+const std::vector<std::uint8_t>& demo() { return testing::demoIssue(); }
 
 std::string utf8(char32_t c) {
   std::string s;

@@ -9,6 +9,7 @@
 namespace jub {
 namespace {
 
+// The generator's issue, made in memory (the build's copy comes from the same generator).
 const std::vector<std::uint8_t>& demo() {
   static const std::vector<std::uint8_t> issue = demo::makeDemoIssue();
   return issue;
