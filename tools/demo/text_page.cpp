@@ -3,9 +3,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "container/blocks.h"
+
 namespace jub::demo {
 
-TextPage::TextPage(int rows, std::uint8_t blankAttribute) : rows_(rows), cells_(static_cast<std::size_t>(rows) * 160) {
+TextPage::TextPage(int rows, std::uint8_t blankAttribute) : rows_(rows), cells_(static_cast<std::size_t>(rows) * kRowBytes) {
   for (std::size_t i = 0; i < cells_.size(); i += 2) {
     cells_[i] = 0x20;
     cells_[i + 1] = blankAttribute;
@@ -14,8 +16,8 @@ TextPage::TextPage(int rows, std::uint8_t blankAttribute) : rows_(rows), cells_(
 
 void TextPage::put(int row, int col, std::uint8_t ch, std::uint8_t attr) {
   if (row < 0 || row >= rows_ || col < 0 || col >= 80) throw std::out_of_range("cell outside the page");
-  cells_[static_cast<std::size_t>(row) * 160 + col * 2] = ch;
-  cells_[static_cast<std::size_t>(row) * 160 + col * 2 + 1] = attr;
+  cells_[static_cast<std::size_t>(row) * kRowBytes + col * 2] = ch;
+  cells_[static_cast<std::size_t>(row) * kRowBytes + col * 2 + 1] = attr;
 }
 
 void TextPage::text(int row, int col, std::string_view s, std::uint8_t attr) {
