@@ -60,10 +60,7 @@ void BM_RenderMenuFrame(benchmark::State& state) {
   Frame out;
   TextScanout s;
   s.memory = f.menuText;
-  for (auto _ : state) {
-    renderText(s, f.textDac, out);
-    benchmark::DoNotOptimize(out.pixels.data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(renderText(s, f.textDac, out));
 }
 
 void BM_RenderPictureFrame(benchmark::State& state) {

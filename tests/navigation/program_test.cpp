@@ -95,13 +95,15 @@ struct ProgramRun {
   Pc pc;
 };
 
-// The way to MainMenu: both pictures and the introduction, each closed with a key.
-void toMainMenu(ScriptBuilder& b) {
+// The way to MainMenu: both pictures and the introduction, each closed with a key; a shot of
+// the introduction first, when named.
+void toMainMenu(ScriptBuilder& b, const std::string& introductionShot = "") {
   b.wait(testing::kPictureUp);
   b.tap("Space");
   b.wait(0.4 + testing::kPictureUp);
   b.tap("Space");
   b.wait(0.4 + testing::kDocumentUp);
+  if (!introductionShot.empty()) b.shot(introductionShot);
   b.tap("Esc");
 }
 
@@ -143,13 +145,7 @@ std::set<std::uint32_t> textColoursAfterFadeIn() {
 
 TEST(ProgramTest, TextScreensShowTheSixteenTextColoursAfterTheirFadeIn) {
   ScriptBuilder b;
-  b.wait(testing::kPictureUp);
-  b.tap("Space");
-  b.wait(0.4 + testing::kPictureUp);
-  b.tap("Space");
-  b.wait(0.4 + testing::kDocumentUp);
-  b.shot("introduction");
-  b.tap("Esc");
+  toMainMenu(b, "introduction");
   b.wait(testing::kMenuUp);
   b.shot("main-menu");
   b.tap("Esc");

@@ -56,6 +56,18 @@ class ScanoutTest : public ::testing::Test {
     return rgbFromDac(b(2), b(1), b(0));
   }
   const Frame& last() const { return log.frames().back(); }
+  // How many frames in a row each phase (on or off) lasted, in order; the first run may have
+  // begun before the frames were kept, so tests judge from the second on.
+  template <typename Lit>
+  std::vector<int> phaseRuns(Lit lit) const {
+    std::vector<int> runs;
+    for (std::size_t i = 0; i < log.frames().size(); ++i) {
+      if (i == 0 || lit(log.frames()[i]) != lit(log.frames()[i - 1])) runs.push_back(0);
+      ++runs.back();
+    }
+    runs.pop_back();  // the last run may go on after the frames end
+    return runs;
+  }
   // The scan line of a frame at which the row of the given colour begins (first lit dot).
   int firstLineOfColour(const Frame& f, int colour) const {
     for (int y = 0; y < 400; ++y) {
@@ -119,19 +131,10 @@ TEST_F(ScanoutTest, BitSevenBlinksSixteenFramesOnSixteenOffOverItsOwnBackground)
   spin(pc, seconds(1.5));
   const std::uint32_t red = rgbFromDac(0x2A, 0, 0);
   const std::uint32_t white = rgbFromDac(0x3F, 0x3F, 0x3F);
-  std::vector<int> runs;
-  bool previous = log.frames().front().at(3, 3) == white;
-  int run = 0;
   for (const Frame& f : log.frames()) {
-    const bool lit = f.at(3, 3) == white;
-    ASSERT_TRUE(lit || f.at(3, 3) == red) << "on, the glyph; off, the background (red, not bright)";
-    if (lit != previous) {
-      runs.push_back(run);
-      run = 0;
-      previous = lit;
-    }
-    ++run;
+    ASSERT_TRUE(f.at(3, 3) == white || f.at(3, 3) == red) << "on, the glyph; off, the background (red, not bright)";
   }
+  const auto runs = phaseRuns([&](const Frame& f) { return f.at(3, 3) == white; });
   ASSERT_GE(runs.size(), 4u);
   for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], 16) << "run " << i;
 }
@@ -140,18 +143,7 @@ TEST_F(ScanoutTest, CursorBlinksEightFramesOnEightOff) {
   pc.setCursorShape(0x0D, 0x0E);
   log.clearRecords();
   spin(pc, seconds(1));
-  std::vector<int> runs;
-  bool previous = false;
-  int run = 0;
-  for (const Frame& f : log.frames()) {
-    const bool lit = f.at(0, 13) == rgbFromDac(0x2A, 0x2A, 0x2A) || f.at(0, 13) != f.at(0, 12);
-    if (lit != previous && run > 0) {
-      runs.push_back(run);
-      run = 0;
-    }
-    previous = lit;
-    ++run;
-  }
+  const auto runs = phaseRuns([](const Frame& f) { return f.at(0, 13) != f.at(0, 12); });
   ASSERT_GE(runs.size(), 5u);
   for (std::size_t i = 1; i < runs.size(); ++i) EXPECT_EQ(runs[i], 8) << "run " << i;
 }
