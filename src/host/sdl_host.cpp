@@ -161,6 +161,7 @@ void SdlHost::present(bool newFrame) {
   SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   ++presents_;
+  if (onPresent_) onPresent_();
   needsRedraw_ = false;
 }
 

@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -43,6 +44,8 @@ class SdlHost : public Host {
   void atRetrace(Pc& pc) override;
   // How many times the window was drawn.
   std::uint64_t presents() const { return presents_; }
+  // Called after every present (for benchmarks that log them).
+  void onPresent(std::function<void()> f) { onPresent_ = std::move(f); }
 
  private:
   void pollEvents(Pc& pc);
@@ -64,6 +67,7 @@ class SdlHost : public Host {
   std::chrono::nanoseconds refreshPeriod_{16'666'667};
   std::chrono::steady_clock::time_point nextPresentAt_{};
   std::uint64_t presents_ = 0;
+  std::function<void()> onPresent_;
   std::chrono::steady_clock::time_point wallStart_;
   std::uint64_t virtualStartNs_ = 0;
 };
