@@ -41,6 +41,8 @@ SdlHost::SdlHost() {
     throw SdlError(sdlError("cannot draw into the window"));
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_RendererInfo info{};
+  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_DisplayMode mode{};
   const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   refreshPeriod_ = std::chrono::nanoseconds(1'000'000'000 / hz);
@@ -144,6 +146,23 @@ void SdlHost::present(bool newFrame) {
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
   const Presentation p = presentationFor(outW, outH, frameWidth_, frameHeight_, wholeNumbersOnly_);
   const SDL_Rect target{p.x, p.y, p.width, p.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (softwareRenderer_) {
+    // Smooth scaling on the CPU costs more than the whole emulation: nearest pixels, one pass.
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &target);
+  } else {
+    preScaleAndDraw(p, target);
+  }
+  SDL_RenderPresent(renderer_);
+  ++presents_;
+  if (onPresent_) onPresent_();
+  needsRedraw_ = false;
+}
+
+// On the GPU: the frame enlarged by whole factors with nearest texels into a render target,
+// then smoothly into the box.
+void SdlHost::preScaleAndDraw(const Presentation& p, const SDL_Rect& target) {
   const int kx = p.preScaleX, ky = p.preScaleY;
   if (scaledTexture_ == nullptr || scaledWidth_ != frameWidth_ * kx || scaledHeight_ != frameHeight_ * ky) {
     if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
@@ -156,13 +175,8 @@ void SdlHost::present(bool newFrame) {
   SDL_SetRenderTarget(renderer_, scaledTexture_);
   SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  ++presents_;
-  if (onPresent_) onPresent_();
-  needsRedraw_ = false;
 }
 
 void SdlHost::keepPace(const Pc& pc) {

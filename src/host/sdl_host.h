@@ -1,5 +1,7 @@
 // The reader's window: SDL2. It shows each finished frame at 4:3 (presentationFor: a whole-
-// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars), sends
+// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars; with SDL's
+// software renderer one pass of nearest pixels, as smooth scaling on the CPU would cost more
+// than the whole emulation), sends
 // key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
 // repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
 // wall clock, sleeping whenever the program runs ahead.
@@ -23,6 +25,7 @@
 
 #include "platform/host.h"
 #include "host/host_keys.h"
+#include "host/presentation.h"
 #include "platform/frame.h"
 #include "platform/scan_codes.h"
 
@@ -50,6 +53,7 @@ class SdlHost : public Host {
  private:
   void pollEvents(Pc& pc);
   void present(bool newFrame);
+  void preScaleAndDraw(const Presentation& p, const SDL_Rect& target);
   void keepPace(const Pc& pc);
 
   SDL_Window* window_ = nullptr;
@@ -61,6 +65,7 @@ class SdlHost : public Host {
   HeldKeys heldKeys_;
   bool fullscreen_ = false;
   bool wholeNumbersOnly_ = false;
+  bool softwareRenderer_ = false;  // no GPU: one nearest pass, no smooth scaling
   bool needsRedraw_ = true;
   Frame shown_;  // the newest frame: on screen, or to be presented at the next refresh
   bool uploadPending_ = false;
