@@ -237,8 +237,11 @@ void Pc::noteWritten(const Mapped& m) {
   scanout_.textWritten(m.offset, m.bytes, line, line >= raster_.timing().retraceStartLine);
 }
 
+// Bytes written as they already stood change nothing on screen, and are not noted as a change:
+// the status bar drawn again at every pass of a still document costs no frame.
 void Pc::writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes) {
   const Mapped m = mapped(segment, offset, bytes.size());
+  if (std::equal(bytes.begin(), bytes.end(), m.bytes.begin())) return;
   std::copy(bytes.begin(), bytes.end(), m.bytes.begin());
   noteWritten(m);
 }
@@ -247,6 +250,7 @@ std::uint8_t Pc::peek(std::uint16_t segment, std::uint16_t offset) { return mapp
 
 void Pc::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
   const Mapped m = mapped(segment, offset, 1);
+  if (m.bytes[0] == value) return;
   m.bytes[0] = value;
   noteWritten(m);
 }

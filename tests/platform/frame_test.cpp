@@ -195,6 +195,14 @@ TEST(FrameTest, FrameChangesOnlyWhenSomethingWasWritten) {
   spin(pc, seconds(0.05));
   ASSERT_FALSE(probe.retraces().empty());
   EXPECT_TRUE(probe.retraces().front().changed);
+  // Written again as they stand, the same bytes change nothing.
+  probe.clearRecords();
+  for (int i = 0; i < 20; ++i) {
+    pc.poke(0xB800, 0, 'X');
+    pc.writeMemory(0xB800, 160, std::vector<std::uint8_t>{0x20, 0x07, 0x20, 0x07});
+    spin(pc, seconds(0.01));
+  }
+  for (const testing::Retrace& r : probe.retraces()) EXPECT_FALSE(r.changed);
 }
 
 }  // namespace
