@@ -8,7 +8,6 @@
 (function () {
   const kIssueBytes = 3652985;  // the program reads nothing past an issue's last byte
   const kIssueFolder = '/issue';
-  const kEscHoldMs = 120;       // how long an Esc in fullscreen waits to see if it only left it
 
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
@@ -117,10 +116,7 @@
 
   function releaseAll() {
     for (const index of [...held]) send(index, false, performance.now());
-    if (pendingEsc) {
-      clearTimeout(pendingEsc.timer);
-      pendingEsc = null;
-    }
+    pendingEsc = null;
   }
 
   // Keys whose browser action would disturb the reading: scrolling, focus moves, the menu bar.
@@ -147,9 +143,9 @@
     if (suppressed(e)) e.preventDefault();
     if (e.repeat) return;  // the emulated keyboard repeats by itself
     if (e.code === 'Escape' && document.fullscreenElement) {
-      // An Esc that leaves fullscreen is the browser's, not the reader's: hold it a moment.
-      const at = e.timeStamp;
-      pendingEsc = { index, at, timer: setTimeout(() => { pendingEsc = null; send(index, true, at); }, kEscHoldMs) };
+      // An Esc that leaves fullscreen is the browser's, not the reader's: it is held until
+      // the key comes up, and goes to the reader only if the page is still fullscreen then.
+      pendingEsc = { index, at: e.timeStamp };
       return;
     }
     send(index, true, e.timeStamp);
@@ -160,18 +156,14 @@
     if (index === undefined) return;
     if (suppressed(e)) e.preventDefault();
     if (pendingEsc && pendingEsc.index === index) {
-      clearTimeout(pendingEsc.timer);
-      send(index, true, pendingEsc.at);
+      if (document.fullscreenElement) send(index, true, pendingEsc.at);
       pendingEsc = null;
     }
     if (held.has(index)) send(index, false, e.timeStamp);
   });
 
   document.addEventListener('fullscreenchange', () => {
-    if (!document.fullscreenElement && pendingEsc) {
-      clearTimeout(pendingEsc.timer);
-      pendingEsc = null;
-    }
+    if (!document.fullscreenElement) pendingEsc = null;
     stage.focus();
   });
 
