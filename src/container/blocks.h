@@ -20,6 +20,26 @@ inline constexpr std::uint32_t kContainerSize = 3'652'985;
 inline constexpr std::uint16_t kMzPages = 98;
 inline constexpr std::uint16_t kMzLastPageBytes = 409;
 
+// The fields of the MZ header that an issue fixes, read from the file's first 10 bytes.
+struct MzHeader {
+  bool signature = false;            // "MZ"
+  unsigned lastPageBytes = 0;        // bytes used in the last 512-byte page; 0: a full page
+  unsigned pages = 0;                // 512-byte pages of the executable part
+  unsigned headerParagraphs = 0;     // the header's size in 16-byte paragraphs
+
+  static constexpr std::size_t kBytes = 10;
+  static constexpr MzHeader of(const std::uint8_t* b) {
+    return {b[0] == 'M' && b[1] == 'Z', static_cast<unsigned>(b[2] | b[3] << 8), static_cast<unsigned>(b[4] | b[5] << 8),
+            static_cast<unsigned>(b[8] | b[9] << 8)};
+  }
+  // The bytes the size fields count, by the MZ rule.
+  constexpr std::uint64_t countedBytes() const {
+    return pages == 0 ? 0 : (pages - 1) * 512ull + (lastPageBytes == 0 ? 512 : lastPageBytes);
+  }
+  constexpr bool sizesAreTheIssues() const { return lastPageBytes == kMzLastPageBytes && pages == kMzPages; }
+  constexpr bool paragraphsAreTheIssues() const { return headerParagraphs * 16 == kHeaderBytes; }
+};
+
 inline constexpr int kRowBytes = 160;
 inline constexpr int kScreenRows = 25;
 inline constexpr std::uint16_t kScreenBytes = 4'000;

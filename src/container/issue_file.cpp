@@ -77,13 +77,11 @@ std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
   if (size < kContainerSize) {
     return "the issue file " + name + " is " + std::to_string(size) + " bytes long, too short to be an issue" + kWhatAnIssueIs;
   }
-  std::uint8_t header[10] = {};
+  std::uint8_t header[MzHeader::kBytes] = {};
   if (f.read(header, sizeof header) != sizeof header) return "the issue file " + name + " cannot be read";
-  if (header[0] != 'M' || header[1] != 'Z') return name + " is not an issue file: it has no MZ signature" + kWhatAnIssueIs;
-  const unsigned last = header[2] | header[3] << 8;
-  const unsigned pages = header[4] | header[5] << 8;
-  const unsigned paragraphs = header[8] | header[9] << 8;
-  if (last != kMzLastPageBytes || pages != kMzPages || paragraphs * 16 != kHeaderBytes) {
+  const MzHeader mz = MzHeader::of(header);
+  if (!mz.signature) return name + " is not an issue file: it has no MZ signature" + kWhatAnIssueIs;
+  if (!mz.sizesAreTheIssues() || !mz.paragraphsAreTheIssues()) {
     return name + " is not an issue file: its MZ header does not describe an issue's program part" + kWhatAnIssueIs;
   }
   return std::nullopt;

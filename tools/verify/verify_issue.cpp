@@ -112,20 +112,16 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileS
     check.finding("file", "is " + std::to_string(fileSize) + " bytes long, an issue is " + std::to_string(kContainerSize));
   }
   report.checked.push_back("MZ header: signature, size fields (98 pages, 409 bytes in the last), 32 header paragraphs");
-  if (file.size() < 10 || file[0] != 'M' || file[1] != 'Z') {
+  const MzHeader mz = file.size() < MzHeader::kBytes ? MzHeader{} : MzHeader::of(file.data());
+  if (!mz.signature) {
     check.finding("header", "no MZ signature");
   } else {
-    const unsigned last = file[2] | file[3] << 8;
-    const unsigned pages = file[4] | file[5] << 8;
-    const unsigned paragraphs = file[8] | file[9] << 8;
-    // The MZ rule: a last-page count of 0 means a full last page.
-    const unsigned long counted = pages == 0 ? 0ul : (pages - 1) * 512ul + (last == 0 ? 512 : last);
-    if (last != kMzLastPageBytes || pages != kMzPages) {
-      check.finding("header", "size fields count " + std::to_string(counted) + " bytes, the executable part is " +
+    if (!mz.sizesAreTheIssues()) {
+      check.finding("header", "size fields count " + std::to_string(mz.countedBytes()) + " bytes, the executable part is " +
                                   std::to_string(kContentStart));
     }
-    if (paragraphs * 16 != kHeaderBytes) {
-      check.finding("header", "header of " + std::to_string(paragraphs) + " paragraphs, an issue's is " +
+    if (!mz.paragraphsAreTheIssues()) {
+      check.finding("header", "header of " + std::to_string(mz.headerParagraphs) + " paragraphs, an issue's is " +
                                   std::to_string(kHeaderBytes / 16));
     }
   }
