@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc.h"
+
 namespace jub {
 
 namespace {
@@ -64,6 +66,16 @@ std::optional<std::uint64_t> HeldKeys::release(KeyCode key, std::uint64_t atNs) 
   if (!down_[index(key)]) return std::nullopt;
   down_[index(key)] = false;
   return std::max(atNs, pressedAtNs_[index(key)] + kShortestPressNs);
+}
+
+void HeldKeys::deliver(Pc& pc, KeyCode key, bool down, std::uint64_t atNs) {
+  if (down) {
+    if (isDown(key)) return;
+    press(key, atNs);
+    pc.keyEvent(atNs, key, true);
+  } else if (auto at = release(key, atNs)) {
+    pc.keyEvent(*at, key, false);
+  }
 }
 
 }  // namespace jub

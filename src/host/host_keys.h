@@ -21,6 +21,8 @@
 
 namespace jub {
 
+class Pc;
+
 struct HostKey {
   std::string_view domCode;  // KeyboardEvent.code
   int usbUsage;              // USB HID usage, keyboard page (the value of an SDL_Scancode)
@@ -40,6 +42,9 @@ class HeldKeys {
   // The time at which the release of key goes to the PC, or nothing when its press never did.
   std::optional<std::uint64_t> release(KeyCode key, std::uint64_t atNs);
   bool isDown(KeyCode key) const { return down_[index(key)]; }
+  // A host's key event at virtual time atNs, passed to the PC by these rules: a press of a key
+  // already down is the host's own repeat and is dropped (the PC repeats by itself).
+  void deliver(Pc& pc, KeyCode key, bool down, std::uint64_t atNs);
 
  private:
   static std::size_t index(KeyCode key) { return key.code | (key.extended ? 0x80u : 0u); }

@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/pc.h"
+
 namespace jub {
 
 namespace {
 constexpr int kMaxPreScale = 8;
+}
+
+bool takeNewFrame(Pc& pc, Frame& shown) {
+  if (!pc.frameChanged() || pc.frame() == shown) return false;
+  shown = pc.frame();
+  return true;
 }
 
 Presentation presentationFor(int outputWidth, int outputHeight, int frameWidth, int frameHeight, bool wholeNumbersOnly) {

@@ -5,8 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/errors.h"
 #include "host/presentation.h"
+#include "platform/errors.h"
 #include "platform/pc.h"
 
 namespace jub {
@@ -63,15 +63,8 @@ void SdlHost::attach(Pc& pc) {
 
 void SdlHost::atRetrace(Pc& pc) {
   pollEvents(pc);
-  // Only a frame that differs from the one on screen is uploaded and presented: a key held at
-  // a screen that does not move costs what waiting costs.
-  if (pc.frameChanged()) {
-    const Frame& frame = pc.frame();
-    if (frame != shown_) {
-      shown_ = frame;
-      uploadPending_ = true;
-    }
-  }
+  // A key held at a screen that does not move costs what waiting costs.
+  if (takeNewFrame(pc, shown_)) uploadPending_ = true;
   // At most one present a display refresh, always of the newest frame: on a 60 Hz display one
   // text frame in seven is left out, at an even rhythm. Virtual time does not wait for it.
   const auto now = std::chrono::steady_clock::now();
@@ -98,9 +91,7 @@ void SdlHost::pollEvents(Pc& pc) {
         const auto key = keyForScancode(s);
         if (!down) {
           // A release goes to the PC whenever its press did, whatever modifiers are held now.
-          if (key) {
-            if (auto at = heldKeys_.release(*key, pc.lastRetraceNs())) pc.keyEvent(*at, *key, false);
-          }
+          if (key) heldKeys_.deliver(pc, *key, false, pc.lastRetraceNs());
           break;
         }
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
@@ -118,10 +109,7 @@ void SdlHost::pollEvents(Pc& pc) {
           break;
         }
         if (e.key.repeat != 0) break;  // the emulated keyboard repeats by itself
-        if (key && !heldKeys_.isDown(*key)) {
-          heldKeys_.press(*key, pc.lastRetraceNs());
-          pc.keyEvent(pc.lastRetraceNs(), *key, true);
-        }
+        if (key) heldKeys_.deliver(pc, *key, true, pc.lastRetraceNs());
         break;
       }
       default: break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/presentation.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 
@@ -40,8 +41,7 @@ void WebHost::atRetrace(Pc& pc) {
   if (stopping_) throw ProgramExit{kStopped};
   takeKeys(pc);
   // Only a frame that differs from the one last handed to the page goes there.
-  if (pc.frameChanged() && pc.frame() != shown_) {
-    shown_ = pc.frame();
+  if (takeNewFrame(pc, shown_)) {
     if (hidden_) pagePending_ = true;
     else present();
     lastChangeNs_ = pc.lastRetraceNs();
@@ -62,16 +62,7 @@ std::uint64_t WebHost::virtualAt(double wallMs) const {
 }
 
 void WebHost::takeKeys(Pc& pc) {
-  for (const QueuedKey& k : queued_) {
-    const std::uint64_t at = std::max(pc.lastRetraceNs(), virtualAt(k.wallMs));
-    if (k.down) {
-      if (heldKeys_.isDown(k.key)) continue;  // the emulated keyboard repeats by itself
-      heldKeys_.press(k.key, at);
-      pc.keyEvent(at, k.key, true);
-    } else if (auto releaseAt = heldKeys_.release(k.key, at)) {
-      pc.keyEvent(*releaseAt, k.key, false);
-    }
-  }
+  for (const QueuedKey& k : queued_) heldKeys_.deliver(pc, k.key, k.down, std::max(pc.lastRetraceNs(), virtualAt(k.wallMs)));
   queued_.clear();
 }
 

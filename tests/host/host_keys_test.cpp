@@ -5,6 +5,10 @@
 
 #include "host/host_keys.h"
 #include "host/presentation.h"
+#include "host/script_host.h"
+#include "platform/pc.h"
+#include "platform/ports.h"
+#include "support/pc_helpers.h"
 
 namespace jub {
 namespace {
@@ -51,6 +55,22 @@ TEST(HeldKeysTest, APressLastsAtLeast40MsAndOnlyPressedKeysComeUp) {
   EXPECT_EQ(held.release(down, 300'000'000), 300'000'000u);
   held.press(KeyCode{0x1C, true}, 0);
   EXPECT_FALSE(held.isDown(KeyCode{0x1C})) << "the keypad's Enter is another key";
+}
+
+TEST(HeldKeysTest, DeliveredKeysReachThePcOnceAPressAndAlwaysComeUp) {
+  ScriptHost host;
+  Pc pc({}, host);
+  HeldKeys held;
+  const KeyCode down{0x50};
+  held.deliver(pc, down, true, 1'000'000);
+  held.deliver(pc, down, true, 30'000'000);  // the host's own repeat: not a new press
+  held.deliver(pc, down, false, 31'000'000);
+  held.deliver(pc, KeyCode{0x48}, false, 31'000'000);  // never pressed here: nothing
+  testing::spin(pc, 50'000'000);
+  EXPECT_EQ(pc.in(kKeyboardData), 0xD0) << "Down came up 40 ms after its first press";
+  testing::spin(pc, 100'000'000);
+  EXPECT_EQ(pc.keyboard().bufferedKeys(), 1);
+  EXPECT_EQ(pc.in(kKeyboardData), 0xD0) << "no Up release without its press";
 }
 
 TEST(PresentationTest, TheBoxIs4By3AndThePreScaleTheLargestWholeFactorWithinIt) {
