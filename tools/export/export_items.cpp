@@ -31,28 +31,25 @@ std::string slug(const std::string& label) {
   return out;
 }
 
-bool isWordCharacter(std::uint8_t c) { return std::isalnum(c) != 0; }
+// A stretch of one row as plain ASCII (other characters as blanks), trimmed: the words of a
+// heading, a title or a label without the frame and shading around them.
+std::string plainText(std::span<const std::uint8_t> cells, int row, int fromColumn, int columns) {
+  std::string plain;
+  for (int col = fromColumn; col < fromColumn + columns; ++col) {
+    const std::uint8_t ch = cells[static_cast<std::size_t>(row) * kRowBytes + col * 2];
+    plain += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
+  }
+  const auto first = plain.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return plain.substr(first, plain.find_last_not_of(' ') - first + 1);
+}
 
-// The first row from `from` on that holds a word: a document's heading, a menu's title.
+// The first row from `from` on that holds a letter or digit: a document's heading, a menu's title.
 std::string firstWords(std::span<const std::uint8_t> cells, int from) {
   const int rows = static_cast<int>(cells.size() / kRowBytes);
   for (int r = from; r < rows; ++r) {
     for (int c = 0; c < 80; ++c) {
-      if (isWordCharacter(cells[r * kRowBytes + c * 2])) {
-        // Frame and shading characters at either end are not part of it.
-        std::string text = rowText(cells, r);
-        const auto trim = [](std::string& s, const std::string& chars) {
-          while (!s.empty() && chars.find(s.front()) != std::string::npos) s.erase(0, 1);
-          while (!s.empty() && chars.find(s.back()) != std::string::npos) s.pop_back();
-        };
-        std::string plain;
-        for (int col = 0; col < 80; ++col) {
-          const std::uint8_t ch = cells[r * kRowBytes + col * 2];
-          plain += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
-        }
-        trim(plain, " ");
-        return plain.empty() ? text : plain;
-      }
+      if (std::isalnum(cells[static_cast<std::size_t>(r) * kRowBytes + c * 2]) != 0) return plainText(cells, r, 0, 80);
     }
   }
   return "";
@@ -63,16 +60,7 @@ struct Walker {
   std::vector<ExportItem> items;
 
   std::string barLabel(const MenuLayout& l, int k) const {
-    const auto screen = blockOf(issue, l.screenOffset, kScreenBytes);
-    const int row = barCellOffset(l, k) / kRowBytes;
-    std::string plain;
-    for (int col = l.barColumn - 1; col < l.barColumn - 1 + l.barWidth; ++col) {
-      const std::uint8_t ch = screen[row * kRowBytes + col * 2];
-      plain += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
-    }
-    const auto first = plain.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return plain.substr(first, plain.find_last_not_of(' ') - first + 1);
+    return plainText(blockOf(issue, l.screenOffset, kScreenBytes), barCellOffset(l, k) / kRowBytes, l.barColumn - 1, l.barWidth);
   }
 
   ExportItem& screenItem(MenuId id, const std::string& stem, const std::vector<std::string>& path, const std::string& parent) {
