@@ -171,10 +171,10 @@ int exportIssue(const std::vector<std::string_view>& args) {
     return kExitUsage;
   }
   const std::filesystem::path target = positional[1];
-  const auto file = resolveIgnoringCase(positional[0]);
-  auto problem = file ? checkIssueAt(*file) : std::optional<std::string>("there is no issue file " + positional[0]);
+  std::filesystem::path file;
+  auto problem = checkIssueNamed(positional[0], file);
   IssueBytes issue;
-  if (!problem) problem = readIssueBytes(*file, issue);
+  if (!problem) problem = readIssueBytes(file, issue);
   if (problem) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;

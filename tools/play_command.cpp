@@ -133,9 +133,7 @@ int play(const std::vector<std::string_view>& args) {
   std::optional<std::string> problem;
   std::filesystem::path issueFile;
   if (issue) {
-    const auto resolved = resolveIgnoringCase(*issue);
-    if (!resolved) problem = "there is no issue file " + issue->string();
-    else problem = checkIssueAt(issueFile = *resolved);
+    problem = checkIssueNamed(*issue, issueFile);
   } else {
     problem = checkIssueFile(".");
     if (!problem) issueFile = *findIgnoringCase(".", kContainerName);

@@ -106,6 +106,13 @@ std::optional<std::filesystem::path> resolveIgnoringCase(const std::filesystem::
   return findIgnoringCase(parent, file.filename().string());
 }
 
+std::optional<std::string> checkIssueNamed(const std::filesystem::path& given, std::filesystem::path& found) {
+  const auto resolved = resolveIgnoringCase(given);
+  if (!resolved) return "there is no issue file " + given.string();
+  found = *resolved;
+  return checkIssueAt(found);
+}
+
 std::optional<std::string> readIssueBytes(const std::filesystem::path& file, IssueBytes& out) {
   OpenFile f(file);
   if (auto problem = openRegular(file, f, out.fileSize)) return problem;

@@ -25,6 +25,9 @@ std::optional<std::string> checkIssueFile(const std::filesystem::path& folder);
 // name matches without regard to case, as DOS finds names. Nothing when neither exists.
 std::optional<std::filesystem::path> resolveIgnoringCase(const std::filesystem::path& file);
 
+// checkIssueAt for the file a person named (resolveIgnoringCase); found: the file, when there.
+std::optional<std::string> checkIssueNamed(const std::filesystem::path& given, std::filesystem::path& found);
+
 // For checking an issue byte by byte: at most one issue's size of a regular file's bytes, and
 // the file's whole size.
 struct IssueBytes {
