@@ -16,13 +16,24 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Writes image from buffer (and colormap, for an indexed image) to path. A full disk shows
+// only when the buffered bytes go out: the flush and the close are checked too.
+void writeImage(png_image& image, const void* buffer, const void* colormap, const std::filesystem::path& path) {
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw PngError("cannot write " + path.string());
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_write_to_stdio(&image, file.get(), 0, buffer, 0, colormap)) {
+    throw PngError("cannot write " + path.string() + ": " + image.message);
+  }
+  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+  if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 void writePng(const Frame& frame, const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw PngError("cannot write " + path.string());
   png_image image{};
-  image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(frame.width);
   image.height = static_cast<png_uint_32>(frame.height);
   image.format = PNG_FORMAT_RGB;
@@ -34,31 +45,19 @@ void writePng(const Frame& frame, const std::filesystem::path& path) {
     rgb.push_back(static_cast<std::uint8_t>(p >> 8));
     rgb.push_back(static_cast<std::uint8_t>(p));
   }
-  if (!png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr)) {
-    throw PngError("cannot write " + path.string() + ": " + image.message);
-  }
-  // A full disk shows only when the buffered bytes go out: check the flush and the close.
-  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
+  writeImage(image, rgb.data(), nullptr, path);
 }
 
 void writeIndexedPng(std::span<const std::uint8_t> pixels, int width, int height, std::span<const std::uint8_t, 768> palette,
                      const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw PngError("cannot write " + path.string());
   png_image image{};
-  image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 256;
   std::array<std::uint8_t, 768> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(scaleComponent(palette[i] & 0x3F));
-  if (!png_image_write_to_stdio(&image, file.get(), 0, pixels.data(), 0, colours.data())) {
-    throw PngError("cannot write " + path.string() + ": " + image.message);
-  }
-  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
+  writeImage(image, pixels.data(), colours.data(), path);
 }
 
 Frame readPng(const std::filesystem::path& path) {
