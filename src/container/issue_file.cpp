@@ -1,14 +1,11 @@
 #include "container/issue_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "container/blocks.h"
 #include "platform/dos_files.h"
+#include "platform/host_file.h"
 
 namespace jub {
 
@@ -16,41 +13,10 @@ namespace {
 
 const std::string kWhatAnIssueIs = " (an issue is one file of " + std::to_string(kContainerSize) + " bytes)";
 
-// A file descriptor opened without blocking, closed with the object.
-class OpenFile {
- public:
-  explicit OpenFile(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY)) {
-    error_ = errno;
-  }
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return fd_; }
-  int error() const { return error_; }
-
-  // Reads up to count bytes from the start; fewer only at the end of the file or on an error.
-  std::size_t read(std::uint8_t* into, std::size_t count) const {
-    std::size_t got = 0;
-    while (got < count) {
-      const ssize_t n = ::pread(fd_, into + got, count - got, static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    return got;
-  }
-
- private:
-  int fd_;
-  int error_ = 0;
-};
-
-// Opens file and checks that it is a regular file; on success fills size.
-std::optional<std::string> openRegular(const std::filesystem::path& file, const OpenFile& f, std::uint64_t& size) {
+// Checks that the file opened is a regular file; on success fills size.
+std::optional<std::string> openRegular(const std::filesystem::path& file, HostFile& f, std::uint64_t& size) {
   const std::string name = file.string();
-  if (f.fd() < 0) {
+  if (!f.open()) {
     switch (f.error()) {
       case ENOENT: return "there is no file " + name;
       case EACCES:
@@ -60,7 +26,7 @@ std::optional<std::string> openRegular(const std::filesystem::path& file, const 
     }
   }
   struct stat st {};
-  if (::fstat(f.fd(), &st) != 0) return "the issue file " + name + " cannot be read: " + std::strerror(errno);
+  if (!f.status(st)) return "the issue file " + name + " cannot be read: " + std::strerror(f.error());
   if (S_ISDIR(st.st_mode)) return name + " is a folder, not an issue file" + kWhatAnIssueIs;
   if (!S_ISREG(st.st_mode)) return name + " is not a regular file" + kWhatAnIssueIs;
   size = static_cast<std::uint64_t>(st.st_size);
@@ -70,7 +36,7 @@ std::optional<std::string> openRegular(const std::filesystem::path& file, const 
 }  // namespace
 
 std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
-  OpenFile f(file);
+  HostFile f(file);
   std::uint64_t size = 0;
   if (auto problem = openRegular(file, f, size)) return problem;
   const std::string name = file.string();
@@ -78,7 +44,7 @@ std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
     return "the issue file " + name + " is " + std::to_string(size) + " bytes long, too short to be an issue" + kWhatAnIssueIs;
   }
   std::uint8_t header[MzHeader::kBytes] = {};
-  if (f.read(header, sizeof header) != sizeof header) return "the issue file " + name + " cannot be read";
+  if (f.readFromStart(header, sizeof header) != sizeof header) return "the issue file " + name + " cannot be read";
   const MzHeader mz = MzHeader::of(header);
   if (!mz.signature) return name + " is not an issue file: it has no MZ signature" + kWhatAnIssueIs;
   if (!mz.sizesAreTheIssues() || !mz.paragraphsAreTheIssues()) {
@@ -114,10 +80,10 @@ std::optional<std::string> checkIssueNamed(const std::filesystem::path& given, s
 }
 
 std::optional<std::string> readIssueBytes(const std::filesystem::path& file, IssueBytes& out) {
-  OpenFile f(file);
+  HostFile f(file);
   if (auto problem = openRegular(file, f, out.fileSize)) return problem;
   out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, kContainerSize)));
-  const std::size_t got = f.read(out.bytes.data(), out.bytes.size());
+  const std::size_t got = f.readFromStart(out.bytes.data(), out.bytes.size());
   if (got != out.bytes.size()) return "the issue file " + file.string() + " cannot be read to its end";
   return std::nullopt;
 }

@@ -1,7 +1,5 @@
 #include "platform/dos_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "platform/errors.h"
+#include "platform/host_file.h"
 
 namespace jub {
 
@@ -37,11 +36,13 @@ DosResult DosFiles::open(std::string_view name, std::uint8_t access) {
   if (!path) return {true, kDosFileNotFound};
   for (int i = kFirstHandle; i < kHandleCount; ++i) {
     if (files_[i]) continue;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return {true, errno == ENOENT ? kDosFileNotFound : kDosAccessDenied};
+    HostFile host(*path);
+    if (!host.open()) return {true, host.error() == ENOENT ? kDosFileNotFound : kDosAccessDenied};
     struct stat st {};
-    std::FILE* f = nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (f = ::fdopen(fd, "rb")) == nullptr) {
+    if (!host.status(st) || !S_ISREG(st.st_mode)) return {true, kDosAccessDenied};
+    const int fd = host.release();
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (f == nullptr) {
       ::close(fd);
       return {true, kDosAccessDenied};
     }
