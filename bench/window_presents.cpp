@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     tap(SDL_SCANCODE_RETURN, 1.5);
     for (SDL_Scancode s : {SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN}) tap(s, 0.3);
     tap(SDL_SCANCODE_RETURN, 1.5);
-    tap(SDL_SCANCODE_RETURN, 2.5);  // GuideAMenu part 1: 157 lines
+    tap(SDL_SCANCODE_RETURN, 2.5);  // GuideAMenu entry 1: 157 lines
     push(SDL_SCANCODE_DOWN, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     from = Clock::now();
