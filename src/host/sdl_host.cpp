@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/presentation.h"
+#include "host/window_manager.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 
@@ -101,11 +102,7 @@ void SdlHost::pollEvents(Pc& pc) {
           break;
         }
         if (s == SDL_SCANCODE_F11 || ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt)) {
-          if (e.key.repeat == 0) {
-            fullscreen_ = !fullscreen_;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            needsRedraw_ = true;
-          }
+          if (e.key.repeat == 0) toggleFullscreen();
           break;
         }
         if (e.key.repeat != 0) break;  // the emulated keyboard repeats by itself
@@ -114,6 +111,30 @@ void SdlHost::pollEvents(Pc& pc) {
       }
       default: break;
     }
+  }
+}
+
+void SdlHost::toggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  needsRedraw_ = true;
+  if (windowManagerDoesFullscreen(window_)) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  // No one to carry out SDL's request: cover the display with the window, and put it back.
+  if (fullscreen_) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) {
+      fullscreen_ = false;
+      return;
+    }
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  } else {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
 }
 

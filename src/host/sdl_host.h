@@ -52,6 +52,7 @@ class SdlHost : public Host {
 
  private:
   void pollEvents(Pc& pc);
+  void toggleFullscreen();
   void present(bool newFrame);
   void preScaleAndDraw(const Presentation& p, const SDL_Rect& target);
   void keepPace(const Pc& pc);
@@ -64,6 +65,7 @@ class SdlHost : public Host {
   int scaledWidth_ = 0, scaledHeight_ = 0;
   HeldKeys heldKeys_;
   bool fullscreen_ = false;
+  SDL_Rect windowed_{};  // where the window was before fullscreen, when no window manager runs
   bool wholeNumbersOnly_ = false;
   bool softwareRenderer_ = false;  // no GPU: one nearest pass, no smooth scaling
   bool needsRedraw_ = true;

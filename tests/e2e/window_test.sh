@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The reader in a real window under Xvfb: keys sent with xdotool, the window captured and
-# compared with the headless player's frame of the same moment (both scaled to 160 x 120, as
-# the window shows the display at 4:3). Ends with Esc through to the exit code.
+# The reader in a real window under Xvfb (no window manager): keys sent with xdotool, the
+# window captured and compared with the headless player's frame of the same moment. With F12
+# (exact pixels) the first window, 720 x 540, shows the frame at 1:1, which must match pixel for
+# pixel; at 4:3, windowed and through F11 fullscreen, both are scaled to 160 x 120 and compared.
+# Ends with Esc through to the exit code.
 # usage: window_test.sh JUB JUBTOOL DEMO_DIR WORK_DIR
 set -euo pipefail
 [ -n "${JUB_XVFB:-}" ] || exec "$(dirname "$0")/../../scripts/with-xvfb" "$0" "$@"
@@ -35,9 +37,24 @@ trap cleanup EXIT
 reader=$!
 window=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1) || fail "no window appeared"
 
-capture() {  # NAME: the window now, next to the headless frame of the same moment
+exact() {  # NAME WIDTH HEIGHT X Y: the window's box at 1:1 equals the headless frame exactly
+  import -window "$window" "win_exact_$1.png"
+  convert "win_exact_$1.png" -crop "$2x$3+$4+$5" +repage "box_$1.png"
+  local differing
+  differing=$( (compare -metric AE "box_$1.png" "head_$1.png" null: 2>&1 || true) | cut -d' ' -f1)
+  echo "$1 at 1:1: $differing pixels differ"
+  [ "$differing" = 0 ] || fail "$1 at 1:1 differs from the headless frame in $differing pixels"
+}
+
+geometry() {  # WIDTH HEIGHT: the X window has this size
+  local size
+  size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+  [ "$size" = "$1x$2" ] || fail "the window is $size, not $1x$2"
+}
+
+capture() {  # NAME [CROP]: the window now (or its CROP), next to the headless frame of the same moment
   import -window "$window" "win_$1.png"
-  convert "win_$1.png" -resize '160x120!' "small_win_$1.png"
+  convert "win_$1.png" ${2:+-crop "$2" +repage} -resize '160x120!' "small_win_$1.png"
   convert "head_$1.png" -resize '160x120!' "small_head_$1.png"
   local rmse
   rmse=$( (compare -metric RMSE "small_win_$1.png" "small_head_$1.png" null: 2>&1 || true) | sed -n "s/.*(\(.*\)).*/\1/p")
@@ -45,10 +62,24 @@ capture() {  # NAME: the window now, next to the headless frame of the same mome
   awk -v e="$rmse" 'BEGIN { exit !(e < 0.06) }' || fail "$1 differs from the headless frame (RMSE $rmse)"
 }
 
+geometry 720 540
 sleep 2.5; capture title
+xdotool key --window "$window" F12
+sleep 0.3; exact title 640 480 40 30
 xdotool key --window "$window" space
 sleep 2.5; xdotool key --window "$window" Return
-sleep 2.8; capture document
+sleep 2.8; exact document 720 400 0 70
+xdotool key --window "$window" F12
+
+# Fullscreen without a window manager: the window covers the 1280 x 1024 screen, the 4:3 box
+# is 1280 x 960 between black bars, and F11 again brings back the window as it was.
+xdotool key --window "$window" F11
+sleep 0.5; geometry 1280 1024
+capture document 1280x960+0+32
+bars=$(convert "win_document.png" -crop 1280x32+0+0 +repage -format '%[fx:maxima]' info:)
+[ "$bars" = 0 ] || fail "the bar above the fullscreen box is not black"
+xdotool key --window "$window" F11
+sleep 0.5; geometry 720 540
 xdotool key --window "$window" Escape
 sleep 1.8; capture menu
 xdotool key --window "$window" Escape
