@@ -21,6 +21,11 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 }  // namespace
 
 SdlHost::SdlHost() {
+  // SDL's software renderer draws into the window's surface, which SDL would otherwise put on
+  // screen through an OpenGL texture: on a machine without a GPU that is a second software
+  // rasteriser per frame. X11 shared memory shows the surface directly. GPU renderers do not
+  // use the window surface, so the hint touches only the software path.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError(sdlError("cannot start SDL video"));
   SDL_Rect desktop{0, 0, 1280, 1024};
   SDL_GetDisplayUsableBounds(0, &desktop);
