@@ -69,17 +69,47 @@ void SdlHost::attach(Pc& pc) {
 
 void SdlHost::atRetrace(Pc& pc) {
   pollEvents(pc);
+  waitForWallClock(pc);
   // A key held at a screen that does not move costs what waiting costs.
   if (takeNewFrame(pc, shown_)) uploadPending_ = true;
-  // At most one present a display refresh, always of the newest frame: on a 60 Hz display one
-  // text frame in seven is left out, at an even rhythm. Virtual time does not wait for it.
-  const auto now = std::chrono::steady_clock::now();
-  if ((uploadPending_ || needsRedraw_) && !shown_.pixels.empty() && now >= nextPresentAt_) {
-    present(uploadPending_);
-    uploadPending_ = false;
-    nextPresentAt_ = std::max(nextPresentAt_ + refreshPeriod_, now + refreshPeriod_ / 2);
+  if (std::chrono::steady_clock::now() >= nextPresentAt_) presentIfWanted();
+}
+
+// Sleeps until the wall clock reaches this retrace. Every display refresh that passes meanwhile
+// shows the newest frame finished before it: the one of the retrace before. So presents keep
+// the display's rhythm, not the emulated display's: on a 60 Hz display one text frame in seven
+// is left out, at an even rhythm. Virtual time never waits for the display.
+void SdlHost::waitForWallClock(const Pc& pc) {
+  const auto retraceAt = wallStart_ + std::chrono::nanoseconds(pc.lastRetraceNs() - virtualStartNs_);
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= retraceAt) {
+      // Far behind (the window was dragged, the machine slept): the clock moves on instead of
+      // the program being rushed.
+      if (now - retraceAt > kMaxLag) wallStart_ += now - retraceAt;
+      return;
+    }
+    if (presentWanted() && nextPresentAt_ < retraceAt) {
+      std::this_thread::sleep_until(nextPresentAt_);
+      presentIfWanted();
+    } else {
+      std::this_thread::sleep_until(retraceAt);
+    }
   }
-  keepPace(pc);
+}
+
+bool SdlHost::presentWanted() const { return (uploadPending_ || needsRedraw_) && !shown_.pixels.empty(); }
+
+// Presents at most once a display refresh. With vsync honoured the present itself waits for the
+// refresh; the next one is asked for a period later, which lands between that refresh and the
+// next, so the intervals are whole periods either way. After a pause the rhythm starts afresh.
+void SdlHost::presentIfWanted() {
+  if (!presentWanted()) return;
+  const auto start = std::chrono::steady_clock::now();
+  present(uploadPending_);
+  uploadPending_ = false;
+  nextPresentAt_ += refreshPeriod_;
+  if (nextPresentAt_ < start) nextPresentAt_ = start + refreshPeriod_;
 }
 
 void SdlHost::pollEvents(Pc& pc) {
@@ -191,16 +221,6 @@ void SdlHost::preScaleAndDraw(const Presentation& p, const SDL_Rect& target) {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &target);
-}
-
-void SdlHost::keepPace(const Pc& pc) {
-  const auto virtualElapsed = std::chrono::nanoseconds(pc.lastRetraceNs() - virtualStartNs_);
-  const auto wallElapsed = std::chrono::steady_clock::now() - wallStart_;
-  if (virtualElapsed > wallElapsed) {
-    std::this_thread::sleep_for(virtualElapsed - wallElapsed);
-  } else if (wallElapsed - virtualElapsed > kMaxLag) {
-    wallStart_ += wallElapsed - virtualElapsed;
-  }
 }
 
 }  // namespace jub

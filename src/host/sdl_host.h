@@ -4,7 +4,9 @@
 // than the whole emulation), sends
 // key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
 // repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
-// wall clock, sleeping whenever the program runs ahead.
+// wall clock, sleeping whenever the program runs ahead. Presents follow the display's refresh
+// (vsync where honoured, and the wall clock besides), at most one a refresh, each of the newest
+// frame finished by then.
 // Keys are held as HeldKeys says: at least 40 ms down, and a release for every press sent.
 // Host keys, never sent to the PC: Alt+Enter and F11 toggle fullscreen; F12 toggles exact
 // pixels (whole-number scaling only, with bars); closing the window ends the program at once
@@ -55,7 +57,9 @@ class SdlHost : public Host {
   void toggleFullscreen();
   void present(bool newFrame);
   void preScaleAndDraw(const Presentation& p, const SDL_Rect& target);
-  void keepPace(const Pc& pc);
+  void waitForWallClock(const Pc& pc);
+  bool presentWanted() const;
+  void presentIfWanted();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
