@@ -120,14 +120,12 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
     case kCrtcIndex: crtc_.writeIndex(value); break;
     case kCrtcData:
-      crtc_.writeData(value);
-      scanout_.changed();
+      if (crtc_.writeData(value)) scanout_.changed();
       break;
     case kDacReadIndex: dac_.writeReadIndex(value); break;
     case kDacWriteIndex: dac_.writeWriteIndex(value); break;
     case kDacData:
-      dac_.writeData(value, raster_.lineAt(now_), dacAfterRender());
-      scanout_.changed();
+      if (dac_.writeData(value, raster_.lineAt(now_), dacAfterRender())) scanout_.changed();
       break;
     default: break;
   }

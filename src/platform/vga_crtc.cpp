@@ -14,15 +14,14 @@ constexpr std::array<std::uint8_t, VgaCrtc::kRegisterCount> kMode101Registers = 
 void VgaCrtc::setMode3() { regs_ = kMode3Registers; }
 void VgaCrtc::setMode101() { regs_ = kMode101Registers; }
 
-void VgaCrtc::writeData(std::uint8_t value) {
-  if (index_ >= kRegisterCount) return;
+bool VgaCrtc::writeData(std::uint8_t value) {
+  if (index_ >= kRegisterCount) return false;
   const bool protect = (regs_[0x11] & 0x80) != 0;
-  if (protect && index_ < 0x07) return;
-  if (protect && index_ == 0x07) {
-    regs_[0x07] = static_cast<std::uint8_t>((regs_[0x07] & ~0x10) | (value & 0x10));
-    return;
-  }
+  if (protect && index_ < 0x07) return false;
+  if (protect && index_ == 0x07) value = static_cast<std::uint8_t>((regs_[0x07] & ~0x10) | (value & 0x10));
+  const bool changed = regs_[index_] != value;
   regs_[index_] = value;
+  return changed;
 }
 
 std::uint16_t VgaCrtc::lineCompare() const {

@@ -23,7 +23,8 @@ class VgaCrtc {
 
   void writeIndex(std::uint8_t index) { index_ = index; }
   std::uint8_t readIndex() const { return index_; }
-  void writeData(std::uint8_t value);
+  // True when a register took a new value.
+  bool writeData(std::uint8_t value);
   std::uint8_t readData() const { return index_ < kRegisterCount ? regs_[index_] : 0xFF; }
 
   std::uint8_t reg(int index) const { return regs_[index]; }

@@ -14,12 +14,11 @@ void VgaDac::writeReadIndex(std::uint8_t index) {
   readMode_ = true;
 }
 
-void VgaDac::writeData(std::uint8_t value, int line, bool afterRender) {
+bool VgaDac::writeData(std::uint8_t value, int line, bool afterRender) {
   pending_[writeComponent_] = value & 0x3F;
-  if (++writeComponent_ < 3) return;
+  if (++writeComponent_ < 3) return false;
   writeComponent_ = 0;
-  setEntry(writeIndex_, pending_, line, afterRender);
-  ++writeIndex_;
+  return setEntry(writeIndex_++, pending_, line, afterRender);
 }
 
 std::uint8_t VgaDac::readData() {
@@ -31,19 +30,22 @@ std::uint8_t VgaDac::readData() {
   return value;
 }
 
-void VgaDac::setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender) {
+bool VgaDac::setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender) {
   std::uint8_t* entry = &entries_[index * 3];
+  std::uint8_t* start = &frameStart_[index * 3];
+  const auto differs = [rgb](const std::uint8_t* e) { return e[0] != rgb[0] || e[1] != rgb[1] || e[2] != rgb[2]; };
+  const bool changed = differs(entry) || (afterRender && differs(start));
   entry[0] = rgb[0];
   entry[1] = rgb[1];
   entry[2] = rgb[2];
   if (afterRender) {
-    std::uint8_t* start = &frameStart_[index * 3];
     start[0] = rgb[0];
     start[1] = rgb[1];
     start[2] = rgb[2];
-  } else {
+  } else if (changed) {  // a colour written as it stands changes no scan line
     log_.push_back({line, index, rgb[0], rgb[1], rgb[2]});
   }
+  return changed;
 }
 
 void VgaDac::loadTextColours(int line, bool afterRender) {

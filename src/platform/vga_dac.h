@@ -30,7 +30,8 @@ class VgaDac {
   std::uint8_t readState() const { return readMode_ ? 0x03 : 0x00; }
   // line: the scan line being drawn; afterRender: the current frame has already been handed
   // out (the beam is past the start of vertical retrace), so the change belongs to the next one.
-  void writeData(std::uint8_t value, int line, bool afterRender);
+  // True when the write completed an entry and gave it a new colour.
+  bool writeData(std::uint8_t value, int line, bool afterRender);
   std::uint8_t readData();
 
   // BIOS mode 3: entries 0 to 3Fh receive the EGA colours, each primary bit 2Ah, each
@@ -44,7 +45,7 @@ class VgaDac {
   void beginFrame();
 
  private:
-  void setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender);
+  bool setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender);
 
   std::array<std::uint8_t, 768> entries_{};
   std::array<std::uint8_t, 768> frameStart_{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "host/script_host.h"
@@ -203,6 +204,76 @@ TEST(FrameTest, FrameChangesOnlyWhenSomethingWasWritten) {
     spin(pc, seconds(0.01));
   }
   for (const testing::Retrace& r : probe.retraces()) EXPECT_FALSE(r.changed);
+}
+
+// A scrolling viewer writes its start address and preset row scan every frame, and a fade
+// writes the whole palette; at a screen that stands still those writes repeat the values the
+// registers hold, and a window host must not draw the frame again for them.
+TEST(FrameTest, RegisterWritesChangeTheFrameOnlyWithNewValues) {
+  const auto crtc = [](std::uint8_t index, std::uint8_t value) {
+    return [=](Pc& pc) {
+      pc.out(kCrtcIndex, index);
+      pc.out(kCrtcData, value);
+    };
+  };
+  const auto dac = [](std::uint8_t index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return [=](Pc& pc) {
+      pc.out(kDacWriteIndex, index);
+      pc.out(kDacData, r);
+      pc.out(kDacData, g);
+      pc.out(kDacData, b);
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(Pc&)> write;
+    bool changes;
+  } cases[] = {
+      {"start address low as it stands", crtc(kCrtcStartLow, 0), false},
+      {"start address low moved", crtc(kCrtcStartLow, 80), true},
+      {"preset row scan as it stands", crtc(kCrtcPresetRowScan, 0), false},
+      {"preset row scan moved", crtc(kCrtcPresetRowScan, 3), true},
+      {"cursor start as it stands (off)", crtc(0x0A, 0x20), false},
+      {"cursor switched on, lines 0Dh to 0Eh",
+       [&](Pc& pc) {
+         crtc(0x0B, 0x0E)(pc);
+         crtc(0x0A, 0x0D)(pc);
+       },
+       true},
+      {"DAC entry 1 as it stands", dac(1, 0, 0, 0x2A), false},
+      {"DAC entry 1 in another blue", dac(1, 0, 0, 0x2B), true},
+      {"DAC entry 1 in another red, blue unchanged", dac(1, 1, 0, 0x2A), true},
+  };
+  for (const auto& c : cases) {
+    testing::ProbeHost probe;  // keeps every frame, as a window host that draws every change would
+    probe.keepFrames();
+    Pc pc({}, probe);
+    pc.setVideoMode(3);
+    pc.setCursorShape(0x20, 0);
+    pc.poke(0xB800, 1, 0x10);  // a cell on blue, so that DAC entry 1 is on screen
+    spin(pc, seconds(0.1));
+    const Frame before = probe.frames().back();
+    probe.clearRecords();
+    c.write(pc);
+    spin(pc, seconds(0.6));  // the cursor's blink, 8 frames on and 8 off, twice over
+    // Every new picture is reported. A latched register shows from the frame after the next,
+    // so the first two retraces may report a change early; later ones report only new pictures.
+    const auto& retraces = probe.retraces();
+    const auto& frames = probe.frames();
+    ASSERT_GE(retraces.size(), 3u);
+    EXPECT_EQ(retraces[0].changed || retraces[1].changed, c.changes) << c.what;
+    bool differed = false;
+    for (std::size_t i = 0; i < retraces.size(); ++i) {
+      const bool differs = frames[i] != (i == 0 ? before : frames[i - 1]);
+      differed = differed || frames[i] != before;
+      if (differs) {
+        EXPECT_TRUE(retraces[i].changed) << c.what << ": a new picture unreported at retrace " << i;
+      } else if (i >= 2) {
+        EXPECT_FALSE(retraces[i].changed) << c.what << ", retrace " << i;
+      }
+    }
+    EXPECT_EQ(differed, c.changes) << c.what;
+  }
 }
 
 }  // namespace
