@@ -11,8 +11,14 @@ constexpr int kMaxPreScale = 8;
 }
 
 bool takeNewFrame(Pc& pc, Frame& shown) {
-  if (!pc.frameChanged() || pc.frame() == shown) return false;
-  shown = pc.frame();
+  if (!pc.frameChanged()) return false;
+  const Frame& frame = pc.frame();
+  if (frame.serial == shown.serial) return false;  // drawn again, to the same pixels
+  if (frame == shown) {
+    shown.serial = frame.serial;
+    return false;
+  }
+  shown = frame;
   return true;
 }
 

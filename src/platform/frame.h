@@ -11,9 +11,13 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  // Which drawing this is, unique in the process; a frame drawn again to the same pixels keeps
+  // it, so a host holding a frame with this serial knows it has these pixels. 0: none.
+  std::uint64_t serial = 0;
 
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  bool operator==(const Frame&) const = default;
+  // The picture alone: the serial is not compared.
+  bool operator==(const Frame& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
 };
 
 // 6-bit DAC component to 8 bits: 0 stays 0, 63 becomes 255.

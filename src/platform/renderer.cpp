@@ -76,6 +76,14 @@ struct NineDots {
 };
 const NineDots kNineDots;
 
+bool anyMarked(std::span<const std::uint64_t> marks, int firstCell, int count, int cellMask) {
+  for (int i = 0; i < count; ++i) {
+    const int cell = (firstCell + i) & cellMask;
+    if (marks[static_cast<std::size_t>(cell) / 64] >> (cell % 64) & 1) return true;
+  }
+  return false;
+}
+
 void ensureSize(Frame& out, int width, int height) {
   out.width = width;
   out.height = height;
@@ -91,6 +99,9 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   ensureSize(out, 720, 400);
   LinePalette palette(dac);
   RenderDependencies used;
+  const bool redrawOnly = !s.redrawCells.empty();
+  if (redrawOnly) used.pixelsChanged = false;
+  std::array<std::uint32_t, 16 * 720> redrawn;  // the lines of one run, to be compared
 
   // Text memory as the beam meets it: the frame's starting contents with each write applied
   // from the line after the one during which it was made.
@@ -136,6 +147,22 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
     int rowAddress;
     int scan;
     position(line, rowAddress, scan);
+    // The lines that follow on in the same row, up to the next change of a colour or a cell,
+    // are drawn together, cell by cell.
+    const int nextPaletteLine = palette.pendingLine(kNever);
+    const int nextWriteLine = nextWrite < s.writes.size() ? s.writes[nextWrite].line : kNever;
+    const int limit = std::min({400, nextPaletteLine + 1, nextWriteLine + 1});
+    int run = 1;
+    for (int r, sc; line + run < limit && run < 16; ++run) {
+      position(line + run, r, sc);
+      if (r != rowAddress || sc != scan + run) break;
+    }
+    if (redrawOnly && !anyMarked(s.redrawCells, rowAddress, kCellsPerRow, kAddressMask)) {
+      if (cellsChanged) cellsRow = -1;  // the cells looked up no longer hold
+      line += run;
+      continue;
+    }
+
     if (cellsChanged || rowAddress != cellsRow || palette.version() != cellsVersion) {
       cellsRow = rowAddress;
       cellsVersion = palette.version();
@@ -154,19 +181,9 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       }
     }
 
-    // The lines that follow on in the same row, up to the next change of a colour or a cell,
-    // are drawn together, cell by cell.
-    const int nextPaletteLine = palette.pendingLine(kNever);
-    const int nextWriteLine = nextWrite < s.writes.size() ? s.writes[nextWrite].line : kNever;
-    const int limit = std::min({400, nextPaletteLine + 1, nextWriteLine + 1});
-    int run = 1;
-    for (int r, sc; line + run < limit; ++run) {
-      position(line + run, r, sc);
-      if (r != rowAddress || sc != scan + run) break;
-    }
-
     const int cursorCol = s.cursorEnabled ? ((cursorAt - rowAddress) & kAddressMask) : kNever;
-    std::uint32_t* const rowPixels = out.pixels.data() + static_cast<std::size_t>(line) * 720;
+    std::uint32_t* const framePixels = out.pixels.data() + static_cast<std::size_t>(line) * 720;
+    std::uint32_t* const rowPixels = redrawOnly ? redrawn.data() : framePixels;
     for (int col = 0; col < kCellsPerRow; ++col) {
       const Cell& c = cells[col];
       std::uint32_t* px = rowPixels + col * 9;
@@ -177,6 +194,13 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
           if (s.cursorPhaseOn) bits = 0x1FF;
         }
         putNineDots(px, bits, c.fg, c.bg);
+      }
+    }
+    if (redrawOnly) {
+      const std::size_t count = static_cast<std::size_t>(run) * 720;
+      if (!std::equal(redrawn.begin(), redrawn.begin() + count, framePixels)) {
+        std::copy_n(redrawn.begin(), count, framePixels);
+        used.pixelsChanged = true;
       }
     }
     line += run;

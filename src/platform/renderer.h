@@ -37,6 +37,10 @@ struct TextScanout {
   int cursorEnd = 0;
   bool cursorPhaseOn = true;
   bool blinkPhaseOn = true;
+  // When not empty: one bit a cell (cell n is bit n % 64 of word n / 64). Only the scan lines
+  // that show a marked cell are drawn; the others stand in the frame as it was last drawn,
+  // which the caller vouches for (same registers, colours and phases, other cells unwritten).
+  std::span<const std::uint64_t> redrawCells;
 };
 
 // What the frame depended on besides memory and registers: when neither is true, the next
@@ -44,6 +48,7 @@ struct TextScanout {
 struct RenderDependencies {
   bool blinkingCell = false;
   bool cursor = false;
+  bool pixelsChanged = true;  // with redrawCells: whether any line drawn came out different
 };
 
 RenderDependencies renderText(const TextScanout& scanout, const VgaDac& dac, Frame& out);

@@ -1,12 +1,17 @@
 #include "platform/scanout.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace jub {
 
 namespace {
 bool blinkPhaseOn(std::uint64_t frames) { return (frames / 16) % 2 == 0; }   // 16 frames on, 16 off
 bool cursorPhaseOn(std::uint64_t frames) { return (frames / 8) % 2 == 0; }   // 8 on, 8 off
+std::uint64_t newFrameSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
 }  // namespace
 
 void Scanout::restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory) {
@@ -15,31 +20,37 @@ void Scanout::restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uin
   textWrites_.clear();
   latchedStart_ = crtc.startAddress();
   topOfFrame(crtc);
-  ++generation_;
+  changed();
 }
 
 void Scanout::topOfFrame(const VgaCrtc& crtc) {
   const std::uint8_t prs = crtc.presetRowScan();
   const std::uint16_t lc = crtc.lineCompare();
-  if (prs != latchedPresetRowScan_ || lc != latchedLineCompare_) ++generation_;
+  if (prs != latchedPresetRowScan_ || lc != latchedLineCompare_) changed();
   latchedPresetRowScan_ = prs;
   latchedLineCompare_ = lc;
 }
 
 void Scanout::afterRetrace(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory) {
-  if (!dac.changesThisFrame().empty()) ++generation_;
+  if (!dac.changesThisFrame().empty()) changed();
   dac.beginFrame();
   if (!textWrites_.empty()) {  // the next frame shows them from its top: it differs from this one
     ++generation_;
     std::copy(textMemory.begin(), textMemory.end(), textAtFrameStart_.begin());
     textWrites_.clear();
   }
-  if (crtc.startAddress() != latchedStart_) ++generation_;
+  if (crtc.startAddress() != latchedStart_) changed();
   latchedStart_ = crtc.startAddress();
+}
+
+void Scanout::markWritten(std::size_t offset, std::size_t count) {
+  for (std::size_t cell = offset / 2; cell <= (offset + count - 1) / 2; ++cell) writtenCells_[cell / 64] |= 1ull << (cell % 64);
 }
 
 void Scanout::textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameOut) {
   ++generation_;
+  if (bytes.empty()) return;
+  markWritten(offset, bytes.size());
   if (frameOut) {  // the next frame begins with them
     std::copy(bytes.begin(), bytes.end(), textAtFrameStart_.begin() + static_cast<std::ptrdiff_t>(offset));
     return;
@@ -51,6 +62,11 @@ void Scanout::textWritten(std::size_t offset, std::span<const std::uint8_t> byte
 
 const Frame& Scanout::frame(const Display& d) {
   if (frameReady_) return frame_;
+  // Only text written since the last drawing, with the same blink and cursor phases where it
+  // used them: the lines that show no written cell stand as they are.
+  const bool onlyTextWritten = !otherChange_ && d.text && rendered_.text &&
+                               (!rendered_.used.blinkingCell || rendered_.blinkPhaseOn == blinkPhaseOn(d.retraceCount)) &&
+                               (!rendered_.used.cursor || rendered_.cursorPhaseOn == cursorPhaseOn(d.retraceCount));
   rendered_.generation = generation_;
   rendered_.blinkPhaseOn = blinkPhaseOn(d.retraceCount);
   rendered_.cursorPhaseOn = cursorPhaseOn(d.retraceCount);
@@ -67,11 +83,25 @@ const Frame& Scanout::frame(const Display& d) {
     s.cursorEnd = d.crtc.cursorEnd();
     s.cursorPhaseOn = rendered_.cursorPhaseOn;
     s.blinkPhaseOn = rendered_.blinkPhaseOn;
-    rendered_.used = renderText(s, d.dac, frame_);
+    if (onlyTextWritten) s.redrawCells = writtenCells_;
+    const RenderDependencies used = renderText(s, d.dac, frame_);
+    if (onlyTextWritten) {  // lines left standing keep what they used
+      rendered_.used.blinkingCell = rendered_.used.blinkingCell || used.blinkingCell;
+      rendered_.used.cursor = rendered_.used.cursor || used.cursor;
+    } else {
+      rendered_.used = used;
+    }
+    if (used.pixelsChanged) frame_.serial = newFrameSerial();
   } else {
     renderGraphics(d.pixels, d.dac, frame_);
     rendered_.used = {};
+    frame_.serial = newFrameSerial();
   }
+  rendered_.text = d.text;
+  otherChange_ = false;
+  // Cells written during this frame show from the next frame's top: they differ there again.
+  writtenCells_.fill(0);
+  for (const TextWrite& w : textWrites_) markWritten(w.offset, 1);
   frameReady_ = true;
   return frame_;
 }

@@ -7,6 +7,9 @@
 //   The change count: every write that can alter a picture advances it, so a host can tell
 //   whether the next frame may differ from the one it last took (blink and cursor phases in
 //   use count too).
+//   When only text was written since the last frame was drawn, only the scan lines that show
+//   written cells are drawn again: a still document whose status bar is written again at every
+//   pass costs sixteen lines a frame, not four hundred.
 #pragma once
 
 #include <array>
@@ -39,7 +42,10 @@ class Scanout {
   // has already been handed out (the beam is past the start of vertical retrace).
   void textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameOut);
   // Anything else that can change a picture: display memory, a CRTC or DAC register.
-  void changed() { ++generation_; }
+  void changed() {
+    ++generation_;
+    otherChange_ = true;
+  }
 
   struct Display {
     bool text;                                 // mode 3, else mode 101h
@@ -63,12 +69,18 @@ class Scanout {
   std::uint8_t latchedPresetRowScan_ = 0;
   std::uint16_t latchedLineCompare_ = 0x3FF;
 
+  void markWritten(std::size_t offset, std::size_t count);
+
   std::uint64_t generation_ = 1;
+  // Cells written since the frame was last drawn, and whether anything else changed since.
+  std::array<std::uint64_t, kTextMemoryBytes / 2 / 64> writtenCells_{};
+  bool otherChange_ = true;
   Frame frame_;
   bool frameReady_ = false;
   struct Rendered {
     std::uint64_t generation = 0;
     RenderDependencies used;
+    bool text = false;
     bool blinkPhaseOn = false;
     bool cursorPhaseOn = false;
   } rendered_;

@@ -1,0 +1,112 @@
+// Drawing again only the scan lines that show written cells must give the frame a full drawing
+// gives, whatever the layout: a split showing row 0 a second time, a start address that wraps
+// at 16 K cells, writes made while the beam was drawing, the cursor and blinking cells.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/renderer.h"
+#include "platform/vga_dac.h"
+
+namespace jub {
+namespace {
+
+struct Screen {
+  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(32 * 1024);
+  std::vector<TextWrite> writes;
+  TextScanout scanout() const {
+    TextScanout s;
+    s.memory = memory;
+    s.writes = writes;
+    return s;
+  }
+};
+
+Screen patterned() {
+  Screen screen;
+  for (std::size_t cell = 0; cell < screen.memory.size() / 2; ++cell) {
+    screen.memory[cell * 2] = static_cast<std::uint8_t>('A' + cell % 26);
+    screen.memory[cell * 2 + 1] = static_cast<std::uint8_t>(cell / 80 % 7 + 1 + (cell / 80 % 5) * 16);
+  }
+  return screen;
+}
+
+struct Layout {
+  std::uint16_t startAddress = 0;
+  std::uint8_t presetRowScan = 0;
+  std::uint16_t lineCompare = 0x3FF;
+  bool cursor = false;
+  std::uint16_t cursorLocation = 0;
+};
+
+TextScanout laidOut(const Screen& screen, const Layout& l) {
+  TextScanout s = screen.scanout();
+  s.startAddress = l.startAddress;
+  s.presetRowScan = l.presetRowScan;
+  s.lineCompare = l.lineCompare;
+  s.cursorEnabled = l.cursor;
+  s.cursorLocation = l.cursorLocation;
+  s.cursorStart = 13;
+  s.cursorEnd = 14;
+  return s;
+}
+
+TEST(RendererTest, DrawingOnlyWrittenCellsAgainGivesTheFullFrame) {
+  VgaDac dac;
+  dac.loadTextColours(0, true);
+  dac.beginFrame();
+  const Layout plain{.startAddress = 80};
+  const Layout split{.startAddress = 80, .presetRowScan = 5, .lineCompare = 383};  // row 0 below line 383
+  const Layout top{.lineCompare = 383};  // row 0 at the top and again below line 383
+  const Layout wrapping{.startAddress = 0x3FF0, .presetRowScan = 9};
+  const Layout cursor{.startAddress = 80, .cursor = true, .cursorLocation = 80 + 3 * 80 + 7};
+  const struct {
+    const char* what;
+    Layout layout;
+    std::function<void(Screen&)> change;  // what is written between the two frames
+    std::vector<int> cellsMarked;
+    bool pixelsChange;
+  } cases[] = {
+      {"a status bar cell under the split", split, [](Screen& s) { s.memory[2 * 10] = '7'; }, {10}, true},
+      {"a cell shown above and below the split", split,
+       [](Screen& s) { s.memory[2 * 90 + 1] = 0x4E; }, {90}, true},
+      {"the last cell of a row", plain, [](Screen& s) { s.memory[2 * 159] = 'z'; }, {159}, true},
+      {"a cell across the 16 K wrap", wrapping, [](Screen& s) { s.memory[2 * 5] = '#'; }, {5}, true},
+      {"a cell at the end of memory", wrapping, [](Screen& s) { s.memory[2 * 0x3FFF] = '#'; }, {0x3FFF}, true},
+      {"writes while the beam drew", plain,
+       [](Screen& s) {
+         // Cell 400 is drawn on lines 64 to 79; cell 1200 is not on screen by line 399.
+         s.writes = {{70, 2 * 400, 'x'}, {70, 2 * 400 + 1, 0x1F}, {74, 2 * 400, 'y'}, {399, 2 * 1200, '!'}};
+       },
+       {400, 1200}, true},
+      {"a write while the beam drew to a row shown again below the split", top,
+       [](Screen& s) { s.writes = {{200, 2 * 5, '#'}}; }, {5}, true},
+      {"the cell under the cursor", cursor, [](Screen& s) { s.memory[2 * (80 + 3 * 80 + 7)] = '_'; },
+       {80 + 3 * 80 + 7}, true},
+      {"a blinking cell written", plain, [](Screen& s) { s.memory[2 * 170 + 1] = 0x9C; }, {170}, true},
+      {"a cell written as it stood", plain, [](Screen&) {}, {170}, false},
+      {"a cell that is not on screen", plain, [](Screen& s) { s.memory[2 * 9000] = '?'; }, {9000}, false},
+  };
+  for (const auto& c : cases) {
+    Screen before = patterned();
+    Frame frame;
+    renderText(laidOut(before, c.layout), dac, frame);
+    Screen after = before;
+    c.change(after);
+    Frame full;
+    renderText(laidOut(after, c.layout), dac, full);
+
+    std::array<std::uint64_t, 256> marks{};
+    for (int cell : c.cellsMarked) marks[static_cast<std::size_t>(cell) / 64] |= 1ull << (cell % 64);
+    TextScanout again = laidOut(after, c.layout);
+    again.redrawCells = marks;
+    const RenderDependencies used = renderText(again, dac, frame);
+    EXPECT_TRUE(frame == full) << c.what;
+    EXPECT_EQ(used.pixelsChanged, c.pixelsChange) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace jub
