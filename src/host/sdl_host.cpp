@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "host/nearest_scale.h"
 #include "host/presentation.h"
 #include "host/window_manager.h"
 #include "platform/errors.h"
@@ -21,10 +22,10 @@ std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_G
 }  // namespace
 
 SdlHost::SdlHost() {
-  // SDL's software renderer draws into the window's surface, which SDL would otherwise put on
-  // screen through an OpenGL texture: on a machine without a GPU that is a second software
-  // rasteriser per frame. X11 shared memory shows the surface directly. GPU renderers do not
-  // use the window surface, so the hint touches only the software path.
+  // Without a GPU renderer the frame is drawn into the window's surface, which SDL would
+  // otherwise put on screen through an OpenGL texture: on a machine without a GPU that is a
+  // second software rasteriser per frame. X11 shared memory shows the surface directly. GPU
+  // renderers do not use the window surface, so the hint touches only that path.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw SdlError(sdlError("cannot start SDL video"));
   SDL_Rect desktop{0, 0, 1280, 1024};
@@ -48,7 +49,12 @@ SdlHost::SdlHost() {
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
   SDL_RendererInfo info{};
-  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    // SDL's software renderer would copy the frame into a texture, clear the whole window and
+    // stretch pixel by pixel: drawing straight into the window's surface costs a third of it.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   SDL_DisplayMode mode{};
   const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   refreshPeriod_ = std::chrono::nanoseconds(1'000'000'000 / hz);
@@ -57,7 +63,7 @@ SdlHost::SdlHost() {
 SdlHost::~SdlHost() {
   if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
   if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
-  SDL_DestroyRenderer(renderer_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -174,6 +180,47 @@ void SdlHost::toggleFullscreen() {
 }
 
 void SdlHost::present(bool newFrame) {
+  if (renderer_ == nullptr) {
+    drawIntoSurface();
+  } else {
+    drawWithRenderer(newFrame);
+    SDL_RenderPresent(renderer_);
+  }
+  ++presents_;
+  if (onPresent_) onPresent_();
+  needsRedraw_ = false;
+}
+
+// No GPU: nearest pixels straight into the window's surface. The bars are cleared only when
+// the box moves or the window was exposed; then only the box is sent to the screen.
+void SdlHost::drawIntoSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) throw SdlError(sdlError("cannot draw into the window"));
+  const Presentation p = presentationFor(surface->w, surface->h, shown_.width, shown_.height, wholeNumbersOnly_);
+  const SDL_Rect box{p.x, p.y, p.width, p.height};
+  const bool whole = needsRedraw_ || surface != surface_ || !SDL_RectEquals(&box, &surfaceBox_);
+  surface_ = surface;
+  surfaceBox_ = box;
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) throw SdlError(sdlError("cannot draw into the window"));
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    const std::size_t pitch = static_cast<std::size_t>(surface->pitch) / 4;
+    scaleNearest(shown_, pixels + static_cast<std::size_t>(box.y) * pitch + box.x, pitch, box.w, box.h);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  } else {  // another layout of pixels: SDL converts as it stretches
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(shown_.pixels.data()), shown_.width,
+                                                            shown_.height, 32, shown_.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (frame == nullptr) throw SdlError(sdlError("cannot draw into the window"));
+    SDL_BlitScaled(frame, nullptr, surface, const_cast<SDL_Rect*>(&box));
+    SDL_FreeSurface(frame);
+  }
+  const int shown = whole ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &box, 1);
+  if (shown != 0) throw SdlError(sdlError("cannot draw into the window"));
+}
+
+void SdlHost::drawWithRenderer(bool newFrame) {
   const Frame& frame = shown_;
   if (frame.width != frameWidth_ || frame.height != frameHeight_ || frameTexture_ == nullptr) {
     if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
@@ -191,17 +238,7 @@ void SdlHost::present(bool newFrame) {
   const Presentation p = presentationFor(outW, outH, frameWidth_, frameHeight_, wholeNumbersOnly_);
   const SDL_Rect target{p.x, p.y, p.width, p.height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (softwareRenderer_) {
-    // Smooth scaling on the CPU costs more than the whole emulation: nearest pixels, one pass.
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &target);
-  } else {
-    preScaleAndDraw(p, target);
-  }
-  SDL_RenderPresent(renderer_);
-  ++presents_;
-  if (onPresent_) onPresent_();
-  needsRedraw_ = false;
+  preScaleAndDraw(p, target);
 }
 
 // On the GPU: the frame enlarged by whole factors with nearest texels into a render target,

@@ -1,7 +1,7 @@
 // The reader's window: SDL2. It shows each finished frame at 4:3 (presentationFor: a whole-
-// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars; with SDL's
-// software renderer one pass of nearest pixels, as smooth scaling on the CPU would cost more
-// than the whole emulation), sends
+// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars; where SDL
+// has no GPU renderer, one pass of nearest pixels straight into the window's surface, as
+// smooth scaling on the CPU would cost more than the whole emulation), sends
 // key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
 // repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
 // wall clock, sleeping whenever the program runs ahead. Presents follow the display's refresh
@@ -56,13 +56,17 @@ class SdlHost : public Host {
   void pollEvents(Pc& pc);
   void toggleFullscreen();
   void present(bool newFrame);
+  void drawIntoSurface();
+  void drawWithRenderer(bool newFrame);
   void preScaleAndDraw(const Presentation& p, const SDL_Rect& target);
   void waitForWallClock(const Pc& pc);
   bool presentWanted() const;
   void presentIfWanted();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;     // none: SDL has no GPU renderer, see drawIntoSurface
+  SDL_Surface* surface_ = nullptr;       // the window's surface as last drawn into
+  SDL_Rect surfaceBox_{};
   SDL_Texture* frameTexture_ = nullptr;   // the emulated display, one texel a dot
   SDL_Texture* scaledTexture_ = nullptr;  // the same at an integer scale
   int frameWidth_ = 0, frameHeight_ = 0;
@@ -71,7 +75,6 @@ class SdlHost : public Host {
   bool fullscreen_ = false;
   SDL_Rect windowed_{};  // where the window was before fullscreen, when no window manager runs
   bool wholeNumbersOnly_ = false;
-  bool softwareRenderer_ = false;  // no GPU: one nearest pass, no smooth scaling
   bool needsRedraw_ = true;
   Frame shown_;  // the newest frame: on screen, or to be presented at the next refresh
   bool uploadPending_ = false;
