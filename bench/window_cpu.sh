@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The window's CPU under Xvfb, as shares of one core over 10 s each, with SDL's software
 # renderer and with OpenGL: jub waiting on the main menu, holding Down through a long
-# document, holding Down at a document's end; and, in the same run and at the same window
-# size, a PC emulator (Debian's dosbox) on two small DOS programs that this script assembles
-# with nasm: one that busy-waits on the retrace as a menu does, one that scrolls text by the
-# start address and the preset row scan as a document does.
+# document, holding Down at the document's end and on a menu's last entry; and, in the same
+# run and at the same window size, a PC emulator (Debian's dosbox) on two small DOS programs
+# that this script assembles with nasm: one that busy-waits on the retrace as a menu does, one
+# that scrolls text by the start address and the preset row scan as a document does.
 # usage: bench/window_cpu.sh [BUILD_DIR]   (default build/release; needs dosbox, nasm, xdotool)
 set -euo pipefail
 [ -n "${JUB_XVFB:-}" ] || exec "$(dirname "$0")/../scripts/with-xvfb" "$0" "$@"
@@ -45,6 +45,11 @@ for renderer in software opengl; do
   sleep 6   # its end is reached by now
   echo "$renderer, ${width} x ${height}: jub holding Down at the document's end  $(share "$jub")"
   xdotool keyup --window "$w" Down
+  keys "$w" Escape; sleep 2
+  xdotool keydown --window "$w" Down
+  sleep 3   # the menu's last entry is reached by now
+  echo "$renderer, ${width} x ${height}: jub holding Down on a menu's last entry  $(share "$jub")"
+  xdotool keyup --window "$w" Down
   kill "$jub"; wait "$jub" 2>/dev/null || true
 
   # dosbox on the two DOS programs.
@@ -66,9 +71,10 @@ pcspeaker=false
 [cpu]
 cycles=auto
 CONF
-    SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -c "mount c $work" -c "c:" -c "${program^^}.COM" > /dev/null 2>&1 &
+    SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -c "mount c $work" -c "c:" -c "${program^^}.COM" > "$work/dosbox-$program.log" 2>&1 &
     box=$!; pids+=("$box")
     sleep 4
+    kill -0 "$box" 2>/dev/null || { echo "dosbox ended early: $(tail -3 "$work/dosbox-$program.log")" >&2; exit 1; }
     echo "$renderer, ${width} x ${height}: dosbox running $program.com              $(share "$box")"
     kill "$box"; wait "$box" 2>/dev/null || true
   done

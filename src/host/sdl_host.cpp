@@ -19,6 +19,25 @@ namespace {
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// Whether SDL's renderer draws with no GPU: its own software renderer, or OpenGL carried out
+// by a software rasteriser (Mesa's llvmpipe or softpipe, as on a machine or virtual machine
+// without a graphics driver). Asked of OpenGL itself, as SDL names both kinds "opengl".
+bool drawsWithoutGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) return true;
+  const std::string name = info.name != nullptr ? info.name : "";
+  if (name.rfind("opengl", 0) != 0) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* rasteriser = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  if (rasteriser == nullptr) return false;
+  const std::string r = reinterpret_cast<const char*>(rasteriser);
+  return r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+         r.find("Software Rasterizer") != std::string::npos;
+}
 }  // namespace
 
 SdlHost::SdlHost() {
@@ -48,10 +67,14 @@ SdlHost::SdlHost() {
     throw SdlError(sdlError("cannot draw into the window"));
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-    // SDL's software renderer would copy the frame into a texture, clear the whole window and
-    // stretch pixel by pixel: drawing straight into the window's surface costs a third of it.
+  // With no GPU, scaling "on the GPU" is a software rasteriser's work, and SDL's software
+  // renderer copies the frame into a texture, clears the whole window and stretches pixel by
+  // pixel: drawing straight into the window's surface costs a tenth and a half of those
+  // (holding Down, 1150 x 862: 9 % of a core against 120 to 150 % for OpenGL on llvmpipe).
+  // An OpenGL renderer asked for by name (SDL_RENDER_DRIVER) is used as it is.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool openGlAskedFor = asked != nullptr && std::string(asked).rfind("opengl", 0) == 0;
+  if (drawsWithoutGpu(renderer_) && !openGlAskedFor) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }

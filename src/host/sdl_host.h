@@ -1,7 +1,8 @@
 // The reader's window: SDL2. It shows each finished frame at 4:3 (presentationFor: a whole-
-// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars; where SDL
-// has no GPU renderer, one pass of nearest pixels straight into the window's surface, as
-// smooth scaling on the CPU would cost more than the whole emulation), sends
+// number pre-scale with nearest pixels on the GPU, then smooth to fit, black bars; with no
+// GPU (SDL's software renderer, or OpenGL on a software rasteriser unless SDL_RENDER_DRIVER
+// asks for it) one pass of nearest pixels straight into the window's surface, as smooth
+// scaling on the CPU would cost more than the whole emulation), sends
 // key presses and releases to the emulated keyboard as set-1 scan codes (the host's own key
 // repeat is ignored: the emulated keyboard repeats by itself), and holds virtual time to the
 // wall clock, sleeping whenever the program runs ahead. Presents follow the display's refresh
