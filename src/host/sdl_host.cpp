@@ -69,7 +69,7 @@ SdlHost::SdlHost() {
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // With no GPU, scaling "on the GPU" is a software rasteriser's work, and SDL's software
   // renderer copies the frame into a texture, clears the whole window and stretches pixel by
-  // pixel: drawing straight into the window's surface costs a tenth and a half of those
+  // pixel: drawing straight into the window's surface costs far less
   // (holding Down, 1150 x 862: 9 % of a core against 120 to 150 % for OpenGL on llvmpipe).
   // An OpenGL renderer asked for by name (SDL_RENDER_DRIVER) is used as it is.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
