@@ -129,16 +129,22 @@ void SdlHost::waitForWallClock(const Pc& pc) {
 
 bool SdlHost::presentWanted() const { return (uploadPending_ || needsRedraw_) && !shown_.pixels.empty(); }
 
-// Presents at most once a display refresh. With vsync honoured the present itself waits for the
-// refresh; the next one is asked for a period later, which lands between that refresh and the
-// next, so the intervals are whole periods either way. After a pause the rhythm starts afresh.
+// Presents at most once a display refresh, a period apart by the wall clock. With vsync
+// honoured the present itself returns at a refresh; the next one is then asked for no sooner
+// than half a period after it, so it waits for the following refresh even when the period
+// the display reports (whole hertz) is a little off. The intervals are whole periods either
+// way. After a pause the rhythm starts afresh.
 void SdlHost::presentIfWanted() {
   if (!presentWanted()) return;
   const auto start = std::chrono::steady_clock::now();
   present(uploadPending_);
   uploadPending_ = false;
-  nextPresentAt_ += refreshPeriod_;
-  if (nextPresentAt_ < start) nextPresentAt_ = start + refreshPeriod_;
+  const auto returned = std::chrono::steady_clock::now();
+  if (nextPresentAt_ + refreshPeriod_ < start) {
+    nextPresentAt_ = returned + refreshPeriod_;
+  } else {
+    nextPresentAt_ = std::max(nextPresentAt_ + refreshPeriod_, returned + refreshPeriod_ / 2);
+  }
 }
 
 void SdlHost::pollEvents(Pc& pc) {
