@@ -274,6 +274,15 @@ void SdlHost::drawWithRenderer(bool newFrame) {
 // then smoothly into the box.
 void SdlHost::preScaleAndDraw(const Presentation& p, const SDL_Rect& target) {
   const int kx = p.preScaleX, ky = p.preScaleY;
+  // Where one of the two passes would copy pixels as they are, it is left out: a box of whole
+  // multiples (exact pixels) takes the frame with nearest texels, a pre-scale of 1 smoothly.
+  const bool wholeMultiple = p.width == frameWidth_ * kx && p.height == frameHeight_ * ky;
+  if (wholeMultiple || (kx == 1 && ky == 1)) {
+    SDL_SetTextureScaleMode(frameTexture_, wholeMultiple ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, frameTexture_, nullptr, &target);
+    return;
+  }
   if (scaledTexture_ == nullptr || scaledWidth_ != frameWidth_ * kx || scaledHeight_ != frameHeight_ * ky) {
     if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
     scaledWidth_ = frameWidth_ * kx;
@@ -282,6 +291,7 @@ void SdlHost::preScaleAndDraw(const Presentation& p, const SDL_Rect& target) {
     if (scaledTexture_ == nullptr) throw SdlError(sdlError("cannot make a texture"));
     SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
   }
+  SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
   SDL_SetRenderTarget(renderer_, scaledTexture_);
   SDL_RenderCopy(renderer_, frameTexture_, nullptr, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);

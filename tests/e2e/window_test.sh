@@ -20,6 +20,7 @@ wait 2.5
 shot head_title.png
 tap Space
 wait 2.5
+shot head_issue.png
 tap Enter
 wait 2.8
 shot head_document.png
@@ -37,13 +38,15 @@ trap cleanup EXIT
 reader=$!
 window=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1) || fail "no window appeared"
 
-exact() {  # NAME WIDTH HEIGHT X Y: the window's box at 1:1 equals the headless frame exactly
+exact() {  # NAME WIDTH HEIGHT X Y [FACTOR]: the window's box equals the headless frame, each
+           # of its pixels FACTOR x FACTOR (default 1) times, exactly
+  local k=${6:-1} differing
   import -window "$window" "win_exact_$1.png"
   convert "win_exact_$1.png" -crop "$2x$3+$4+$5" +repage "box_$1.png"
-  local differing
-  differing=$( (compare -metric AE "box_$1.png" "head_$1.png" null: 2>&1 || true) | cut -d' ' -f1)
-  echo "$1 at 1:1: $differing pixels differ"
-  [ "$differing" = 0 ] || fail "$1 at 1:1 differs from the headless frame in $differing pixels"
+  convert "head_$1.png" -scale "$((100 * k))%" "head_$1_$k.png"
+  differing=$( (compare -metric AE "box_$1.png" "head_$1_$k.png" null: 2>&1 || true) | cut -d' ' -f1)
+  echo "$1 at $k:1: $differing pixels differ"
+  [ "$differing" = 0 ] || fail "$1 at $k:1 differs from the headless frame in $differing pixels"
 }
 
 geometry() {  # WIDTH HEIGHT: the X window has this size
@@ -67,12 +70,19 @@ sleep 2.5; capture title
 xdotool key --window "$window" F12
 sleep 0.3; exact title 640 480 40 30
 xdotool key --window "$window" space
-sleep 2.5; xdotool key --window "$window" Return
+
+# Fullscreen without a window manager, exact pixels still on: the window covers the
+# 1280 x 1024 screen and the picture shows at 2:1; F11 again brings back the window as it was.
+sleep 2.5; xdotool key --window "$window" F11
+sleep 0.5; geometry 1280 1024
+exact issue 1280 960 0 32 2
+xdotool key --window "$window" F11
+sleep 0.5; geometry 720 540
+xdotool key --window "$window" Return
 sleep 2.8; exact document 720 400 0 70
 xdotool key --window "$window" F12
 
-# Fullscreen without a window manager: the window covers the 1280 x 1024 screen, the 4:3 box
-# is 1280 x 960 between black bars, and F11 again brings back the window as it was.
+# Fullscreen, smooth: the 4:3 box is 1280 x 960 between black bars.
 xdotool key --window "$window" F11
 sleep 0.5; geometry 1280 1024
 capture document 1280x960+0+32
