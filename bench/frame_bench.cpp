@@ -1,16 +1,20 @@
 // Rendering one frame against a plain memset of the same output buffer, in one run, on the
 // demo issue's own screens: a text frame (720 x 400, the introduction under the status bar),
 // the main menu, and the title picture (640 x 480). Prints the ratio of each to its memset;
-// the aim is 3 or less.
+// the aim is 3 or less. Then the rest of the way to a window without a GPU: the status bar
+// drawn again at a still document (only its scan lines), and the text frame scaled into the
+// 4:3 box of a 1440 x 1080 window by nearest pixels.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "container/catalogue.h"
+#include "host/nearest_scale.h"
 #include "platform/renderer.h"
 #include "screens/document_viewer.h"
 #include "tools/demo/demo_issue.h"
@@ -72,6 +76,36 @@ void BM_RenderPictureFrame(benchmark::State& state) {
   }
 }
 
+void BM_RedrawStatusBar(benchmark::State& state) {
+  Fixture f;
+  Frame out;
+  TextScanout s;
+  s.memory = f.text;
+  s.startAddress = 80;
+  s.presetRowScan = 2;
+  s.lineCompare = 384;
+  renderText(s, f.textDac, out);
+  std::array<std::uint64_t, 256> statusBarCells{};
+  statusBarCells[0] = ~0ull;
+  statusBarCells[1] = (1ull << 16) - 1;  // cells 0 to 79
+  s.redrawCells = statusBarCells;
+  for (auto _ : state) benchmark::DoNotOptimize(renderText(s, f.textDac, out));
+}
+
+void BM_ScaleTextToWindow(benchmark::State& state) {
+  Fixture f;
+  Frame frame;
+  TextScanout s;
+  s.memory = f.text;
+  renderText(s, f.textDac, frame);
+  std::vector<std::uint32_t> window(1440 * 1080);
+  for (auto _ : state) {
+    scaleNearest(frame, window.data(), 1440, 1440, 1080);
+    benchmark::DoNotOptimize(window.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 void memsetFrame(benchmark::State& state, std::size_t pixels) {
   std::vector<std::uint32_t> out(pixels);
   int v = 0;
@@ -89,6 +123,8 @@ BENCHMARK(BM_RenderMenuFrame);
 BENCHMARK(BM_MemsetTextFrame);
 BENCHMARK(BM_RenderPictureFrame);
 BENCHMARK(BM_MemsetPictureFrame);
+BENCHMARK(BM_RedrawStatusBar);
+BENCHMARK(BM_ScaleTextToWindow);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
