@@ -53,7 +53,9 @@ Presentation presentationFor(int outputWidth, int outputHeight, int frameWidth, 
 namespace jub {
 
 void firstWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
-  const int k = std::max(1, std::min(desktopWidth * 9 / 10 / 720, desktopHeight * 9 / 10 / 540));
+  // The desktop's usable area leaves out panels, not the window's own frame and title bar.
+  constexpr int kFrameWidth = 32, kFrameHeight = 64;
+  const int k = std::max(1, std::min((desktopWidth - kFrameWidth) / 720, (desktopHeight - kFrameHeight) / 540));
   width = 720 * k;
   height = 540 * k;
 }

@@ -23,8 +23,9 @@ struct Presentation {
 Presentation presentationFor(int outputWidth, int outputHeight, int frameWidth, int frameHeight,
                              bool wholeNumbersOnly = false);
 
-// The first window: 4:3 at the largest whole multiple of 720 x 540 that fits the desktop
-// (so text is pre-scaled by a whole factor across), at least 720 x 540.
+// The first window: 4:3 at the largest whole multiple of 720 x 540 that fits the desktop's
+// usable area with room for a window frame (so text is pre-scaled by a whole factor across),
+// at least 720 x 540.
 void firstWindowSize(int desktopWidth, int desktopHeight, int& width, int& height);
 
 }  // namespace jub

@@ -102,7 +102,9 @@ TEST(PresentationTest, TheFirstWindowIsAWholeMultipleOfTheTextWidthThatFitsTheDe
   struct Case {
     int desktopW, desktopH, width, height;
   };
-  for (Case c : {Case{1920, 1200, 1440, 1080}, Case{1280, 1024, 720, 540}, Case{3840, 2160, 2160, 1620},
+  // Usable areas: a 1920 x 1200 desktop with a panel, a 1920 x 1080 one with a panel.
+  for (Case c : {Case{1920, 1200, 1440, 1080}, Case{1920, 1170, 1440, 1080}, Case{1920, 1050, 720, 540},
+                 Case{1280, 1024, 720, 540}, Case{3840, 2160, 2160, 1620}, Case{3840, 2130, 2160, 1620},
                  Case{800, 600, 720, 540}, Case{640, 480, 720, 540}}) {
     int w = 0, h = 0;
     firstWindowSize(c.desktopW, c.desktopH, w, h);
