@@ -29,11 +29,13 @@ keys() {  # WINDOW KEY...: one key each 0.4 s
   for k in "$@"; do xdotool key --window "$w" "$k"; sleep 0.4; done
 }
 
-for renderer in software opengl; do
+# "default": jub as it chooses with no SDL_RENDER_DRIVER (here, without a GPU, its own surface).
+for renderer in software opengl default; do
   width=1440 height=800   # dosbox's surface output draws 720 x 400 at 2 x 2
-  [ "$renderer" = opengl ] && width=1150 height=862
+  [ "$renderer" != software ] && width=1150 height=862
   # jub: the same window, each state reached by keys.
-  (cd "$build/demo" && SDL_RENDER_DRIVER=$renderer exec "$build/src/jub") > /dev/null 2>&1 &
+  driver=(env SDL_RENDER_DRIVER="$renderer"); [ "$renderer" = default ] && driver=(env)
+  (cd "$build/demo" && exec "${driver[@]}" "$build/src/jub") > /dev/null 2>&1 &
   jub=$!; pids+=("$jub")
   w=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1)
   xdotool windowsize "$w" "$width" "$height"
@@ -53,6 +55,7 @@ for renderer in software opengl; do
   kill "$jub"; wait "$jub" 2>/dev/null || true
 
   # dosbox on the two DOS programs.
+  [ "$renderer" = default ] && continue
   for program in busywait scroll; do
     nasm -f bin "$here/dos/$program.asm" -o "$work/${program^^}.COM"
     output=surface; [ "$renderer" = opengl ] && output=opengl
@@ -71,10 +74,14 @@ pcspeaker=false
 [cpu]
 cycles=auto
 CONF
-    SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -c "mount c $work" -c "c:" -c "${program^^}.COM" > "$work/dosbox-$program.log" 2>&1 &
-    box=$!; pids+=("$box")
-    sleep 4
-    kill -0 "$box" 2>/dev/null || { echo "dosbox ended early: $(tail -3 "$work/dosbox-$program.log")" >&2; exit 1; }
+    # Now and then dosbox cannot open the display just after a window closed: one more try.
+    for attempt in 1 2; do
+      SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -c "mount c $work" -c "c:" -c "${program^^}.COM" > "$work/dosbox-$program.log" 2>&1 &
+      box=$!; pids+=("$box")
+      sleep 4
+      kill -0 "$box" 2>/dev/null && break
+      [ "$attempt" = 2 ] && { echo "dosbox ended early: $(tail -3 "$work/dosbox-$program.log")" >&2; exit 1; }
+    done
     echo "$renderer, ${width} x ${height}: dosbox running $program.com              $(share "$box")"
     kill "$box"; wait "$box" 2>/dev/null || true
   done
