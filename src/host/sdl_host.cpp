@@ -231,6 +231,7 @@ void SdlHost::drawIntoSurface() {
   surface_ = surface;
   surfaceBox_ = box;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (box.w <= 0 || box.h <= 0) return;  // no room to show anything
   const Uint32 format = surface->format->format;
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) throw SdlError(sdlError("cannot draw into the window"));
