@@ -45,14 +45,21 @@ struct Fixture {
   VgaDac pictureDac;
 };
 
-void BM_RenderTextFrame(benchmark::State& state) {
-  Fixture f;
-  Frame out;
+// The introduction as the document viewer shows it: scrolled by two scan lines, under the
+// status bar at line compare 384.
+TextScanout introduction(const Fixture& f) {
   TextScanout s;
   s.memory = f.text;
   s.startAddress = 80;
   s.presetRowScan = 2;
   s.lineCompare = 384;
+  return s;
+}
+
+void BM_RenderTextFrame(benchmark::State& state) {
+  Fixture f;
+  Frame out;
+  const TextScanout s = introduction(f);
   for (auto _ : state) {
     renderText(s, f.textDac, out);
     benchmark::DoNotOptimize(out.pixels.data());
@@ -79,11 +86,7 @@ void BM_RenderPictureFrame(benchmark::State& state) {
 void BM_RedrawStatusBar(benchmark::State& state) {
   Fixture f;
   Frame out;
-  TextScanout s;
-  s.memory = f.text;
-  s.startAddress = 80;
-  s.presetRowScan = 2;
-  s.lineCompare = 384;
+  TextScanout s = introduction(f);
   renderText(s, f.textDac, out);
   std::array<std::uint64_t, 256> statusBarCells{};
   statusBarCells[0] = ~0ull;
@@ -95,9 +98,7 @@ void BM_RedrawStatusBar(benchmark::State& state) {
 void BM_ScaleTextToWindow(benchmark::State& state) {
   Fixture f;
   Frame frame;
-  TextScanout s;
-  s.memory = f.text;
-  renderText(s, f.textDac, frame);
+  renderText(introduction(f), f.textDac, frame);
   std::vector<std::uint32_t> window(1440 * 1080);
   for (auto _ : state) {
     scaleNearest(frame, window.data(), 1440, 1440, 1080);
