@@ -64,9 +64,7 @@ const Frame& Scanout::frame(const Display& d) {
   if (frameReady_) return frame_;
   // Only text written since the last drawing, with the same blink and cursor phases where it
   // used them: the lines that show no written cell stand as they are.
-  const bool onlyTextWritten = !otherChange_ && d.text && rendered_.text &&
-                               (!rendered_.used.blinkingCell || rendered_.blinkPhaseOn == blinkPhaseOn(d.retraceCount)) &&
-                               (!rendered_.used.cursor || rendered_.cursorPhaseOn == cursorPhaseOn(d.retraceCount));
+  const bool onlyTextWritten = !otherChange_ && d.text && rendered_.text && !phaseChanged(d.retraceCount);
   rendered_.generation = generation_;
   rendered_.blinkPhaseOn = blinkPhaseOn(d.retraceCount);
   rendered_.cursorPhaseOn = cursorPhaseOn(d.retraceCount);
@@ -106,10 +104,13 @@ const Frame& Scanout::frame(const Display& d) {
   return frame_;
 }
 
-bool Scanout::frameChanged(std::uint64_t retraceCount) const {
-  if (rendered_.generation != generation_) return true;
+bool Scanout::phaseChanged(std::uint64_t retraceCount) const {
   if (rendered_.used.blinkingCell && rendered_.blinkPhaseOn != blinkPhaseOn(retraceCount)) return true;
   return rendered_.used.cursor && rendered_.cursorPhaseOn != cursorPhaseOn(retraceCount);
+}
+
+bool Scanout::frameChanged(std::uint64_t retraceCount) const {
+  return rendered_.generation != generation_ || phaseChanged(retraceCount);
 }
 
 }  // namespace jub

@@ -63,6 +63,8 @@ class Scanout {
   std::uint8_t latchedPresetRowScan() const { return latchedPresetRowScan_; }
 
  private:
+  // Whether a blink or cursor phase that the last drawing used has turned since.
+  bool phaseChanged(std::uint64_t retraceCount) const;
   std::array<std::uint8_t, kTextMemoryBytes> textAtFrameStart_{};
   std::vector<TextWrite> textWrites_;
   std::uint16_t latchedStart_ = 0;
