@@ -48,10 +48,6 @@ Presentation presentationFor(int outputWidth, int outputHeight, int frameWidth, 
   return p;
 }
 
-}  // namespace jub
-
-namespace jub {
-
 void firstWindowSize(int desktopWidth, int desktopHeight, int& width, int& height) {
   // The desktop's usable area leaves out panels, not the window's own frame and title bar.
   constexpr int kFrameWidth = 32, kFrameHeight = 64;

@@ -1,7 +1,6 @@
 #include "host/sdl_host.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <thread>
 
@@ -256,7 +255,6 @@ void SdlHost::drawWithRenderer(bool newFrame) {
     if (frameTexture_ != nullptr) SDL_DestroyTexture(frameTexture_);
     frameTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
     if (frameTexture_ == nullptr) throw SdlError(sdlError("cannot make a texture"));
-    SDL_SetTextureScaleMode(frameTexture_, SDL_ScaleModeNearest);
     frameWidth_ = frame.width;
     frameHeight_ = frame.height;
     newFrame = true;
