@@ -8,6 +8,8 @@
 
 #include "container/blocks.h"
 #include "container/container_file.h"
+#include "container/issue_file.h"
+#include "places/places.h"
 #include "formats/png.h"
 #include "host/script_host.h"
 #include "navigation/program.h"
@@ -22,10 +24,11 @@ namespace {
 constexpr char kUsage[] =
     "usage: jubtool play [--issue FILE] [--granularity KB] [--clock HH:MM:SS] SCRIPT\n"
     "  SCRIPT: one step a line: wait SECONDS, press KEY, release KEY, tap KEY,\n"
-    "          hold KEY SECONDS, shot FILE.png, # comment\n"
+    "          hold KEY SECONDS, shot FILE.png, where, # comment; and first of all\n"
+    "          open PLACE (a block's stem, as export names it, optionally @LINE)\n"
     "  FILE: the issue file (default JUB.EXE here; its name in any case)\n"
     "exit status: the program's own exit code (0) when it ends; 1 the issue file cannot be\n"
-    "  used; 2 a bad command line or script; 3 the program still ran long after the script\n"
+    "  used; 2 a bad command line or script, or a place the issue does not have; 3 the program still ran long after the script\n"
     "  ended; 4 a shot could not be written\n";
 
 constexpr int kExitIssue = 1;
@@ -144,9 +147,28 @@ int play(const std::vector<std::string_view>& args) {
   }
   config.namedFiles = {{kContainerName, issueFile}};
 
-  ScriptHost host(script, ".");
+  std::vector<Place> places;
+  if (!script.open.empty() || !script.wheres.empty()) {
+    IssueBytes bytes;
+    if (auto unreadable = readIssueBytes(issueFile, bytes)) {
+      std::fprintf(stderr, "jubtool: %s\n", unreadable->c_str());
+      return kExitIssue;
+    }
+    places = placesOf(bytes.bytes);
+    if (!script.open.empty()) {
+      if (auto bad = checkPlace(places, script.open)) {
+        std::fprintf(stderr, "jubtool: %s\n", bad->c_str());
+        return kExitUsage;
+      }
+    }
+  }
+
+  ScriptHost host(script, ".", 600ull * 1'000'000'000, std::move(places));
   host.onShot([](const ScriptHost::TakenShot& s) {
     std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);
+  });
+  host.onWhere([](std::uint64_t, const std::optional<PlaceName>& place) {
+    std::printf("where %s\n", place ? place->text().c_str() : "-");
   });
   Pc pc(config, host);
   auto data = std::make_unique<DataArea>();

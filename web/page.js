@@ -3,6 +3,9 @@
 // Frames are drawn at the display's refresh, the newest one each time: first into a canvas of
 // the frame's own size (page.native, one pixel a dot), then enlarged by whole factors with
 // nearest pixels into the canvas on screen, which the browser scales smoothly into the box.
+// Places: index.html#PLACE opens the issue at that place (a block's stem, optionally @LINE);
+// the address follows the reading, so it always links to what is on screen; the last place
+// read is kept per issue in local storage and offered as "Continue at …" on a later visit.
 'use strict';
 
 (function () {
@@ -13,6 +16,9 @@
   const screen = document.getElementById('screen');
   const message = document.getElementById('message');
   const again = document.getElementById('again');
+  const under = document.getElementById('under');
+  const notice = document.getElementById('notice');
+  const resume = document.getElementById('continue');
   const native = document.createElement('canvas');
   const nativeContext = native.getContext('2d');
   const screenContext = screen.getContext('2d');
@@ -33,6 +39,21 @@
     error(sentence) {
       page.sentence = sentence;
       show(sentence, page.source ? 'Issue file: ' + page.source : '', false);
+    },
+    where: null,  // the place on screen, as the address names it
+    // The reader names the place on screen: the address follows, and it is kept for later.
+    atPlace(place, title) {
+      page.where = place;
+      history.replaceState(history.state, '', '#' + place);
+      if (place === 'picture-title') return;
+      remember(place, title);
+      resume.hidden = true;  // the reader has gone on: the offer to continue is past
+      under.hidden = !page.notice;
+    },
+    notice(sentence) {
+      page.notice = sentence;
+      notice.textContent = sentence;
+      under.hidden = false;
     },
   };
   window.jubPage = page;
@@ -195,6 +216,57 @@
     wake();
   });
 
+  // --- places -------------------------------------------------------------------------------
+
+  // Which issue a kept place belongs to: its address, or a picked file's name and size.
+  let issueKey = null;
+
+  function remember(place, title) {
+    if (!issueKey) return;
+    try {
+      localStorage.setItem('jub.place ' + issueKey, JSON.stringify({ place, title }));
+    } catch (err) {
+      // Storage may be full or refused (a private window): the reading goes on without it.
+    }
+  }
+
+  function remembered() {
+    try {
+      const kept = JSON.parse(localStorage.getItem('jub.place ' + issueKey) || 'null');
+      return kept && typeof kept.place === 'string' && typeof kept.title === 'string' ? kept : null;
+    } catch (err) {
+      return null;
+    }
+  }
+
+  function placeInAddress() {
+    try {
+      return decodeURIComponent(location.hash.slice(1));
+    } catch (err) {
+      return location.hash.slice(1);
+    }
+  }
+
+  function offerToContinue() {
+    const kept = remembered();
+    if (!kept) return;
+    resume.textContent = 'Continue at ' + kept.title;
+    resume.hidden = false;
+    under.hidden = false;
+    resume.onclick = () => play(issueBytes(), page.source, '', kept.place);
+  }
+
+  function issueBytes() {
+    const file = kIssueFolder + '/JUB.EXE';
+    return jub.FS.analyzePath(file).exists ? jub.FS.readFile(file) : null;
+  }
+
+  // A place typed into the address, or a link within the page: the reading goes there.
+  window.addEventListener('hashchange', () => {
+    const place = placeInAddress();
+    if (jub && place && place !== page.where) play(issueBytes(), page.source, '', place);
+  });
+
   // --- the issue file -----------------------------------------------------------------------
 
   async function readUpTo(response, limit) {
@@ -244,8 +316,12 @@
     await reading;
   }
 
-  // Reads bytes as the issue (none: the file is missing) and plays it until it ends.
-  async function play(bytes, source, problem) {
+  // Reads bytes as the issue (none: the file is missing) and plays it until it ends, from the
+  // place named (none: the start).
+  async function play(bytes, source, problem, place) {
+    under.hidden = true;
+    resume.hidden = true;
+    page.notice = null;
     await stopReading();
     releaseAll();
     const FS = jub.FS;
@@ -257,9 +333,10 @@
     page.sentence = null;
     page.exitCode = null;
     page.state = 'running';
+    page.where = null;
     hideMessage();
     stage.focus();
-    reading = Promise.resolve(jub.ccall('jub_run', 'number', [], [], { async: true }));
+    reading = Promise.resolve(jub.ccall('jub_run', 'number', ['string'], [place || ''], { async: true }));
     jub._jub_set_hidden(document.hidden ? 1 : 0);
     const code = await reading;
     reading = null;
@@ -276,13 +353,15 @@
   }
 
   function playFile(file) {
-    file.slice(0, kIssueBytes).arrayBuffer().then((buffer) => play(new Uint8Array(buffer), file.name, ''));
+    file.slice(0, kIssueBytes).arrayBuffer().then((buffer) => {
+      issueKey = 'file ' + file.name + ' ' + file.size;
+      const start = play(new Uint8Array(buffer), file.name, '');
+      offerToContinue();
+      return start;
+    });
   }
 
-  again.addEventListener('click', () => {
-    const bytes = jub.FS.analyzePath(kIssueFolder + '/JUB.EXE').exists ? jub.FS.readFile(kIssueFolder + '/JUB.EXE') : null;
-    play(bytes, page.source, '');
-  });
+  again.addEventListener('click', () => play(issueBytes(), page.source, ''));
   document.getElementById('pick').addEventListener('change', (e) => {
     if (e.target.files.length > 0) playFile(e.target.files[0]);
     e.target.value = '';
@@ -307,6 +386,10 @@
     for (let i = 0; i < jub._jub_key_count(); i++) keyIndex.set(jub.UTF8ToString(jub._jub_key_name(i)), i);
     jub.FS.mkdir(kIssueFolder);
     const issue = await fetchIssue();
-    await play(issue.bytes || null, issue.source, issue.problem || '');
+    issueKey = issue.bytes ? issue.source : null;
+    const place = placeInAddress();
+    const start = play(issue.bytes || null, issue.source, issue.problem || '', place);
+    if (!place) offerToContinue();
+    await start;
   });
 })();

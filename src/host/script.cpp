@@ -35,6 +35,7 @@ Script parseScript(std::string_view text) {
   std::istringstream in{std::string(text)};
   std::string rawLine;
   int lineNumber = 0;
+  bool stepsBegun = false;
   while (std::getline(in, rawLine)) {
     ++lineNumber;
     std::istringstream words(rawLine);
@@ -45,7 +46,14 @@ Script parseScript(std::string_view text) {
     auto expect = [&](std::size_t n, const char* usage) {
       if (w.size() != n) throw ScriptError("line " + std::to_string(lineNumber) + ": usage: " + usage);
     };
-    if (verb == "wait") {
+    if (verb == "open") {
+      expect(2, "open PLACE");
+      if (stepsBegun) throw ScriptError("line " + std::to_string(lineNumber) + ": open must be the script's first step");
+      script.open = w[1];
+    } else if (verb == "where") {
+      expect(1, "where");
+      script.wheres.push_back(t);
+    } else if (verb == "wait") {
       expect(2, "wait SECONDS");
       t += parseSeconds(w[1], lineNumber);
     } else if (verb == "press" || verb == "release") {
@@ -69,6 +77,7 @@ Script parseScript(std::string_view text) {
     } else {
       throw ScriptError("line " + std::to_string(lineNumber) + ": unknown step '" + verb + "'");
     }
+    stepsBegun = true;
     if (t > kMaxScriptNs) {
       throw ScriptError("line " + std::to_string(lineNumber) + ": the script's steps add up to more than " +
                         std::to_string(kMaxScriptNs / 86'400'000'000'000) + " days");

@@ -5,6 +5,10 @@
 //   tap KEY             press, 80 ms, release
 //   hold KEY SECONDS    press, SECONDS, release
 //   shot FILE.png       the frame on screen at this moment
+//   open PLACE          first of all steps: go to the place (02-reviews/03-sixteen-inks@120)
+//                       by the keys a reader would press; the steps after it count from the
+//                       moment the place's block is read
+//   where               the place on screen at this moment
 //   # …                 a comment, on a line of its own or after a step; blank lines are ignored
 // A UTF-8 byte order mark at the start is skipped. The steps may add up to 7 days at most.
 // KEY is a name such as Esc, Enter, Up, Down, Left, Right, Space, A, F1 (any case).
@@ -38,8 +42,10 @@ struct ScriptShot {
 };
 
 struct Script {
+  std::string open;  // the place the reading starts at; empty: power-on
   std::vector<ScriptKeyEvent> keys;
   std::vector<ScriptShot> shots;
+  std::vector<std::uint64_t> wheres;
   std::uint64_t endNs = 0;  // the time the last step ends
 };
 

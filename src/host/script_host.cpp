@@ -1,29 +1,51 @@
 #include "host/script_host.h"
 
 #include "formats/png.h"
+#include "platform/errors.h"
 #include "platform/pc.h"
 
 namespace jub {
 
-ScriptHost::ScriptHost(Script script, std::filesystem::path shotFolder, std::uint64_t runLimitNs)
-    : script_(std::move(script)), shotFolder_(std::move(shotFolder)), runLimitNs_(runLimitNs) {}
+ScriptHost::ScriptHost(Script script, std::filesystem::path shotFolder, std::uint64_t runLimitNs, std::vector<Place> places)
+    : script_(std::move(script)), shotFolder_(std::move(shotFolder)), runLimitNs_(runLimitNs), places_(std::move(places)) {
+  if (script_.open.empty()) return;
+  const auto name = parsePlaceName(script_.open);
+  const Place* target = name ? findPlace(places_, name->stem) : nullptr;
+  if (target == nullptr) throw ProgrammingError("the script opens " + script_.open + ", which is no place of the issue");
+  walk_ = std::make_unique<PlaceWalk>(places_, *target, name->line);
+}
 
 void ScriptHost::attach(Pc& pc) {
-  for (const ScriptKeyEvent& e : script_.keys) pc.keyEvent(e.atNs, e.key, e.pressed);
+  if (!walk_) start(pc);
+}
+
+// The script's own steps, from now on.
+void ScriptHost::start(Pc& pc) {
+  started_ = true;
+  startNs_ = walk_ ? pc.lastRetraceNs() : 0;
+  for (const ScriptKeyEvent& e : script_.keys) pc.keyEvent(startNs_ + e.atNs, e.key, e.pressed);
 }
 
 void ScriptHost::atRetrace(Pc& pc) {
+  if (walk_ && walk_->atRetrace(pc)) return;
+  if (!started_) start(pc);
   const std::uint64_t t = pc.lastRetraceNs();
-  // This frame stays on screen until the next retrace: every shot due before then shows it.
-  while (nextShot_ < script_.shots.size() && script_.shots[nextShot_].atNs < t + pc.frameNs()) {
+  // This frame stays on screen until the next retrace: every step due before then sees it.
+  const auto due = [&](std::uint64_t atNs) { return startNs_ + atNs < t + pc.frameNs(); };
+  while (nextWhere_ < script_.wheres.size() && due(script_.wheres[nextWhere_])) {
+    const std::uint64_t at = startNs_ + script_.wheres[nextWhere_++];
+    const auto place = tracker_.at(pc);
+    if (onWhere_) onWhere_(at, place);
+  }
+  while (nextShot_ < script_.shots.size() && due(script_.shots[nextShot_].atNs)) {
     const ScriptShot& shot = script_.shots[nextShot_++];
     // A shot written to a file is not kept: a long script would hold every frame otherwise.
     const bool written = !shotFolder_.empty() && !shot.file.empty();
     if (written) writePng(pc.frame(), shotFolder_ / shot.file);
-    taken_.push_back({shot.atNs, shot.file, written ? Frame{} : pc.frame()});
+    taken_.push_back({startNs_ + shot.atNs, shot.file, written ? Frame{} : pc.frame()});
     if (onShot_) onShot_(taken_.back());
   }
-  if (t > script_.endNs + runLimitNs_) {
+  if (t > startNs_ + script_.endNs + runLimitNs_) {
     throw ScriptStuck("the program still runs " + std::to_string(runLimitNs_ / 1'000'000'000) +
                       " s after the script ended");
   }

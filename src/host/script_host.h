@@ -1,16 +1,23 @@
 // A host without a window: runs the PC as fast as it can, feeds the key events of a script at
 // their virtual times and keeps the frames the script asks for. A shot at time t is the frame
-// on screen at t: the last one finished before t.
+// on screen at t: the last one finished before t; a `where` at t names the place on screen
+// then. A script that opens a place first walks there (PlaceWalk) and counts its steps from
+// the retrace at which the walk arrived.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/host.h"
 #include "host/script.h"
+#include "places/place_tracker.h"
+#include "places/place_walk.h"
+#include "places/places.h"
 #include "platform/frame.h"
+#include "platform/host.h"
 
 namespace jub {
 
@@ -25,8 +32,10 @@ class ScriptHost : public Host {
   // shotFolder: where shots with a file name are written as PNG (nothing is written when empty);
   // a shot written there keeps no frame in shots(). A shot that cannot be written: PngError.
   // runLimitNs: virtual time after the script's end at which the program counts as stuck.
+  // places: the table, for `open` and `where` (a script with either needs it; the
+  // place it opens must be checked with checkPlace before).
   explicit ScriptHost(Script script = {}, std::filesystem::path shotFolder = {},
-                      std::uint64_t runLimitNs = 600ull * 1'000'000'000);
+                      std::uint64_t runLimitNs = 600ull * 1'000'000'000, std::vector<Place> places = {});
 
   void attach(Pc& pc) override;
   void atRetrace(Pc& pc) override;
@@ -34,14 +43,29 @@ class ScriptHost : public Host {
   const std::vector<TakenShot>& shots() const { return taken_; }
   // Called for every shot as it is taken, after it is stored.
   void onShot(std::function<void(const TakenShot&)> callback) { onShot_ = std::move(callback); }
+  // Called for every `where` step: its time and the place on screen (nothing before the first block).
+  void onWhere(std::function<void(std::uint64_t, const std::optional<PlaceName>&)> callback) { onWhere_ = std::move(callback); }
+  // The walk to the opened place, while and after it runs; null without `open`.
+  const PlaceWalk* walk() const { return walk_.get(); }
+  // Where the script's own timeline begins: 0, or the time the walk arrived.
+  std::uint64_t scriptStartNs() const { return startNs_; }
 
  private:
+  void start(Pc& pc);
+
   Script script_;
   std::filesystem::path shotFolder_;
   std::uint64_t runLimitNs_;
+  std::vector<Place> places_;
+  PlaceTracker tracker_{places_};
+  std::unique_ptr<PlaceWalk> walk_;
+  bool started_ = false;
+  std::uint64_t startNs_ = 0;
   std::size_t nextShot_ = 0;
+  std::size_t nextWhere_ = 0;
   std::vector<TakenShot> taken_;
   std::function<void(const TakenShot&)> onShot_;
+  std::function<void(std::uint64_t, const std::optional<PlaceName>&)> onWhere_;
 };
 
 class ScriptStuck : public std::runtime_error {

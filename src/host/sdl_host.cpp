@@ -96,6 +96,11 @@ void SdlHost::attach(Pc& pc) {
 }
 
 void SdlHost::atRetrace(Pc& pc) {
+  if (walk_) {
+    if (walk_->atRetrace(pc)) return;
+    walk_.reset();
+    attach(pc);  // the wall clock starts where the walk arrived
+  }
   pollEvents(pc);
   waitForWallClock(pc);
   // A key held at a screen that does not move costs what waiting costs.

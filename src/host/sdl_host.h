@@ -13,6 +13,7 @@
 // pixels (whole-number scaling only, with bars); closing the window ends the program at once
 // with exit code 0 (ProgramExit). Only presses are host commands: a key whose press went to
 // the PC always comes up there.
+// A reading may start at a place (walkTo): the walk there is neither drawn nor paced.
 // The first window is the largest whole multiple of 720 x 540 that fits the desktop. A frame
 // is uploaded and drawn only when it differs from the one on screen.
 #pragma once
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -30,6 +32,7 @@
 #include "host/host_keys.h"
 #include "host/presentation.h"
 #include "platform/frame.h"
+#include "places/place_walk.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
@@ -48,6 +51,9 @@ class SdlHost : public Host {
 
   void attach(Pc& pc) override;
   void atRetrace(Pc& pc) override;
+  // Starts the reading at a place: until the walk arrives, the window is neither drawn nor
+  // paced (the walk runs as fast as the emulation), then the reading goes on from there.
+  void walkTo(std::unique_ptr<PlaceWalk> walk) { walk_ = std::move(walk); }
   // How many times the window was drawn.
   std::uint64_t presents() const { return presents_; }
   // Called after every present (for benchmarks that log them).
@@ -85,6 +91,7 @@ class SdlHost : public Host {
   std::function<void()> onPresent_;
   std::chrono::steady_clock::time_point wallStart_;
   std::uint64_t virtualStartNs_ = 0;
+  std::unique_ptr<PlaceWalk> walk_;
 };
 
 // The set-1 key for an SDL scancode; nothing for keys the PC/AT keyboard does not have.

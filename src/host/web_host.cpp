@@ -10,6 +10,9 @@
 
 // The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
 // the frame from the module's memory when it next draws: rgba_ holds it until the next present.
+EM_JS(void, jub_place, (const char* place, const char* title), {
+  Module.jubPage.place(UTF8ToString(place), UTF8ToString(title));
+});
 EM_JS(void, jub_present, (const void* rgba, int width, int height), { Module.jubPage.present(rgba, width, height); });
 
 // Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility).
@@ -39,7 +42,13 @@ void WebHost::attach(Pc& pc) {
 
 void WebHost::atRetrace(Pc& pc) {
   if (stopping_) throw ProgramExit{kStopped};
+  if (walk_) {
+    if (walk_->atRetrace(pc)) return;
+    walk_.reset();
+    attach(pc);  // the wall clock starts where the walk arrived
+  }
   takeKeys(pc);
+  reportPlace(pc);
   // Only a frame that differs from the one last handed to the page goes there.
   if (takeNewFrame(pc, shown_)) {
     if (hidden_) pagePending_ = true;
@@ -47,6 +56,21 @@ void WebHost::atRetrace(Pc& pc) {
     lastChangeNs_ = pc.lastRetraceNs();
   }
   keepPace(pc);
+}
+
+void WebHost::reportPlace(Pc& pc) {
+  const Place* block = tracker_.block(pc);
+  if (block == nullptr) return;
+  const PlaceName now = *tracker_.at(pc);
+  if (now != seen_) {
+    seen_ = now;
+    seenSinceNs_ = pc.lastRetraceNs();
+  }
+  const bool newBlock = block != reportedBlock_;
+  if (!newBlock && (seen_ == reported_ || pc.lastRetraceNs() - seenSinceNs_ < kLineStillNs)) return;
+  reportedBlock_ = block;
+  reported_ = seen_;
+  jub_place(reported_.text().c_str(), block->displayName().c_str());
 }
 
 bool WebHost::queueKey(int tableIndex, bool down, double wallMs) {

@@ -10,13 +10,20 @@
 //   the program sees depends on how long the host slept.
 //   Hidden tab: the program is held at a retrace, no frame is drawn; shown again, the wall
 //   clock is taken up from there, with no burst of catch-up frames.
+//   Places: a reading may start at a place (walkTo): the walk there is neither drawn nor paced.
+//   The page is told the place on screen (Module.jubPage.place) when a new block is read, and
+//   when a document's top line has changed and then held still for kLineStillNs.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/host.h"
 #include "host/host_keys.h"
+#include "places/place_tracker.h"
+#include "places/place_walk.h"
 #include "platform/frame.h"
 
 namespace jub {
@@ -26,6 +33,10 @@ class WebHost : public Host {
   static constexpr std::uint64_t kIdleAfterNs = 1'000'000'000;
   static constexpr double kIdleSlackMs = 100;
   static constexpr double kMaxLagMs = 500;
+  static constexpr std::uint64_t kLineStillNs = 500'000'000;
+
+  // places: the table, which must outlive the reading.
+  explicit WebHost(std::span<const Place> places) : tracker_(places) {}
 
   void attach(Pc& pc) override;
   void atRetrace(Pc& pc) override;
@@ -35,6 +46,7 @@ class WebHost : public Host {
   void setHidden(bool hidden) { hidden_ = hidden; }
   // Ends the reading at the next retrace: Pc's run ends with ProgramExit{kStopped}.
   void stop() { stopping_ = true; }
+  void walkTo(std::unique_ptr<PlaceWalk> walk) { walk_ = std::move(walk); }
   static constexpr int kStopped = -1;
 
  private:
@@ -47,6 +59,7 @@ class WebHost : public Host {
   void present();
   void keepPace(Pc& pc);
   std::uint64_t virtualAt(double wallMs) const;
+  void reportPlace(Pc& pc);
 
   std::vector<QueuedKey> queued_;
   HeldKeys heldKeys_;
@@ -58,6 +71,12 @@ class WebHost : public Host {
   double wallStartMs_ = 0;
   std::uint64_t virtualStartNs_ = 0;
   std::uint64_t lastChangeNs_ = 0;
+  std::unique_ptr<PlaceWalk> walk_;
+  PlaceTracker tracker_;
+  const Place* reportedBlock_ = nullptr;
+  PlaceName reported_;         // the place the page was last told
+  PlaceName seen_;             // the place at the last retrace
+  std::uint64_t seenSinceNs_ = 0;
 };
 
 }  // namespace jub

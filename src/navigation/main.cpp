@@ -1,12 +1,17 @@
-// jub, the reader: plays the issue file JUB.EXE of the current directory in a window.
+// jub, the reader: plays the issue file JUB.EXE of the current directory in a window, from
+// its start or from a place named on the command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "container/container_file.h"
+#include "container/issue_file.h"
+#include "places/place_walk.h"
+#include "places/places.h"
 #include "host/sdl_host.h"
 #include "navigation/program.h"
 #include "platform/errors.h"
@@ -14,12 +19,14 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: jub\n"
+    "usage: jub [PLACE]\n"
     "Reads the issue file JUB.EXE in the current directory and shows it in a window.\n"
+    "PLACE opens the issue there: a block's stem as jubtool export names it, optionally with\n"
+    "the line at the top of a document's view (02-reviews/03-sixteen-inks@120).\n"
     "Keys: arrows move, Enter opens, Esc goes back; any key closes a picture.\n"
     "Alt+Enter or F11: fullscreen; F12: exact pixels. Closing the window ends the reader.\n"
     "Exit status: 0 when the issue has ended or the window was closed; 1 when the issue file\n"
-    "or the display cannot be used; 2 for a wrong command line.\n";
+    "or the display cannot be used; 2 for a wrong command line or a place the issue lacks.\n";
 
 }  // namespace
 
@@ -35,10 +42,10 @@ std::optional<std::string> noDisplay() {
 }
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const bool help = std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0;
+  const bool help = argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
+  if (help || argc > 2 || (argc == 2 && argv[1][0] == '-')) {
     std::fputs(kHelp, help ? stdout : stderr);
-    if (!help) std::fprintf(stderr, "jub: takes no arguments; run it in the folder that holds JUB.EXE\n");
+    if (!help) std::fprintf(stderr, "jub: takes one place at most; run it in the folder that holds JUB.EXE\n");
     return help ? 0 : 2;
   }
   try {
@@ -46,12 +53,29 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "jub: %s\n", problem->c_str());
       return 1;
     }
+    std::vector<jub::Place> places;
+    std::unique_ptr<jub::PlaceWalk> walk;
+    if (argc == 2) {
+      jub::IssueBytes bytes;
+      if (auto problem = jub::readIssueBytes(*jub::findIgnoringCase(".", jub::kContainerName), bytes)) {
+        std::fprintf(stderr, "jub: %s\n", problem->c_str());
+        return 1;
+      }
+      places = jub::placesOf(bytes.bytes);
+      if (auto bad = jub::checkPlace(places, argv[1])) {
+        std::fprintf(stderr, "jub: %s\n", bad->c_str());
+        return 2;
+      }
+      const auto name = *jub::parsePlaceName(argv[1]);
+      walk = std::make_unique<jub::PlaceWalk>(places, *jub::findPlace(places, name.stem), name.line);
+    }
     if (auto problem = noDisplay()) {
       std::fprintf(stderr, "jub: %s\n", problem->c_str());
       return 1;
     }
     auto data = std::make_unique<jub::DataArea>();
     jub::SdlHost host;
+    if (walk) host.walkTo(std::move(walk));
     jub::Pc pc({.currentDirectory = "."}, host);
     jub::runProgram(pc, *data);
   } catch (const jub::ProgramExit& exit) {

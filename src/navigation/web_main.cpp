@@ -5,8 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "container/container_file.h"
+#include "container/issue_file.h"
+#include "places/place_walk.h"
+#include "places/places.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
 #include "host/web_host.h"
@@ -14,6 +18,7 @@
 #include "platform/errors.h"
 
 EM_JS(void, jub_report, (const char* sentence), { Module.jubPage.error(UTF8ToString(sentence)); });
+EM_JS(void, jub_notice, (const char* sentence), { Module.jubPage.notice(UTF8ToString(sentence)); });
 
 namespace {
 constexpr char kIssueFolder[] = "/issue";
@@ -25,15 +30,33 @@ void report(const std::string& sentence) { jub_report(sentence.c_str()); }
 
 extern "C" {
 
-// Plays the issue in /issue; returns the program's exit code, 1 after reporting why the issue
-// cannot be read, or -1 when the page stopped it.
-EMSCRIPTEN_KEEPALIVE int jub_run() {
+// Plays the issue in /issue, from its start or from place (empty: the start); returns the
+// program's exit code, 1 after reporting why the issue cannot be read, or -1 when the page
+// stopped it. A place the issue does not have is told to the page, and the reading starts at
+// the beginning; a line past a document's end opens its last view.
+EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
   if (auto problem = jub::checkIssueFile(kIssueFolder)) {
     report(*problem);
     return 1;
   }
+  jub::IssueBytes bytes;
+  if (auto problem = jub::readIssueBytes(*jub::findIgnoringCase(kIssueFolder, jub::kContainerName), bytes)) {
+    report(*problem);
+    return 1;
+  }
+  const std::vector<jub::Place> places = jub::placesOf(bytes.bytes);
+  bytes = {};
   auto data = std::make_unique<jub::DataArea>();
-  jub::WebHost host;
+  jub::WebHost host(places);
+  if (*place != '\0') {
+    const auto name = jub::parsePlaceName(place);
+    const jub::Place* target = name ? jub::findPlace(places, name->stem) : nullptr;
+    if (target != nullptr) {
+      host.walkTo(std::make_unique<jub::PlaceWalk>(places, *target, name->line));
+    } else {
+      jub_notice(jub::unknownPlaceSentence(place).c_str());
+    }
+  }
   activeHost = &host;
   struct Leave {
     ~Leave() { activeHost = nullptr; }

@@ -262,12 +262,24 @@ DosResult Pc::dosOpen(std::string_view name, std::uint8_t access) {
 
 DosResult Pc::dosSeek(std::uint16_t handle, std::uint32_t offset) {
   advance(kDosCallNs);
-  return dos_.seek(handle, 0, offset);
+  const DosResult r = dos_.seek(handle, 0, offset);
+  if (!r.carry) {
+    seekHandle_ = handle;
+    seekOffset_ = offset;
+  }
+  return r;
+}
+
+void Pc::noteBlockRead(std::uint16_t handle) {
+  if (handle != seekHandle_) return;
+  lastBlockRead_ = {seekOffset_, now_, lastBlockRead_.count + 1};
+  seekHandle_ = 0;
 }
 
 DosResult Pc::dosRead(std::uint16_t handle, std::span<std::uint8_t> programData) {
   if (programData.size() > 0xFFFF) throw ProgrammingError("DOS read of more than 65,535 bytes");
   const DosResult r = dos_.read(handle, programData);
+  noteBlockRead(handle);
   advance(kDosCallNs + (r.carry ? 0 : r.ax) * kDosByteNs);
   return r;
 }
@@ -275,6 +287,7 @@ DosResult Pc::dosRead(std::uint16_t handle, std::span<std::uint8_t> programData)
 DosResult Pc::dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t segment, std::uint16_t offset) {
   Mapped m = mapped(segment, offset, count);
   const DosResult r = dos_.read(handle, std::span(readScratch_).first(count));
+  noteBlockRead(handle);
   if (!r.carry) std::copy_n(readScratch_.begin(), r.ax, m.bytes.begin());
   m.bytes = m.bytes.first(r.carry ? 0 : r.ax);
   if (!m.bytes.empty()) noteWritten(m);
@@ -284,6 +297,7 @@ DosResult Pc::dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t s
 
 DosResult Pc::dosClose(std::uint16_t handle) {
   advance(kDosCallNs);
+  if (handle == seekHandle_) seekHandle_ = 0;
   return dos_.close(handle);
 }
 

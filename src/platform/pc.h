@@ -123,6 +123,15 @@ class Pc {
   std::span<const std::uint8_t> displayMemory() const { return displayMemory_; }
   std::uint16_t windowPosition() const { return windowPosition_; }
   int openHandles() const { return dos_.openHandles(); }
+  // Where the program last began to read a file after setting its position: the offset of the
+  // block it read, when it read it, and a count that grows with every such read (0: none yet).
+  // A host that names places learns from it which block is on screen.
+  struct BlockRead {
+    std::uint32_t offset = 0;
+    std::uint64_t atNs = 0;
+    std::uint64_t count = 0;
+  };
+  const BlockRead& lastBlockRead() const { return lastBlockRead_; }
   std::uint64_t retraceCount() const { return retraceCount_; }
   int rasterLine() const { return raster_.lineAt(now_); }
   // What the display latched for the frame being drawn (start address at the last retrace,
@@ -155,6 +164,7 @@ class Pc {
   // After memory changed: text memory meets the frame being drawn from the next line.
   void noteWritten(const Mapped& m);
   void record(std::uint16_t port, std::uint8_t value, bool write);
+  void noteBlockRead(std::uint16_t handle);
 
   PcConfig config_;
   Host& host_;
@@ -176,6 +186,10 @@ class Pc {
   BiosTimer timer_;
   DosFiles dos_;
   std::vector<std::uint8_t> readScratch_;
+  // The position a seek set on this handle, until the first read from it.
+  std::uint16_t seekHandle_ = 0;
+  std::uint32_t seekOffset_ = 0;
+  BlockRead lastBlockRead_;
 
   Scanout scanout_;
   bool insideRetrace_ = false;

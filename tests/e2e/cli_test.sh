@@ -89,7 +89,15 @@ expect 1 "FINDING file: is 3000000 bytes long" -- "$jubtool" verify cut.exe
 expect 1 "no display to open a window on" -- sh -c "cd '$demo' && exec '$jub'"
 mkdir gone
 expect 1 "no issue file JUB.EXE" -- sh -c "cd gone && rmdir ../gone && exec '$jub'"
-expect 2 "takes no arguments" -- "$jub" extra
+# A place is checked against the issue before any window opens.
+expect 2 "takes one place at most" -- "$jub" menu-main extra
+expect 2 "takes one place at most" -- "$jub" --frobnicate
+expect 2 "No place named extra in this issue." -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" extra
+expect 2 "No place named x?y in this issue." -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" "$(printf 'x\001y')"
+expect 2 "No place named menu-main@0 in this issue." -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" menu-main@0
+expect 2 "menu-main is no document" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" menu-main@3
+expect 2 "has 97 lines: there is no line 98 in it" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" 02-reviews/03-sixteen-inks@98
+expect 1 "no display to open a window on" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" 02-reviews/03-sixteen-inks@97
 expect 0 "usage: jub" -- "$jub" --help
 
 # jubtool play: names, scripts, shots
@@ -115,6 +123,13 @@ expect 4 "the folder of shot missing/a.png does not exist" -- "$jubtool" play --
 ln -sf /dev/full full.png
 printf 'wait 1\nshot full.png\nwait 1\n' > full.txt
 expect 4 "cannot write ./full.png" -- "$jubtool" play --issue "$demo/JUB.EXE" full.txt
+printf 'open 02-reviews/nothing-here\nwait 1\n' > noplace.txt
+expect 2 "No place named 02-reviews/nothing-here in this issue." -- "$jubtool" play --issue "$demo/JUB.EXE" noplace.txt
+printf 'wait 1\nopen menu-main\n' > lateopen.txt
+expect 2 "line 2: open must be the script's first step" -- "$jubtool" play --issue "$demo/JUB.EXE" lateopen.txt
+printf '# to the reviews\nopen 02-reviews/menu-reviews\nwhere\nwait 1.4\ntap Esc\nwait 2\nwhere\ntap Esc\n' > where.txt
+expect 0 "where 02-reviews/menu-reviews" -- "$jubtool" play --issue "$demo/JUB.EXE" where.txt
+grep -q "^where menu-main$" out.txt || { echo "FAIL: where after Esc: $(cat out.txt)"; failures=$((failures + 1)); }
 expect 2 "unknown command" -- "$jubtool" frobnicate
 
 [ "$failures" -eq 0 ] && echo "cli test: passed" || { echo "cli test: $failures failed"; exit 1; }

@@ -1,0 +1,74 @@
+// Takes a reading to a place the way a reader would: from power-on it presses the keys that
+// reach the place (any key on the title and issue pictures, Esc in the introduction, Down and
+// Enter on each menu of the route; for a line, Down held until the view's top line reaches
+// it), each as soon as its screen is up. The host calls it at every retrace of the walk and
+// neither paces nor presents meanwhile, so the walk costs only the emulation; the program
+// cannot tell it from a reader.
+//   A screen is up when the block it reads has been read and the DAC has held still, not all
+//   black, for two frames (its fade-in has ended), or kUpAfterNs after the read at the latest.
+//   The walk ends when the place's own block is read (before its fade-in), or with a line when
+//   the top line reaches it (or the last one the view can reach). From then on the reading
+//   goes on as usual: the frames are those of a reading that pressed the same keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "places/place_tracker.h"
+#include "places/places.h"
+#include "platform/scan_codes.h"
+
+namespace jub {
+
+class Pc;
+
+class PlaceWalk {
+ public:
+  static constexpr std::uint64_t kTapNs = 80'000'000;       // a key down this long
+  static constexpr std::uint64_t kKeyEveryNs = 100'000'000;  // one key this often on a screen
+  static constexpr std::uint64_t kUpAfterNs = 5'000'000'000;
+  // A walk that has not arrived by then gives up where it is (a damaged issue).
+  static constexpr std::uint64_t kGiveUpNs = 600'000'000'000;
+
+  struct Key {
+    std::uint64_t atNs;
+    KeyCode key;
+    bool pressed;
+  };
+
+  // line: the text line wanted at the top of a document's view (0 or 1: its top).
+  PlaceWalk(std::span<const Place> places, const Place& target, int line = 0);
+
+  // At a retrace: presses what the route needs now. True while the walk goes on.
+  bool atRetrace(Pc& pc);
+  bool arrived() const { return done_; }
+  // Every key event the walk sent, in order (a reading that sends the same ones gets there).
+  const std::vector<Key>& keys() const { return keys_; }
+
+ private:
+  struct Step {
+    std::uint32_t screen;       // the block of the screen that takes the keys
+    std::vector<KeyCode> keys;  // tapped one after another once it is up
+  };
+  bool screenUp(const Pc& pc);
+  void tap(Pc& pc, const std::vector<KeyCode>& keys);
+  void send(Pc& pc, std::uint64_t atNs, KeyCode key, bool pressed);
+  bool arrive(Pc& pc);
+
+  PlaceTracker tracker_;
+  const Place& target_;
+  int targetTop_ = 1;  // the top line to reach
+  std::vector<Step> steps_;
+  std::size_t next_ = 0;
+  std::uint64_t readsBefore_ = 0;  // Pc::lastBlockRead().count when the last keys were sent
+  std::uint64_t readAtNs_ = 0;
+  bool seen_ = false;              // the screen awaited has been read
+  int stillFrames_ = 0;
+  std::array<std::uint8_t, 768> lastDac_{};
+  bool holding_ = false;           // Down held towards a line
+  bool done_ = false;
+  std::vector<Key> keys_;
+};
+
+}  // namespace jub

@@ -1,0 +1,256 @@
+#include "places/places.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+
+namespace jub {
+
+namespace {
+
+std::string twoDigits(int n) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%02d", n);
+  return digits;
+}
+
+// Lower-case words of a label joined by hyphens; its leading number ("3.") left out.
+std::string slug(const std::string& label) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < label.size() && (std::isdigit(static_cast<unsigned char>(label[i])) || label[i] == '.' || label[i] == ' ')) ++i;
+  for (; i < label.size() && out.size() < 48; ++i) {
+    const unsigned char c = static_cast<unsigned char>(label[i]);
+    if (std::isalnum(c)) {
+      out += static_cast<char>(std::tolower(c));
+    } else if (!out.empty() && out.back() != '-') {
+      out += '-';
+    }
+  }
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out;
+}
+
+// The cells of a block as far as the issue holds them: a short file gives fewer (or none).
+std::span<const std::uint8_t> blockOf(std::span<const std::uint8_t> issue, std::uint32_t offset, std::uint32_t length) {
+  if (offset >= issue.size()) return {};
+  return issue.subspan(offset, std::min<std::size_t>(length, issue.size() - offset));
+}
+
+int rowsOf(std::span<const std::uint8_t> cells) { return static_cast<int>(cells.size() / kRowBytes); }
+
+// A stretch of one row as plain ASCII (other characters as blanks), trimmed: the words of a
+// heading, a title or a label without the frame and shading around them. Blank where the
+// cells hold no such row.
+std::string plainText(std::span<const std::uint8_t> cells, int row, int fromColumn, int columns) {
+  if (row < 0 || row >= rowsOf(cells)) return "";
+  std::string plain;
+  for (int col = std::max(0, fromColumn); col < std::min(80, fromColumn + columns); ++col) {
+    const std::uint8_t ch = cells[static_cast<std::size_t>(row) * kRowBytes + col * 2];
+    plain += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
+  }
+  const auto first = plain.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return plain.substr(first, plain.find_last_not_of(' ') - first + 1);
+}
+
+// The first row from `from` on that holds a letter or digit: a document's heading, a menu's title.
+std::string firstWords(std::span<const std::uint8_t> cells, int from) {
+  for (int r = from; r < rowsOf(cells); ++r) {
+    for (int c = 0; c < 80; ++c) {
+      if (std::isalnum(cells[static_cast<std::size_t>(r) * kRowBytes + c * 2]) != 0) return plainText(cells, r, 0, 80);
+    }
+  }
+  return "";
+}
+
+struct Walker {
+  std::span<const std::uint8_t> issue;
+  std::vector<Place> places;
+
+  std::string barLabel(const MenuLayout& l, int k) const {
+    return plainText(blockOf(issue, l.screenOffset, kScreenBytes), barCellOffset(l, k) / kRowBytes, l.barColumn - 1, l.barWidth);
+  }
+
+  Place& screenPlace(MenuId id, const std::string& stem, const std::vector<std::string>& path, const std::string& parent,
+                     const std::vector<int>& entries) {
+    const Menu& m = menu(id);
+    Place p;
+    p.kind = Place::Kind::MenuScreen;
+    p.stem = stem;
+    p.role = std::string(m.name) + " screen";
+    p.menuPath = path;
+    p.offset = m.layout.screenOffset;
+    p.length = kScreenBytes;
+    p.title = firstWords(blockOf(issue, p.offset, p.length), 0);
+    p.parent = parent;
+    p.entries = entries;
+    places.push_back(p);
+    return places.back();
+  }
+
+  void walk(MenuId id, const std::string& folder, std::vector<std::string> path, const std::string& screenStem,
+            const std::vector<int>& entries) {
+    const Menu& m = menu(id);
+    path.push_back(std::string(m.name));
+    std::vector<Place::Link> links;
+    const std::size_t screenIndex = places.size() - 1;
+    for (int k = 1; k <= m.layout.entryCount; ++k) {
+      const MenuEntry& e = m.entries[static_cast<std::size_t>(k - 1)];
+      const std::string label = barLabel(m.layout, k);
+      const std::string name = slug(label).empty() ? "entry-" + twoDigits(k) : slug(label);
+      const std::string prefix = folder.empty() ? "" : folder + "/";
+      std::vector<int> route = entries;
+      route.push_back(k);
+      Place p;
+      p.menuPath = path;
+      p.entry = k;
+      p.label = label;
+      p.role = std::string(m.name) + " entry " + std::to_string(k);
+      p.parent = screenStem;
+      p.entries = route;
+      switch (e.kind) {
+        case MenuEntry::Kind::SubMenu: {
+          const std::string sub = prefix + twoDigits(k) + "-" + name;
+          const std::string subScreen = sub + "/menu-" + name;
+          Place& s = screenPlace(e.subMenu, subScreen, path, screenStem, route);
+          s.entry = k;
+          s.label = label;
+          links.push_back({label, subScreen});
+          walk(e.subMenu, sub, path, subScreen, route);
+          continue;
+        }
+        case MenuEntry::Kind::Document:
+          if (e.document == kClosingDocument) {  // one block, two uses: it is 99-closing
+            links.push_back({label, "99-closing"});
+            if (closingRoute.empty()) closingRoute = route;
+            continue;
+          }
+          p.kind = Place::Kind::Document;
+          p.stem = prefix + twoDigits(k) + "-" + name;
+          p.offset = e.document.documentOffset;
+          p.length = e.document.documentLength;
+          p.title = firstWords(blockOf(issue, p.offset, p.length), 3);
+          break;
+        case MenuEntry::Kind::Picture:
+          p.kind = Place::Kind::Picture;
+          p.stem = prefix + "picture-" + twoDigits(k) + "-" + name;
+          p.offset = e.picture.pixelOffset;
+          p.length = kPixelBytes;
+          p.paletteOffset = e.picture.paletteOffset;
+          p.title = label;
+          break;
+      }
+      links.push_back({label, p.stem});
+      places.push_back(std::move(p));
+    }
+    places[screenIndex].links = std::move(links);
+  }
+
+  std::vector<int> closingRoute;  // the first menu entry that opens the closing document
+};
+
+Place startPicture(const std::string& stem, const char* role, const char* title, PictureRef pic, Place::Stage stage) {
+  Place p;
+  p.kind = Place::Kind::Picture;
+  p.stem = stem;
+  p.role = role;
+  p.title = title;
+  p.offset = pic.pixelOffset;
+  p.length = kPixelBytes;
+  p.paletteOffset = pic.paletteOffset;
+  p.stage = stage;
+  return p;
+}
+
+Place startDocument(std::span<const std::uint8_t> issue, const std::string& stem, const char* role, DocumentRef d,
+                    int headingFrom, Place::Stage stage) {
+  Place p;
+  p.stem = stem;
+  p.role = role;
+  p.offset = d.documentOffset;
+  p.length = d.documentLength;
+  p.title = firstWords(blockOf(issue, p.offset, p.length), headingFrom);
+  p.stage = stage;
+  return p;
+}
+
+// A name as given, fit to stand in a sentence: control and other non-ASCII bytes as '?', at
+// most 100 characters.
+std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 100)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+  if (text.size() > 100) out += "...";
+  return out;
+}
+
+}  // namespace
+
+const std::string& Place::displayName() const {
+  if (!title.empty() && kind == Kind::Document) return title;
+  if (!label.empty()) return label;
+  if (!title.empty()) return title;
+  return stem;
+}
+
+std::vector<Place> placesOf(std::span<const std::uint8_t> issue) {
+  Walker w{issue, {}, {}};
+  w.places.push_back(startPicture("picture-title", "TitlePicture", "Title picture", kTitlePicture, Place::Stage::TitlePicture));
+  w.places.push_back(startPicture("picture-issue", "IssuePicture", "Issue picture", kIssuePicture, Place::Stage::IssuePicture));
+  w.places.push_back(startDocument(issue, "00-introduction", "IntroductionDocument", kIntroductionDocument, 3,
+                                   Place::Stage::Introduction));
+  w.screenPlace(MenuId::MainMenu, "menu-main", {}, "", {});
+  w.walk(MenuId::MainMenu, "", {}, "menu-main", {});
+  Place closing = startDocument(issue, "99-closing", "ClosingDocument", kClosingDocument, 0, Place::Stage::LeavingMenus);
+  // Read where a menu entry opens it, so that the reader can scroll it and go back.
+  if (!w.closingRoute.empty()) {
+    closing.stage = Place::Stage::Menus;
+    closing.entries = w.closingRoute;
+  }
+  w.places.push_back(closing);
+  return w.places;
+}
+
+std::optional<PlaceName> parsePlaceName(std::string_view text) {
+  const auto at = text.find('@');
+  PlaceName name{std::string(text.substr(0, at)), 0};
+  if (at == std::string_view::npos) return name;
+  const std::string_view digits = text.substr(at + 1);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), name.line);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || name.line < 1) return std::nullopt;
+  return name;
+}
+
+const Place* findPlace(std::span<const Place> places, std::string_view stem) {
+  for (const Place& p : places) {
+    if (p.stem == stem) return &p;
+  }
+  return nullptr;
+}
+
+const Place* placeAtOffset(std::span<const Place> places, std::uint32_t offset) {
+  for (const Place& p : places) {
+    if (p.offset == offset || (p.kind == Place::Kind::Picture && p.paletteOffset == offset)) return &p;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> checkPlace(std::span<const Place> places, std::string_view text) {
+  const auto name = parsePlaceName(text);
+  const Place* place = name ? findPlace(places, name->stem) : nullptr;
+  if (place == nullptr) return "No place named " + printable(text) + " in this issue.";
+  if (name->line == 0) return std::nullopt;
+  if (place->kind != Place::Kind::Document) return place->stem + " is no document: it has no lines.";
+  if (name->line > place->lines()) {
+    return place->stem + " has " + std::to_string(place->lines()) + " lines: there is no line " +
+           std::to_string(name->line) + " in it.";
+  }
+  return std::nullopt;
+}
+
+std::string unknownPlaceSentence(std::string_view text) {
+  return "No place named " + printable(text) + " in this issue; starting at the beginning.";
+}
+
+}  // namespace jub

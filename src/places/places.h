@@ -1,0 +1,90 @@
+// The places of an issue: one name for every block a reader can have on screen, and the way
+// the reader gets there. The name is the block's stem, from its place in the menu tree:
+//   picture-title, picture-issue, 00-introduction, menu-main, 99-closing (the start items);
+//   below MainMenu, entry k of a menu is NN-slug (a document), picture-NN-slug (a picture) or
+//   the folder NN-slug of a sub-menu, whose own screen is NN-slug/menu-slug.
+// The slug comes from the label on the entry's bar as the menu screen shows it (entry-NN where
+// the bar's row holds none), so the table is made from the catalogue and the issue's menu
+// screens. A document's place may carry a line, the text line at the top of the view counted
+// from 1 as a text editor counts them: "02-reviews/03-sixteen-inks@120".
+// The exporter, the web edition, jub and jubtool play all use this one table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "container/blocks.h"
+#include "container/catalogue.h"
+
+namespace jub {
+
+struct Place {
+  enum class Kind { Document, MenuScreen, Picture };
+  // How the program sequence reaches the block: which start item, or the menu tree (then
+  // `entries` holds the entry chosen at each menu level from MainMenu down), or leaving the
+  // main menu (the closing document played by itself, when no menu entry opens it).
+  enum class Stage { TitlePicture, IssuePicture, Introduction, Menus, LeavingMenus };
+
+  Kind kind = Kind::Document;
+  std::string stem;
+  std::string role;                   // the catalogue's name for it
+  std::vector<std::string> menuPath;  // the menus from MainMenu down to the one it is an entry of
+  int entry = 0;                      // its entry number there; 0 for start items and the main menu
+  std::string label;                  // the label on its bar, where it has one
+  std::string title;                  // a document's heading, a menu screen's title
+  std::uint32_t offset = 0;           // the block (a picture: its pixels)
+  std::uint32_t length = 0;
+  std::uint32_t paletteOffset = 0;    // pictures only
+  std::string parent;                 // the stem of the menu screen it is reached from ("" for start items)
+  // Menu screens: each entry's label and the stem it opens.
+  struct Link {
+    std::string label;
+    std::string target;
+  };
+  std::vector<Link> links;
+  Stage stage = Stage::Menus;
+  std::vector<int> entries;
+
+  // A document's lines of 80 cells; 0 for other blocks.
+  int lines() const { return kind == Kind::Document ? static_cast<int>(length / kRowBytes) : 0; }
+  // What a person calls it: a document's heading, else its label, else its stem.
+  const std::string& displayName() const;
+};
+
+// Every block of the issue once, in reading order. issue: the file's bytes; a block that lies
+// past their end reads as blank (no label, no title), never outside them.
+std::vector<Place> placesOf(std::span<const std::uint8_t> issue);
+
+// A place as people write it: a stem, optionally "@LINE".
+struct PlaceName {
+  std::string stem;
+  int line = 0;  // 0: none (the document's top)
+  std::string text() const { return line > 0 ? stem + "@" + std::to_string(line) : stem; }
+  bool operator==(const PlaceName&) const = default;
+};
+
+// The name split into its stem and line; nothing when the line is not a number from 1.
+std::optional<PlaceName> parsePlaceName(std::string_view text);
+
+// The place of that stem, or null.
+const Place* findPlace(std::span<const Place> places, std::string_view stem);
+// The place whose block (for a picture: pixels or palette) begins at offset, or null.
+const Place* placeAtOffset(std::span<const Place> places, std::uint32_t offset);
+
+// Checks a name against the table: nothing when it names a place of the issue, else one
+// sentence for the reader. A line past a document's last line is no place of it; a line past
+// the last line that can reach the top of the view is one (it opens the last view).
+std::optional<std::string> checkPlace(std::span<const Place> places, std::string_view text);
+
+// The sentence the web page shows for a name that is no place, as it starts at the beginning.
+std::string unknownPlaceSentence(std::string_view text);
+
+// The highest line that can stand at the top of a document's view of `lines` lines (from 1):
+// the viewer scrolls on while the view's top row is no further than 24 rows from the end.
+inline constexpr int lastTopLine(int lines) { return lines - 22 > 1 ? lines - 22 : 1; }
+
+}  // namespace jub
