@@ -29,7 +29,7 @@ class PlaceWalk {
   static constexpr std::uint64_t kKeyEveryNs = 100'000'000;  // one key this often on a screen
   static constexpr std::uint64_t kUpAfterNs = 5'000'000'000;
   // A walk that has not arrived by then gives up where it is (a damaged issue).
-  static constexpr std::uint64_t kGiveUpNs = 600'000'000'000;
+  static constexpr std::uint64_t kGiveUpNs = 120'000'000'000;
 
   struct Key {
     std::uint64_t atNs;
