@@ -43,6 +43,7 @@
     where: null,  // the place on screen, as the address names it
     // The reader names the place on screen: the address follows, and it is kept for later.
     atPlace(place, title) {
+      if (page.where === null) page.firstPlaceAt = performance.now();
       page.where = place;
       history.replaceState(history.state, '', '#' + place);
       if (place === 'picture-title') return;
@@ -50,7 +51,8 @@
       resume.hidden = true;  // the reader has gone on: the offer to continue is past
       under.hidden = !page.notice;
     },
-    notice(sentence) {
+    notice: null,  // the sentence under the picture, if any
+    tell(sentence) {
       page.notice = sentence;
       notice.textContent = sentence;
       under.hidden = false;
@@ -334,6 +336,7 @@
     page.exitCode = null;
     page.state = 'running';
     page.where = null;
+    page.startedAt = performance.now();
     hideMessage();
     stage.focus();
     reading = Promise.resolve(jub.ccall('jub_run', 'number', ['string'], [place || ''], { async: true }));

@@ -11,7 +11,7 @@
 // The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
 // the frame from the module's memory when it next draws: rgba_ holds it until the next present.
 EM_JS(void, jub_place, (const char* place, const char* title), {
-  Module.jubPage.place(UTF8ToString(place), UTF8ToString(title));
+  Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title));
 });
 EM_JS(void, jub_present, (const void* rgba, int width, int height), { Module.jubPage.present(rgba, width, height); });
 

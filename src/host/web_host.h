@@ -11,7 +11,7 @@
 //   Hidden tab: the program is held at a retrace, no frame is drawn; shown again, the wall
 //   clock is taken up from there, with no burst of catch-up frames.
 //   Places: a reading may start at a place (walkTo): the walk there is neither drawn nor paced.
-//   The page is told the place on screen (Module.jubPage.place) when a new block is read, and
+//   The page is told the place on screen (Module.jubPage.atPlace) when a new block is read, and
 //   when a document's top line has changed and then held still for kLineStillNs.
 #pragma once
 

@@ -18,7 +18,7 @@
 #include "platform/errors.h"
 
 EM_JS(void, jub_report, (const char* sentence), { Module.jubPage.error(UTF8ToString(sentence)); });
-EM_JS(void, jub_notice, (const char* sentence), { Module.jubPage.notice(UTF8ToString(sentence)); });
+EM_JS(void, jub_notice, (const char* sentence), { Module.jubPage.tell(UTF8ToString(sentence)); });
 
 namespace {
 constexpr char kIssueFolder[] = "/issue";

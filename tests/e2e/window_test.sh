@@ -102,4 +102,14 @@ wait "$reader"
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "exit code $code: $(cat jub.log)"
+
+# Opened at a place: the window shows it as the player does after the same walk.
+printf 'open 02-reviews/03-sixteen-inks@40\nwait 3\nshot head_place.png\n' > place.txt
+"$jubtool" play --issue issue/JUB.EXE place.txt > place.log || [ $? -eq 3 ] || fail "the headless player failed at the place"
+(cd issue && exec "$jub" 02-reviews/03-sixteen-inks@40) > jub.log 2>&1 &
+reader=$!
+window=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1) || fail "no window appeared for the place"
+sleep 3; xdotool key --window "$window" F12
+sleep 0.3; exact place 720 400 0 70
+kill "$reader"
 echo "window test: passed, exit code 0"
