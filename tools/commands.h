@@ -10,5 +10,6 @@ int makeDemo(const std::vector<std::string_view>& args);
 int verify(const std::vector<std::string_view>& args);
 int play(const std::vector<std::string_view>& args);
 int exportIssue(const std::vector<std::string_view>& args);
+int record(const std::vector<std::string_view>& args);
 
 }  // namespace jub::tools

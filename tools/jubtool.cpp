@@ -3,6 +3,7 @@
 //   jubtool verify FILE       check an issue file against the layout and block formats
 //   jubtool play [...] SCRIPT run the reader headless (see --help)
 //   jubtool export FILE DIR   the issue as text, ANSI art, PNG and HTML (see --help)
+//   jubtool record [...] OUT  a reading as a video file (see --help)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,7 +21,9 @@ constexpr char kUsage[] =
     "  play [--issue FILE] [--granularity KB] [--clock HH:MM:SS] SCRIPT\n"
     "                     run the reader headless on a script of key presses and shots\n"
     "  export FILE DIR [--formats text,ansi,png,html] [--force]\n"
-    "                     write the issue as text, ANSI art, PNG and a static HTML edition\n";
+    "                     write the issue as text, ANSI art, PNG and a static HTML edition\n"
+    "  record [--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec lossless|h264|av1] [--force]\n"
+    "                     record a reading as a video, every frame at its virtual time\n";
 
 }  // namespace
 
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
   if (command == "verify") return jub::tools::verify(args);
   if (command == "play") return jub::tools::play(args);
   if (command == "export") return jub::tools::exportIssue(args);
+  if (command == "record") return jub::tools::record(args);
   std::fprintf(stderr, "jubtool: unknown command '%.*s'\n%s", static_cast<int>(command.size()), command.data(), kUsage);
   return 2;
 }

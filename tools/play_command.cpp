@@ -15,6 +15,7 @@
 #include "navigation/program.h"
 #include "platform/errors.h"
 #include "platform/vesa.h"
+#include "tools/command_inputs.h"
 #include "tools/commands.h"
 
 namespace jub::tools {
@@ -35,7 +36,6 @@ constexpr int kExitIssue = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitStuck = 3;
 constexpr int kExitShot = 4;
-constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
 std::optional<std::uint64_t> parseClock(std::string_view s) {
   unsigned h = 0, m = 0, sec = 0;
@@ -44,34 +44,6 @@ std::optional<std::uint64_t> parseClock(std::string_view s) {
     return std::nullopt;
   }
   return ((h * 60ull + m) * 60 + sec) * 1'000'000'000;
-}
-
-// The script's text, or a sentence saying why it cannot be read: it must be a regular file
-// (a folder or a FIFO is refused before anything blocks) of sane size.
-std::optional<std::string> readScript(const std::string& path, std::string& text) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) return "there is no script " + path;
-  if (!std::filesystem::is_regular_file(status)) return "the script " + path + " is not a regular file";
-  if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) return "the script " + path + " is larger than 16 MiB";
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in && !in.eof()) return "cannot read the script " + path;
-  text = buffer.str();
-  return std::nullopt;
-}
-
-// Every shot's folder must exist before the run, not when the shot comes due.
-std::optional<std::string> checkShotFolders(const Script& script) {
-  for (const ScriptShot& shot : script.shots) {
-    const auto folder = std::filesystem::path(shot.file).parent_path();
-    std::error_code ec;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-      return "the folder of shot " + shot.file + " does not exist";
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -115,7 +87,7 @@ int play(const std::vector<std::string_view>& args) {
     return kExitUsage;
   }
   std::string text;
-  if (auto problem = readScript(scriptPath, text)) {
+  if (auto problem = readScriptFile(scriptPath, text)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitUsage;
   }
@@ -133,15 +105,8 @@ int play(const std::vector<std::string_view>& args) {
 
   // The issue: the file named, found as DOS finds names, and shown to the emulated DOS as
   // JUB.EXE in its current directory. No link or copy is made.
-  std::optional<std::string> problem;
   std::filesystem::path issueFile;
-  if (issue) {
-    problem = checkIssueNamed(*issue, issueFile);
-  } else {
-    problem = checkIssueFile(".");
-    if (!problem) issueFile = *findIgnoringCase(".", kContainerName);
-  }
-  if (problem) {
+  if (auto problem = findIssue(issue, issueFile)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }

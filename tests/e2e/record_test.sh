@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# jubtool record end to end: the files it writes open in ffprobe with the frames and times it
+# reports; a bad command line, an existing OUT, a full disk, a folder it cannot write in and
+# an interrupt at a random moment each get their sentence and exit code, and leave nothing
+# behind but a complete OUT.
+# usage: record_test.sh JUBTOOL DEMO_DIR WORK_DIR
+set -uo pipefail
+jubtool=$1 demo=$2 work=$3
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+issue=$demo/JUB.EXE
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expect() {  # CODE PATTERN -- COMMAND...: exit code and a pattern of its output
+  local code=$1 pattern=$2
+  shift 3
+  timeout 120 "$@" > out.txt 2> err.txt
+  local got=$?
+  if [ "$got" -ne "$code" ] || ! grep -q -- "$pattern" err.txt out.txt; then
+    fail "$* exited $got (expected $code): $(head -c 400 err.txt out.txt)"
+  else
+    echo "ok: $* -> $got"
+  fi
+}
+nothing_left() {  # the folder holds only what is named
+  local left keep=(-e out.txt -e err.txt -e script.txt -e tour.txt) name
+  for name in "$@"; do keep+=(-e "$name"); done
+  left=$(ls -A | grep -v -x "${keep[@]}" || true)
+  [ -z "$left" ] || fail "left behind: $left"
+}
+
+printf 'open 02-reviews/03-sixteen-inks\nwait 2.4\nhold Down 1\nwait 0.5\nshot end.png\ntap Esc\nwait 2\n' > script.txt
+
+# The command line.
+expect 0 "usage: jubtool record" -- "$jubtool" record --help
+expect 2 "--codec takes lossless, h264 or av1, not 'vp9'" -- "$jubtool" record --issue "$issue" script.txt a.mov --codec vp9
+expect 2 "--size takes WIDTHxHEIGHT" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 641x480
+expect 2 "ends in neither .mov, .mp4, .mkv nor .webm" -- "$jubtool" record --issue "$issue" script.txt a.avi
+expect 2 "a .mp4 file cannot hold lossless (FFV1) video; use .mov" -- "$jubtool" record --issue "$issue" script.txt a.mp4
+expect 2 "No place named nowhere in this issue." -- sh -c "printf 'open nowhere\n' > bad.txt && exec '$jubtool' record --issue '$issue' bad.txt a.mov"
+rm -f bad.txt
+expect 1 "there is no issue file" -- "$jubtool" record --issue missing.exe script.txt a.mov
+nothing_left
+
+# A recording that ffprobe reads back: FFV1 in QuickTime at 1440 x 1080, a microsecond time
+# base, as many frames and as long as the recorder says.
+expect 0 "recorded a.mov: [0-9]* frames, 5.980 s of video (ffv1, mov)" -- "$jubtool" record --issue "$issue" script.txt a.mov
+frames=$(sed -n 's/^recorded a.mov: \([0-9]*\) frames.*/\1/p' out.txt)
+probe=$(ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,time_base,nb_read_frames,duration -of csv=p=0 a.mov)
+[ "$probe" = "ffv1,1440,1080,1/1000000,5.980000,$frames" ] || fail "ffprobe reads a.mov as $probe (frames $frames)"
+[ -f end.png ] || fail "the shot of the script was not written"
+nothing_left a.mov end.png
+
+# H.264 in MP4 with the index first; Matroska rounds to the millisecond, as --help says.
+expect 0 "recorded b.mp4: $frames frames, 5.980 s of video (libx264, mp4)" -- "$jubtool" record --issue "$issue" script.txt b.mp4 --codec h264 --size 960x720
+probe=$(ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height -of csv=p=0 b.mp4)
+[ "$probe" = "h264,960,720,yuv420p" ] || fail "ffprobe reads b.mp4 as $probe"
+moov=$(grep -boa moov b.mp4 | head -1 | cut -d: -f1)
+mdat=$(grep -boa mdat b.mp4 | head -1 | cut -d: -f1)
+[ -n "$moov" ] && [ -n "$mdat" ] && [ "$moov" -lt "$mdat" ] || fail "b.mp4 does not hold its index before its data"
+expect 0 "recorded c.mkv" -- "$jubtool" record --issue "$issue" script.txt c.mkv --size 720x540
+[ "$(ffprobe -v error -show_entries stream=time_base -of csv=p=0 c.mkv)" = "1/1000" ] || fail "c.mkv is not in milliseconds"
+expect 0 "round every time to a millisecond" -- "$jubtool" record --help
+
+# An existing OUT is kept without --force, replaced with it.
+before=$(md5sum < a.mov)
+expect 5 "a.mov exists; --force replaces it" -- "$jubtool" record --issue "$issue" script.txt a.mov
+[ "$(md5sum < a.mov)" = "$before" ] || fail "a.mov was changed without --force"
+expect 0 "recorded a.mov" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 720x540 --force
+[ "$(ffprobe -v error -show_entries stream=width -of csv=p=0 a.mov)" = 720 ] || fail "--force did not replace a.mov"
+rm -f a.mov b.mp4 c.mkv end.png
+
+# A full disk: the file size limit makes every write past 200 KB fail, as a full file system does.
+expect 5 "cannot write .*nothing was written" -- bash -c "trap '' XFSZ; ulimit -f 200; exec '$jubtool' record --issue '$issue' script.txt full.mov"
+nothing_left end.png
+rm -f end.png
+# A folder it cannot make a file in.
+expect 5 "cannot write beside /proc/jub.mov" -- "$jubtool" record --issue "$issue" script.txt /proc/jub.mov
+
+# Interrupts at a random moment of a long recording: nothing is left, 128 + the signal. (Job
+# control, so that the background recorder does not start with SIGINT ignored.)
+set -m
+"$jubtool" record --issue "$issue" --tour --print-script > tour.txt || fail "no tour script"
+for signal in INT TERM HUP; do
+  "$jubtool" record --issue "$issue" tour.txt long.mov --size 720x540 > out.txt 2> err.txt &
+  pid=$!
+  sleep "0.$((RANDOM % 9 + 1))"
+  kill -"$signal" "$pid"
+  wait "$pid"
+  code=$?
+  want=$((128 + $(kill -l "$signal")))
+  [ "$code" -eq "$want" ] || fail "SIGINT-like $signal: exit $code, not $want: $(cat err.txt)"
+  grep -q "interrupted; nothing was written" err.txt || fail "$signal: $(cat err.txt)"
+  nothing_left
+  echo "ok: $signal at a random moment -> $code"
+done
+
+# The tour replays with play to the end of the issue.
+expect 0 "exit 0 after" -- "$jubtool" play --issue "$issue" tour.txt
+
+[ "$failures" -eq 0 ] && echo "record test: passed" || { echo "record test: $failures failed"; exit 1; }

@@ -1,0 +1,48 @@
+#include "tools/command_inputs.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "container/blocks.h"
+#include "container/issue_file.h"
+#include "platform/dos_files.h"
+
+namespace jub::tools {
+
+namespace {
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+}
+
+std::optional<std::string> findIssue(const std::optional<std::filesystem::path>& named, std::filesystem::path& found) {
+  if (named) return checkIssueNamed(*named, found);
+  auto problem = checkIssueFile(".");
+  if (!problem) found = *findIgnoringCase(".", kContainerName);
+  return problem;
+}
+
+std::optional<std::string> readScriptFile(const std::string& path, std::string& text) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) return "there is no script " + path;
+  if (!std::filesystem::is_regular_file(status)) return "the script " + path + " is not a regular file";
+  if (std::filesystem::file_size(path, ec) > kMaxScriptBytes) return "the script " + path + " is larger than 16 MiB";
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in && !in.eof()) return "cannot read the script " + path;
+  text = buffer.str();
+  return std::nullopt;
+}
+
+std::optional<std::string> checkShotFolders(const Script& script) {
+  for (const ScriptShot& shot : script.shots) {
+    const auto folder = std::filesystem::path(shot.file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      return "the folder of shot " + shot.file + " does not exist";
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace jub::tools

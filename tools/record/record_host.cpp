@@ -1,0 +1,37 @@
+#include "tools/record/record_host.h"
+
+#include <cstdio>
+
+#include "host/presentation.h"
+#include "platform/pc.h"
+
+namespace jub::record {
+
+volatile std::sig_atomic_t interruptSignal = 0;
+
+RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress)
+    : ScriptHost(script, ".", 0, std::move(places)),
+      video_(video),
+      scriptNs_(script.endNs),
+      progress_(progress) {}
+
+void RecordHost::atRetrace(Pc& pc) {
+  if (interruptSignal != 0) throw Interrupted(interruptSignal);
+  ScriptHost::atRetrace(pc);
+  if (walk() != nullptr && !walk()->arrived()) return;
+  if (takeNewFrame(pc, shown_)) video_.add(shown_, pc.lastRetraceNs() - videoStartNs());
+  if (progress_) showProgress(pc);
+}
+
+void RecordHost::showProgress(const Pc& pc) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextProgress_) return;
+  nextProgress_ = now + std::chrono::milliseconds(250);
+  const double recorded = static_cast<double>(pc.lastRetraceNs() - videoStartNs()) / 1e9;
+  const double wall = std::chrono::duration<double>(now - wallStart_).count();
+  std::fprintf(stderr, "\rrecord: %.1f s of at most %.1f s, %llu frames, %.1f times real time ", recorded,
+               static_cast<double>(scriptNs_) / 1e9, static_cast<unsigned long long>(video_.frames()),
+               wall > 0 ? recorded / wall : 0.0);
+}
+
+}  // namespace jub::record

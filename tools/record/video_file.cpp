@@ -1,0 +1,394 @@
+#include "tools/record/video_file.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tools/record/presenter.h"
+
+namespace jub::record {
+
+namespace {
+
+constexpr AVRational kMicroseconds{1, 1'000'000};
+
+std::string ffmpegError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+std::string extensionOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = name.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+const char* codecName(Codec c) {
+  switch (c) {
+    case Codec::Lossless: return "lossless (FFV1)";
+    case Codec::H264: return "h264";
+    case Codec::Av1: return "av1";
+  }
+  return "";
+}
+
+const AVCodec* encoderFor(Codec c) {
+  switch (c) {
+    case Codec::Lossless: return avcodec_find_encoder_by_name("ffv1");
+    case Codec::H264: return avcodec_find_encoder_by_name("libx264");
+    case Codec::Av1: {
+      const AVCodec* svt = avcodec_find_encoder_by_name("libsvtav1");
+      return svt != nullptr ? svt : avcodec_find_encoder_by_name("libaom-av1");
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> containerFor(const std::string& fileName, Codec codec, Container& out) {
+  const std::string ext = extensionOf(fileName);
+  struct Kind {
+    const char* ext;
+    const char* muxer;
+    bool milliseconds;
+    bool lossless, h264, av1;
+  };
+  static constexpr Kind kKinds[] = {
+      {"mov", "mov", false, true, true, true},
+      {"mp4", "mp4", false, false, true, true},
+      {"mkv", "matroska", true, true, true, true},
+      {"webm", "webm", true, false, false, true},
+  };
+  for (const Kind& k : kKinds) {
+    if (ext != k.ext) continue;
+    const bool holds = codec == Codec::Lossless ? k.lossless : codec == Codec::H264 ? k.h264 : k.av1;
+    if (!holds) {
+      return "a ." + ext + " file cannot hold " + codecName(codec) + " video; use " +
+             (codec == Codec::Lossless ? ".mov" : codec == Codec::H264 ? ".mp4 or .mov" : ".mp4, .mov or .webm");
+    }
+    out = {k.muxer, k.milliseconds};
+    return std::nullopt;
+  }
+  return "the file name " + fileName + " ends in neither .mov, .mp4, .mkv nor .webm, which say what to write";
+}
+
+namespace {
+
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Picture = std::unique_ptr<AVFrame, FrameFree>;
+using Encoder = std::unique_ptr<AVCodecContext, CodecFree>;
+
+std::int64_t microseconds(std::uint64_t ns) { return static_cast<std::int64_t>((ns + 500) / 1000); }
+
+// An encoder of the codec's settings for this video, opened.
+Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, bool globalHeader, int threads) {
+  Encoder c(avcodec_alloc_context3(encoder));
+  if (!c) throw VideoError("out of memory");
+  c->width = width;
+  c->height = height;
+  c->time_base = kMicroseconds;
+  c->sample_aspect_ratio = {1, 1};
+  c->thread_count = threads;
+  if (codec == Codec::Lossless) {
+    // The frame's own words as RGB; every frame a key frame that stands alone, so that frames
+    // can be coded side by side by encoders of their own.
+    c->pix_fmt = AV_PIX_FMT_BGR0;
+    c->level = 1;
+    c->gop_size = 1;
+    c->thread_count = 1;
+    av_opt_set(c->priv_data, "coder", "rice", 0);
+    av_opt_set(c->priv_data, "context", "0", 0);
+  } else {
+    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    // The text mode's rate, the highest the display has, for the encoders' rate control (the
+    // frames themselves keep their own times).
+    c->framerate = {70'086, 1'000};
+    c->color_range = AVCOL_RANGE_MPEG;
+    c->colorspace = AVCOL_SPC_BT709;
+    c->color_primaries = AVCOL_PRI_BT709;
+    c->color_trc = AVCOL_TRC_BT709;
+    const std::string name = encoder->name;
+    if (codec == Codec::H264) {
+      av_opt_set(c->priv_data, "crf", "18", 0);
+      av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    } else if (name == "libsvtav1") {
+      av_opt_set(c->priv_data, "crf", "30", 0);
+      av_opt_set(c->priv_data, "preset", "10", 0);
+    } else {
+      av_opt_set(c->priv_data, "crf", "30", 0);
+      av_opt_set(c->priv_data, "cpu-used", "8", 0);
+      av_opt_set(c->priv_data, "row-mt", "1", 0);
+    }
+  }
+  if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int r = avcodec_open2(c.get(), encoder, nullptr);
+  if (r < 0) throw VideoError(std::string("cannot start the ") + encoder->name + " encoder: " + ffmpegError(r));
+  return c;
+}
+
+}  // namespace
+
+class VideoFile::Impl {
+ public:
+  Impl(const std::string& path, const Container& container, Codec codec, int width, int height)
+      : path_(path), codec_(codec), width_(width), height_(height) {
+    av_log_set_level(AV_LOG_ERROR);
+    int r = avformat_alloc_output_context2(&format_, nullptr, container.muxer.c_str(), path.c_str());
+    if (r < 0 || format_ == nullptr) throw VideoError("FFmpeg has no " + container.muxer + " muxer: " + ffmpegError(r));
+    encoder_ = encoderFor(codec);
+    if (encoder_ == nullptr) throw VideoError(std::string("FFmpeg offers no encoder for ") + codecName(codec) + " video here");
+    globalHeader_ = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // The one encoder of a video whose frames depend on each other (with threads of its own);
+    // for FFV1, the settings every worker's encoder shares.
+    shared_ = openEncoder(encoder_, codec, width, height, globalHeader_, cores);
+    stream_ = avformat_new_stream(format_, nullptr);
+    if (stream_ == nullptr) throw VideoError("out of memory");
+    r = avcodec_parameters_from_context(stream_->codecpar, shared_.get());
+    if (r < 0) throw VideoError("cannot describe the video stream: " + ffmpegError(r));
+    stream_->time_base = kMicroseconds;
+    r = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE);
+    if (r < 0) throw VideoError("cannot write " + path + ": " + ffmpegError(r));
+    AVDictionary* options = nullptr;
+    if (container.muxer == "mp4") av_dict_set(&options, "movflags", "+faststart", 0);
+    r = avformat_write_header(format_, &options);
+    av_dict_free(&options);
+    if (r < 0) throw VideoError("cannot write " + path + ": " + ffmpegError(r));
+    packet_.reset(av_packet_alloc());
+    const int workers = codec == Codec::Lossless ? std::max(1, cores - 1) : std::min(4, cores);
+    maxInFlight_ = static_cast<std::size_t>(2 * workers);
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  }
+
+  ~Impl() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    jobReady_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    if (format_ != nullptr) {
+      if (format_->pb != nullptr) avio_closep(&format_->pb);
+      avformat_free_context(format_);
+    }
+  }
+
+  void add(const Frame& frame, std::uint64_t atNs) {
+    pts_.push_back(microseconds(atNs));  // this frame's start, the end of the one before
+    writeDone(false);
+    while (submitted_ - written_ >= maxInFlight_) writeDone(true);
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back({submitted_++, frame});
+    }
+    jobReady_.notify_one();
+  }
+
+  void finish(std::uint64_t endNs) {
+    pts_.push_back(microseconds(endNs));  // where the last frame ends
+    while (written_ < submitted_) writeDone(true);
+    if (codec_ != Codec::Lossless) {
+      const int r = avcodec_send_frame(shared_.get(), nullptr);
+      if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+      receivePackets();
+    }
+    int r = av_write_trailer(format_);
+    if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
+    r = avio_closep(&format_->pb);
+    if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
+  }
+
+  std::uint64_t frames() const { return written_; }
+  std::string encoderName() const { return encoder_->name; }
+
+ private:
+  struct Job {
+    std::uint64_t seq;
+    Frame frame;
+  };
+  struct Result {
+    Packet packet;    // FFV1: the frame coded
+    Picture picture;  // others: the frame in the encoder's pixels
+    std::string error;
+  };
+
+  // A worker: presents frames and, for FFV1, codes them with an encoder of its own.
+  void work() {
+    Presenter presenter(width_, height_);
+    Encoder own;
+    SwsContext* toYuv = nullptr;
+    Picture rgb;  // FFV1's input, used again for every frame
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex_);
+        jobReady_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) break;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      Result result;
+      try {
+        const auto image = presenter.present(job.frame);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.data());
+        const int pitch = width_ * 4;
+        if (codec_ == Codec::Lossless) {
+          if (!own) {
+            own = openEncoder(encoder_, codec_, width_, height_, globalHeader_, 1);
+            rgb = newPicture(AV_PIX_FMT_BGR0);
+          }
+          if (av_frame_make_writable(rgb.get()) < 0) throw VideoError("out of memory for a frame");
+          av_image_copy_plane(rgb->data[0], rgb->linesize[0], bytes, pitch, pitch, height_);
+          rgb->pts = 0;
+          int r = avcodec_send_frame(own.get(), rgb.get());
+          result.packet.reset(av_packet_alloc());
+          if (r >= 0) r = avcodec_receive_packet(own.get(), result.packet.get());
+          if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+        } else {
+          if (toYuv == nullptr) {
+            toYuv = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+                                   nullptr, nullptr, nullptr);
+            if (toYuv == nullptr) throw VideoError("cannot convert the pictures for the encoder");
+            const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+            sws_setColorspaceDetails(toYuv, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+          }
+          Picture picture = newPicture(AV_PIX_FMT_YUV420P);
+          sws_scale(toYuv, &bytes, &pitch, 0, height_, picture->data, picture->linesize);
+          result.picture = std::move(picture);
+        }
+      } catch (const std::exception& e) {
+        result.error = e.what();
+      }
+      {
+        std::lock_guard lock(mutex_);
+        results_[job.seq] = std::move(result);
+      }
+      resultReady_.notify_all();
+    }
+    sws_freeContext(toYuv);
+  }
+
+  Picture newPicture(AVPixelFormat format) const {
+    Picture picture(av_frame_alloc());
+    if (!picture) throw VideoError("out of memory");
+    picture->format = format;
+    picture->width = width_;
+    picture->height = height_;
+    if (av_frame_get_buffer(picture.get(), 0) < 0) throw VideoError("out of memory for a frame");
+    return picture;
+  }
+
+  // Writes, in order, the frames whose results are in and whose end is known (the next frame's
+  // time, or the end of the video); wait: for the next one's result first.
+  void writeDone(bool wait) {
+    for (;;) {
+      Result result;
+      {
+        std::unique_lock lock(mutex_);
+        if (written_ == submitted_ || written_ + 1 >= pts_.size()) return;
+        if (wait) resultReady_.wait(lock, [&] { return results_.count(written_) != 0; });
+        const auto it = results_.find(written_);
+        if (it == results_.end()) return;
+        result = std::move(it->second);
+        results_.erase(it);
+      }
+      const std::int64_t pts = pts_[written_];
+      const std::int64_t duration = std::max<std::int64_t>(1, pts_[written_ + 1] - pts);
+      ++written_;
+      if (!result.error.empty()) throw VideoError(result.error);
+      if (codec_ == Codec::Lossless) {
+        result.packet->pts = result.packet->dts = pts;
+        result.packet->duration = duration;
+        writePacket(result.packet.get());
+      } else {
+        result.picture->pts = pts;
+        durations_[pts] = duration;
+        const int r = avcodec_send_frame(shared_.get(), result.picture.get());
+        if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+        receivePackets();
+      }
+    }
+  }
+
+  void receivePackets() {
+    for (;;) {
+      const int r = avcodec_receive_packet(shared_.get(), packet_.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+      if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+      const auto d = durations_.find(packet_->pts);
+      if (d != durations_.end()) {
+        packet_->duration = d->second;
+        durations_.erase(d);
+      }
+      writePacket(packet_.get());
+    }
+  }
+
+  void writePacket(AVPacket* packet) {
+    av_packet_rescale_ts(packet, kMicroseconds, stream_->time_base);
+    packet->stream_index = stream_->index;
+    const int r = av_interleaved_write_frame(format_, packet);
+    if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
+  }
+
+  std::string path_;
+  Codec codec_;
+  int width_, height_;
+  AVFormatContext* format_ = nullptr;
+  AVStream* stream_ = nullptr;
+  const AVCodec* encoder_ = nullptr;
+  bool globalHeader_ = false;
+  Encoder shared_;
+  Packet packet_;
+  std::map<std::int64_t, std::int64_t> durations_;  // microsecond pts to duration, until its packet
+
+  std::mutex mutex_;
+  std::condition_variable jobReady_, resultReady_;
+  std::deque<Job> jobs_;
+  std::map<std::uint64_t, Result> results_;
+  // The caller's thread alone: each frame's time by number, and one more, the end, once
+  // finishing; frames handed to the workers, and written.
+  std::vector<std::int64_t> pts_;
+  std::uint64_t submitted_ = 0;
+  std::uint64_t written_ = 0;
+  std::size_t maxInFlight_ = 2;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+VideoFile::VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height)
+    : impl_(std::make_unique<Impl>(path, container, codec, width, height)) {}
+VideoFile::~VideoFile() = default;
+void VideoFile::add(const Frame& frame, std::uint64_t atNs) { impl_->add(frame, atNs); }
+void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }
+std::uint64_t VideoFile::frames() const { return impl_->frames(); }
+std::string VideoFile::encoderName() const { return impl_->encoderName(); }
+
+}  // namespace jub::record

@@ -1,0 +1,61 @@
+// A video file written through FFmpeg's libraries (libavformat, libavcodec): one video
+// stream of the emulated display's frames, each presented at the video's size (Presenter)
+// with its own presentation time and duration in nanoseconds, kept in a time base of a
+// microsecond (variable frame rate: a frame is added only when the picture changed). The
+// container follows the file name's extension:
+//   .mov  QuickTime, the time base as given          (FFV1, H.264, AV1)
+//   .mp4  MPEG-4 with the index first (+faststart)   (H.264, AV1)
+//   .mkv  Matroska, .webm WebM: their muxers keep a millisecond time base, so every time is
+//         rounded to the nearest millisecond          (.mkv: FFV1, H.264, AV1; .webm: AV1)
+// Codecs: lossless (FFV1 version 1, every frame a key frame, RGB as it stands: bit-exact),
+// h264 (libx264, yuv420p, CRF 18), av1 (SVT-AV1, else libaom; yuv420p).
+// Frames are presented (and, for FFV1, encoded: each frame stands alone) by a pool of worker
+// threads, and written in order by the caller's thread; a failure throws VideoError with one
+// sentence. The bytes go to the path given (a temporary name: the caller renames it).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/frame.h"
+
+namespace jub::record {
+
+class VideoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Codec { Lossless, H264, Av1 };
+
+// The container of a file name's extension, or a sentence saying why it cannot be had.
+struct Container {
+  std::string muxer;  // libavformat's name
+  bool roundsToMilliseconds = false;
+};
+std::optional<std::string> containerFor(const std::string& fileName, Codec codec, Container& out);
+
+class VideoFile {
+ public:
+  VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height);
+  ~VideoFile();
+  VideoFile(const VideoFile&) = delete;
+  VideoFile& operator=(const VideoFile&) = delete;
+
+  // The next frame, shown from atNs until the next one or the end.
+  void add(const Frame& frame, std::uint64_t atNs);
+  // The last frame lasts until endNs; the file is complete once this returns.
+  void finish(std::uint64_t endNs);
+
+  std::uint64_t frames() const;
+  std::string encoderName() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace jub::record
