@@ -34,12 +34,17 @@ std::optional<std::string> readScriptFile(const std::string& path, std::string& 
   return std::nullopt;
 }
 
-std::optional<std::string> checkShotFolders(const Script& script) {
-  for (const ScriptShot& shot : script.shots) {
+std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out) {
+  try {
+    out = parseScript(text);
+  } catch (const ScriptError& e) {
+    return Refusal{kExitBadScript, name + ": " + e.what()};
+  }
+  for (const ScriptShot& shot : out.shots) {
     const auto folder = std::filesystem::path(shot.file).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-      return "the folder of shot " + shot.file + " does not exist";
+      return Refusal{kExitShotFolder, "the folder of shot " + shot.file + " does not exist"};
     }
   }
   return std::nullopt;

@@ -18,7 +18,16 @@ std::optional<std::string> findIssue(const std::optional<std::filesystem::path>&
 // (a folder or a FIFO is refused before anything blocks) of at most 16 MiB.
 std::optional<std::string> readScriptFile(const std::string& path, std::string& text);
 
-// Every shot's folder must exist before the run, not when the shot comes due.
-std::optional<std::string> checkShotFolders(const Script& script);
+// Why a command refuses to run: one sentence and its exit code.
+struct Refusal {
+  int exitCode;
+  std::string sentence;
+};
+inline constexpr int kExitBadScript = 2;
+inline constexpr int kExitShotFolder = 4;
+
+// The script of text (read from name): parsed (exit 2 for a fault), with every shot's folder
+// there before the run, not only when the shot comes due (exit 4).
+std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out);
 
 }  // namespace jub::tools

@@ -92,15 +92,9 @@ int play(const std::vector<std::string_view>& args) {
     return kExitUsage;
   }
   Script script;
-  try {
-    script = parseScript(text);
-  } catch (const ScriptError& e) {
-    std::fprintf(stderr, "jubtool: %s: %s\n", scriptPath.c_str(), e.what());
-    return kExitUsage;
-  }
-  if (auto problem = checkShotFolders(script)) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return kExitShot;
+  if (auto refused = scriptFrom(text, scriptPath, script)) {
+    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+    return refused->exitCode;
   }
 
   // The issue: the file named, found as DOS finds names, and shown to the emulated DOS as

@@ -222,15 +222,9 @@ int record(const std::vector<std::string_view>& args) {
     return kExitUsage;
   }
   Script script;
-  try {
-    script = parseScript(text);
-  } catch (const ScriptError& e) {
-    std::fprintf(stderr, "jubtool: %s: %s\n", scriptPath.c_str(), e.what());
-    return kExitUsage;
-  }
-  if (auto missing = checkShotFolders(script)) {
-    std::fprintf(stderr, "jubtool: %s\n", missing->c_str());
-    return kExitShot;
+  if (auto refused = scriptFrom(text, (tour ? std::string("the tour") : scriptPath), script)) {
+    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+    return refused->exitCode;
   }
   if (!script.open.empty()) {
     if (auto bad = checkPlace(places, script.open)) {

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# jubtool record --tour of the demo issue with each codec: wall time against the video's
+# duration (times real time), and megabytes a minute of video. The tour's emulation alone is
+# `jubtool play` of the same script.
+# usage: bench/record_tour.sh [BUILD_DIR] [SIZE]   (default build/release, 1440x1080)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/release}" && pwd)
+size=${2:-1440x1080}
+jubtool=$build/tools/jubtool
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+"$jubtool" record --issue "$build/demo/JUB.EXE" --tour --print-script > tour.txt
+start=$(date +%s.%N)
+"$jubtool" play --issue "$build/demo/JUB.EXE" tour.txt > /dev/null
+end=$(date +%s.%N)
+awk -v s="$start" -v e="$end" 'BEGIN { printf "emulation alone (play): %.1f s\n", e - s }'
+for codec in lossless h264 av1; do
+  ext=mov; [ "$codec" = lossless ] || ext=mp4
+  line=$("$jubtool" record --issue "$build/demo/JUB.EXE" tour.txt "tour.$ext" --codec "$codec" --size "$size" --force 2>/dev/null | tail -1)
+  bytes=$(stat -c %s "tour.$ext")
+  echo "$codec: $line" | sed 's/^\([^:]*\): recorded [^:]*: /\1: /'
+  seconds=$(echo "$line" | sed -n 's/.* \([0-9.]*\) s of video.*/\1/p')
+  awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "  %.1f MB a minute of video\n", b / 1e6 / (s / 60) }'
+  rm -f "tour.$ext"
+done
