@@ -5,6 +5,7 @@
 
 #include "container/blocks.h"
 #include "container/issue_file.h"
+#include "platform/ascii.h"
 #include "platform/dos_files.h"
 
 namespace jub::tools {
@@ -44,8 +45,21 @@ std::optional<Refusal> scriptFrom(const std::string& text, const std::string& na
     const auto folder = std::filesystem::path(shot.file).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-      return Refusal{kExitShotFolder, "the folder of shot " + shot.file + " does not exist"};
+      return Refusal{kExitShotFolder, "the folder of shot " + printable(shot.file) + " does not exist"};
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::path& issueFile,
+                                  const std::filesystem::path& scriptPath) {
+  for (const ScriptShot& shot : script.shots) {
+    std::error_code ec;
+    const auto same = [&](const std::filesystem::path& other) {
+      return !other.empty() && std::filesystem::exists(shot.file, ec) && std::filesystem::equivalent(shot.file, other, ec);
+    };
+    if (same(issueFile)) return Refusal{kExitBadScript, "shot " + printable(shot.file) + " would be written over the issue file"};
+    if (same(scriptPath)) return Refusal{kExitBadScript, "shot " + printable(shot.file) + " would be written over the script"};
   }
   return std::nullopt;
 }

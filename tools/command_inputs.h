@@ -30,4 +30,8 @@ inline constexpr int kExitShotFolder = 4;
 // there before the run, not only when the shot comes due (exit 4).
 std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out);
 
+// A shot is never written over the issue file being read, nor over the script (exit 2).
+std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::path& issueFile,
+                                  const std::filesystem::path& scriptPath);
+
 }  // namespace jub::tools

@@ -13,6 +13,7 @@
 #include "formats/png.h"
 #include "host/script_host.h"
 #include "navigation/program.h"
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/vesa.h"
 #include "tools/command_inputs.h"
@@ -30,12 +31,13 @@ constexpr char kUsage[] =
     "  FILE: the issue file (default JUB.EXE here; its name in any case)\n"
     "exit status: the program's own exit code (0) when it ends; 1 the issue file cannot be\n"
     "  used; 2 a bad command line or script, or a place the issue does not have; 3 the program still ran long after the script\n"
-    "  ended; 4 a shot could not be written\n";
+    "  ended; 4 a shot could not be written; 5 the issue ended before a shot of the script\n";
 
 constexpr int kExitIssue = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitStuck = 3;
 constexpr int kExitShot = 4;
+constexpr int kExitShotsAfterEnd = 5;
 
 std::optional<std::uint64_t> parseClock(std::string_view s) {
   unsigned h = 0, m = 0, sec = 0;
@@ -105,6 +107,10 @@ int play(const std::vector<std::string_view>& args) {
     return kExitIssue;
   }
   config.namedFiles = {{kContainerName, issueFile}};
+  if (auto refused = shotsSpare(script, issueFile, scriptPath)) {
+    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+    return refused->exitCode;
+  }
 
   std::vector<Place> places;
   if (!script.open.empty() || !script.wheres.empty()) {
@@ -135,6 +141,11 @@ int play(const std::vector<std::string_view>& args) {
     runProgram(pc, *data);
   } catch (const ProgramExit& exit) {
     std::printf("exit %d after %.3f s\n", exit.code, static_cast<double>(pc.now()) / 1e9);
+    // Shots due after the issue ended are said, not dropped without a word.
+    for (std::size_t i = host.shots().size(); i < script.shots.size(); ++i) {
+      std::fprintf(stderr, "jubtool: shot %s not taken: the issue ended before it\n", printable(script.shots[i].file).c_str());
+    }
+    if (exit.code == 0 && host.shots().size() < script.shots.size()) return kExitShotsAfterEnd;
     return exit.code;
   } catch (const ScriptStuck& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());

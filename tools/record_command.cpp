@@ -1,8 +1,4 @@
 // jubtool record: a reading as a video file, every changed frame at its exact virtual time.
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +15,7 @@
 #include "container/blocks.h"
 #include "container/container_file.h"
 #include "container/issue_file.h"
+#include "formats/file_beside.h"
 #include "formats/png.h"
 #include "navigation/program.h"
 #include "places/places.h"
@@ -62,47 +59,6 @@ bool parseSize(std::string_view s, int& width, int& height) {
   if (std::sscanf(std::string(s).c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
   return width >= 64 && height >= 48 && width <= 7680 && height <= 4320 && width % 2 == 0 && height % 2 == 0;
 }
-
-// A file beside out that nobody else uses, removed with the object unless kept.
-class PartialFile {
- public:
-  explicit PartialFile(const std::filesystem::path& out) {
-    const auto folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + out.filename().string() + ".partial-XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return;
-    // The permissions a new file gets (mkstemp gives 0600).
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    path_ = pattern;
-  }
-  ~PartialFile() {
-    if (!kept_ && !path_.empty()) std::filesystem::remove(path_, ignored_);
-  }
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
-  bool made() const { return !path_.empty(); }
-  const std::filesystem::path& path() const { return path_; }
-  // Puts it at out: over whatever stands there with replace, else only where nothing does.
-  bool moveTo(const std::filesystem::path& out, bool replace, std::string& problem) {
-    const int r = replace ? std::rename(path_.c_str(), out.c_str())
-                          : renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, out.c_str(), RENAME_NOREPLACE);
-    if (r != 0) {
-      problem = errno == EEXIST ? out.string() + " appeared while recording; it was kept and the recording removed"
-                                : "cannot put the video at " + out.string() + ": " + std::strerror(errno);
-      return false;
-    }
-    kept_ = true;
-    return true;
-  }
-
- private:
-  std::filesystem::path path_;
-  bool kept_ = false;
-  std::error_code ignored_;
-};
 
 void onSignal(int signal) { record::interruptSignal = signal; }
 
@@ -226,6 +182,15 @@ int record(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
     return refused->exitCode;
   }
+  if (auto refused = shotsSpare(script, issueFile, scriptPath)) {
+    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+    return refused->exitCode;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(outPath, ec) && std::filesystem::equivalent(outPath, issueFile, ec)) {
+    std::fprintf(stderr, "jubtool: the video would be written over the issue file %s\n", outPath.c_str());
+    return kExitUsage;
+  }
   if (!script.open.empty()) {
     if (auto bad = checkPlace(places, script.open)) {
       std::fprintf(stderr, "jubtool: %s\n", bad->c_str());
@@ -233,7 +198,7 @@ int record(const std::vector<std::string_view>& args) {
     }
   }
 
-  PartialFile partial(outPath);
+  FileBeside partial(outPath);
   if (!partial.made()) {
     std::fprintf(stderr, "jubtool: cannot write beside %s: %s\n", outPath.c_str(), std::strerror(errno));
     return kExitOutput;
@@ -270,8 +235,8 @@ int record(const std::vector<std::string_view>& args) {
     if (isatty(STDERR_FILENO) != 0) std::fputs("\n", stderr);
     video.finish(endNs - host.videoStartNs());
     std::string moveProblem;
-    if (!partial.moveTo(outPath, force, moveProblem)) {
-      std::fprintf(stderr, "jubtool: %s\n", moveProblem.c_str());
+    if (!partial.putInPlace(force, moveProblem)) {
+      std::fprintf(stderr, "jubtool: %s; the recording was removed\n", moveProblem.c_str());
       return kExitOutput;
     }
     const double seconds = static_cast<double>(endNs - host.videoStartNs()) / 1e9;

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "formats/file_beside.h"
 
 namespace jub {
 
@@ -17,10 +20,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Writes image from buffer (and colormap, for an indexed image) to path. A full disk shows
-// only when the buffered bytes go out: the flush and the close are checked too.
+// Writes image from buffer (and colormap, for an indexed image) to path, through a file beside
+// it that takes its place once complete. A full disk shows only when the buffered bytes go
+// out: the flush and the close are checked too.
 void writeImage(png_image& image, const void* buffer, const void* colormap, const std::filesystem::path& path) {
-  File file(std::fopen(path.c_str(), "wb"));
+  FileBeside beside(path);
+  if (!beside.made()) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
+  File file(std::fopen(beside.path().c_str(), "wb"));
   if (!file) throw PngError("cannot write " + path.string());
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_write_to_stdio(&image, file.get(), 0, buffer, 0, colormap)) {
@@ -28,6 +34,8 @@ void writeImage(png_image& image, const void* buffer, const void* colormap, cons
   }
   const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
   if (std::fclose(file.release()) != 0 || !flushed) throw PngError("cannot write " + path.string() + ": " + std::strerror(errno));
+  std::string problem;
+  if (!beside.putInPlace(true, problem)) throw PngError(problem);
 }
 
 }  // namespace

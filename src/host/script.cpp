@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/ascii.h"
+
 namespace jub {
 
 namespace {
@@ -16,14 +18,14 @@ std::uint64_t parseSeconds(const std::string& word, int line) {
     used = 0;
   }
   if (used != word.size() || !(seconds >= 0) || seconds > 1e6) {
-    throw ScriptError("line " + std::to_string(line) + ": '" + word + "' is not a number of seconds");
+    throw ScriptError("line " + std::to_string(line) + ": '" + printable(word) + "' is not a number of seconds");
   }
   return static_cast<std::uint64_t>(std::llround(seconds * 1e9));
 }
 
 KeyCode parseKey(const std::string& word, int line) {
   if (auto key = keyByName(word)) return *key;
-  throw ScriptError("line " + std::to_string(line) + ": unknown key '" + word + "'");
+  throw ScriptError("line " + std::to_string(line) + ": unknown key '" + printable(word) + "'");
 }
 
 }  // namespace
@@ -75,7 +77,7 @@ Script parseScript(std::string_view text) {
       expect(2, "shot FILE.png");
       script.shots.push_back({t, w[1]});
     } else {
-      throw ScriptError("line " + std::to_string(lineNumber) + ": unknown step '" + verb + "'");
+      throw ScriptError("line " + std::to_string(lineNumber) + ": unknown step '" + printable(verb) + "'");
     }
     stepsBegun = true;
     if (t > kMaxScriptNs) {

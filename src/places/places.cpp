@@ -1,5 +1,7 @@
 #include "places/places.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -174,15 +176,6 @@ Place startDocument(std::span<const std::uint8_t> issue, const std::string& stem
   p.title = firstWords(blockOf(issue, p.offset, p.length), headingFrom);
   p.stage = stage;
   return p;
-}
-
-// A name as given, fit to stand in a sentence: control and other non-ASCII bytes as '?', at
-// most 100 characters.
-std::string printable(std::string_view text) {
-  std::string out;
-  for (char c : text.substr(0, 100)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
-  if (text.size() > 100) out += "...";
-  return out;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// ASCII helpers for names as DOS and the keyboard's key names compare them.
+// ASCII helpers for names as DOS and the keyboard's key names compare them, and for words
+// from outside that a message repeats.
 #pragma once
 
 #include <cctype>
+#include <string>
 #include <string_view>
 
 namespace jub {
@@ -12,6 +14,15 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
   }
   return true;
+}
+
+// A word as given, fit to stand in a sentence on a terminal: control and other non-ASCII bytes
+// as '?', at most 100 characters.
+inline std::string printable(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 100)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+  if (text.size() > 100) out += "...";
+  return out;
 }
 
 }  // namespace jub

@@ -120,9 +120,26 @@ printf '\xEF\xBB\xBFwait 2  # the title\ntap Space # on\nwait 2.5\ntap Space\nwa
 expect 0 "exit 0 after" -- "$jubtool" play --issue "$demo/JUB.EXE" bom.txt
 printf 'wait 1\nshot missing/a.png\n' > nofolder.txt
 expect 4 "the folder of shot missing/a.png does not exist" -- "$jubtool" play --issue "$demo/JUB.EXE" nofolder.txt
-ln -sf /dev/full full.png
+# A full disk (the file size limit fails every write): exit 4, and no part of the
+# shot is left, at its name or beside it.
 printf 'wait 1\nshot full.png\nwait 1\n' > full.txt
-expect 4 "cannot write ./full.png" -- "$jubtool" play --issue "$demo/JUB.EXE" full.txt
+# (Its messages go through a pipe, which the limit does not touch.)
+expect 4 "cannot write ./full.png" -- bash -c "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec '$jubtool' play --issue '$demo/JUB.EXE' full.txt) 2>&1 | cat"
+left=$(ls -A | grep "full.png" || true)
+[ -z "$left" ] || { echo "FAIL: a full disk left $left"; failures=$((failures + 1)); }
+# A shot is never written over the issue file or the script.
+cp "$demo/JUB.EXE" own.exe
+printf 'wait 1\nshot own.exe\n' > over.txt
+expect 2 "shot own.exe would be written over the issue file" -- "$jubtool" play --issue own.exe over.txt
+printf 'wait 1\nshot over2.txt\n' > over2.txt
+expect 2 "shot over2.txt would be written over the script" -- "$jubtool" play --issue own.exe over2.txt
+cmp -s own.exe "$demo/JUB.EXE" || { echo "FAIL: the issue file was changed"; failures=$((failures + 1)); }
+# A shot due after the issue ended is said, with its own exit status.
+printf 'wait 2\ntap Space\nwait 2.5\ntap Space\nwait 2.8\ntap Esc\nwait 1.8\ntap Esc\nwait 200\nshot late.png\n' > late.txt
+expect 5 "shot late.png not taken: the issue ended before it" -- "$jubtool" play --issue own.exe late.txt
+# Script errors repeat outside bytes printable.
+printf 'wait 1\n\033[2Jfly\001 away\n' > raw.txt
+expect 2 "line 2: unknown step '?\[2Jfly?'" -- "$jubtool" play --issue own.exe raw.txt
 printf 'open 02-reviews/nothing-here\nwait 1\n' > noplace.txt
 expect 2 "No place named 02-reviews/nothing-here in this issue." -- "$jubtool" play --issue "$demo/JUB.EXE" noplace.txt
 printf 'wait 1\nopen menu-main\n' > lateopen.txt

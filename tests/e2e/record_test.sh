@@ -70,8 +70,9 @@ expect 0 "recorded a.mov" -- "$jubtool" record --issue "$issue" script.txt a.mov
 [ "$(ffprobe -v error -show_entries stream=width -of csv=p=0 a.mov)" = 720 ] || fail "--force did not replace a.mov"
 rm -f a.mov b.mp4 c.mkv end.png
 
-# A full disk: the file size limit makes every write past 200 KB fail, as a full file system does.
-expect 5 "cannot write .*nothing was written" -- bash -c "trap '' XFSZ; ulimit -f 200; exec '$jubtool' record --issue '$issue' script.txt full.mov"
+# A full disk: the file size limit makes every write past 200 KB fail, as a full file system
+# does (the messages go through a pipe, which the limit does not touch).
+expect 5 "cannot write .*nothing was written" -- bash -c "set -o pipefail; (trap '' XFSZ; ulimit -f 200; exec '$jubtool' record --issue '$issue' script.txt full.mov) 2>&1 | cat"
 nothing_left end.png
 rm -f end.png
 # A folder it cannot make a file in.
