@@ -117,10 +117,11 @@ TEST(ScriptHostTest, AShotWrittenToAFileIsNotKeptAndAFailedWriteIsAnError) {
   ASSERT_EQ(host.shots().size(), 1u);
   EXPECT_TRUE(host.shots()[0].frame.pixels.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "a.png"), 100u);
-  std::filesystem::create_symlink("/dev/full", dir.path() / "full.png");
-  ScriptHost full(parseScript("wait 0.1\nshot full.png\n"), dir.path());
-  Pc pc2({}, full);
+  // A folder that can hold no new file (it went away): an error, and nothing at the shot's name.
+  ScriptHost gone(parseScript("wait 0.1\nshot b.png\n"), dir.path() / "gone");
+  Pc pc2({}, gone);
   EXPECT_THROW(testing::spin(pc2, seconds(0.2)), PngError);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only a.png";
 }
 
 TEST(ScriptHostTest, AProgramThatOutlivesItsScriptIsStopped) {
