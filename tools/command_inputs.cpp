@@ -1,5 +1,6 @@
 #include "tools/command_inputs.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,15 @@ std::optional<Refusal> scriptFrom(const std::string& text, const std::string& na
     }
   }
   return std::nullopt;
+}
+
+void printSteps(ScriptHost& host) {
+  host.onShot([](const ScriptHost::TakenShot& s) {
+    std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);
+  });
+  host.onWhere([](std::uint64_t, const std::optional<PlaceName>& place) {
+    std::printf("where %s\n", place ? place->text().c_str() : "-");
+  });
 }
 
 std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::path& issueFile,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/script.h"
+#include "host/script_host.h"
 
 namespace jub::tools {
 
@@ -29,6 +30,9 @@ inline constexpr int kExitShotFolder = 4;
 // The script of text (read from name): parsed (exit 2 for a fault), with every shot's folder
 // there before the run, not only when the shot comes due (exit 4).
 std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out);
+
+// Prints a line on standard output for every shot taken and every `where` of host's script.
+void printSteps(ScriptHost& host);
 
 // A shot is never written over the issue file being read, nor over the script (exit 2).
 std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::path& issueFile,

@@ -129,12 +129,7 @@ int play(const std::vector<std::string_view>& args) {
   }
 
   ScriptHost host(script, ".", 600ull * 1'000'000'000, std::move(places));
-  host.onShot([](const ScriptHost::TakenShot& s) {
-    std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);
-  });
-  host.onWhere([](std::uint64_t, const std::optional<PlaceName>& place) {
-    std::printf("where %s\n", place ? place->text().c_str() : "-");
-  });
+  printSteps(host);
   Pc pc(config, host);
   auto data = std::make_unique<DataArea>();
   try {

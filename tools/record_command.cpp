@@ -216,12 +216,7 @@ int record(const std::vector<std::string_view>& args) {
   try {
     record::VideoFile video(partial.path().string(), container, codec, width, height);
     record::RecordHost host(script, std::move(places), video, isatty(STDERR_FILENO) != 0);
-    host.onShot([](const ScriptHost::TakenShot& s) {
-      std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);
-    });
-    host.onWhere([](std::uint64_t, const std::optional<PlaceName>& place) {
-      std::printf("where %s\n", place ? place->text().c_str() : "-");
-    });
+    printSteps(host);
     Pc pc(config, host);
     auto data = std::make_unique<DataArea>();
     std::uint64_t endNs = 0;
