@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -13,6 +15,7 @@
 #include "formats/png.h"
 #include "tools/commands.h"
 #include "tools/export/export_error.h"
+#include "tools/export/export_folder.h"
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
@@ -28,8 +31,11 @@ constexpr char kUsage[] =
     "  writes the issue FILE into the new folder DIR: text/ (UTF-8), ansi/ (ANSI art with SAUCE),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
     "  LIST: some of text,ansi,png,html (default all); --force replaces an existing DIR\n"
-    "exit status: 0 written; 1 the issue file cannot be used; 2 a bad command line; 3 DIR\n"
-    "  exists (without --force) or cannot be written, and nothing was left behind\n";
+    "exit status: 0 written; 1 the issue file cannot be used (damaged content is exported as\n"
+    "  it stands); 2 a bad command line, or DIR is or holds the issue file; 3 DIR exists (without\n"
+    "  --force), appeared meanwhile, or cannot be written; 128 + the signal when interrupted.\n"
+    "  Only a complete DIR is ever left: nothing of a failed export, nothing lost of what stood\n"
+    "  at DIR\n";
 
 constexpr int kExitIssue = 1;
 constexpr int kExitUsage = 2;
@@ -84,28 +90,8 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   return o.str();
 }
 
-// A folder being written: removed again unless it is kept.
-class PartialFolder {
- public:
-  explicit PartialFolder(const std::filesystem::path& target) {
-    std::string pattern = (target.has_parent_path() ? target.parent_path() / "" : std::filesystem::path()).string() + "." +
-                          target.filename().string() + ".partial-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw exporter::ExportError("cannot make a folder beside " + target.string());
-    path_ = pattern;
-  }
-  ~PartialFolder() {
-    std::error_code ec;
-    if (!kept_) std::filesystem::remove_all(path_, ec);
-  }
-  PartialFolder(const PartialFolder&) = delete;
-  PartialFolder& operator=(const PartialFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void keep() { kept_ = true; }
-
- private:
-  std::filesystem::path path_;
-  bool kept_ = false;
-};
+volatile std::sig_atomic_t interruptSignal = 0;
+void onSignal(int signal) { interruptSignal = signal; }
 
 void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
                 const std::set<std::string>& formats) {
@@ -170,26 +156,47 @@ int exportIssue(const std::vector<std::string_view>& args) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
-  const std::filesystem::path target = positional[1];
+  const std::filesystem::path target = exporter::exportTarget(positional[1]);
   std::filesystem::path file;
-  auto problem = checkIssueNamed(positional[0], file);
   IssueBytes issue;
-  if (!problem) problem = readIssueBytes(file, issue);
+  const auto resolved = resolveIgnoringCase(positional[0]);
+  if (resolved) file = *resolved;
+  auto problem = resolved ? readIssue(file, issue) : std::optional<std::string>("there is no issue file " + positional[0]);
   if (problem) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }
   std::error_code ec;
-  if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found && !force) {
+  const bool targetExists = std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found;
+  if (targetExists && !force) {
     std::fprintf(stderr, "jubtool: %s exists already; give --force to replace it\n", target.c_str());
     return kExitOutput;
   }
+  // Replacing DIR must never take the issue with it: DIR is the issue file, or holds it.
+  const auto issuePath = std::filesystem::weakly_canonical(file, ec);
+  const auto targetPath = std::filesystem::weakly_canonical(target, ec);
+  const auto [end, rest] = std::mismatch(targetPath.begin(), targetPath.end(), issuePath.begin(), issuePath.end());
+  if (targetExists && end == targetPath.end()) {
+    std::fprintf(stderr, "jubtool: %s is or holds the issue file being exported; export it elsewhere\n", target.c_str());
+    return kExitUsage;
+  }
+  (void)rest;
+  exporter::removeStalePartials(target);
+  // An interrupt ends the export and leaves nothing; a signal ignored at the start stays so.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction was {};
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) std::signal(sig, onSignal);
+  }
 
   try {
-    PartialFolder partial(target);
+    exporter::ExportFolder partial(target);
     auto items = exporter::exportItems(issue.bytes);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
+      if (interruptSignal != 0) {
+        std::fprintf(stderr, "%sjubtool: interrupted; nothing was left behind\n", terminal ? "\n" : "");
+        return 128 + interruptSignal;
+      }
       if (terminal) std::fprintf(stderr, "\rexport: block %zu of %zu", i + 1, items.size());
       writeBlock(items[i], issue.bytes, partial.path(), formats);
     }
@@ -198,18 +205,14 @@ int exportIssue(const std::vector<std::string_view>& args) {
     if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), formats.contains("png"));
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
 
-    // In place at once: an old folder moves aside first and goes only when the new one is there.
-    std::filesystem::path old;
-    if (std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found) {
-      PartialFolder aside(target);
-      old = aside.path();
-      std::filesystem::remove(old);
-      std::filesystem::rename(target, old);
-      aside.keep();
+    if (interruptSignal != 0) {
+      std::fprintf(stderr, "jubtool: interrupted; nothing was left behind\n");
+      return 128 + interruptSignal;
     }
-    std::filesystem::rename(partial.path(), target);
-    partial.keep();
-    if (!old.empty()) std::filesystem::remove_all(old, ec);
+    if (auto notPlaced = partial.place(force)) {
+      std::fprintf(stderr, "jubtool: %s\n", notPlaced->c_str());
+      return kExitOutput;
+    }
     std::size_t files = html.size() + 1;
     for (const ExportItem& item : items) files += item.files.size();
     std::printf("exported %zu blocks into %s: %zu files\n", items.size(), target.c_str(), files);

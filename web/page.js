@@ -19,6 +19,7 @@
   const under = document.getElementById('under');
   const notice = document.getElementById('notice');
   const resume = document.getElementById('continue');
+  const retry = document.getElementById('retry');
   const native = document.createElement('canvas');
   const nativeContext = native.getContext('2d');
   const screenContext = screen.getContext('2d');
@@ -271,16 +272,45 @@
 
   // --- the issue file -----------------------------------------------------------------------
 
-  async function readUpTo(response, limit) {
+  // A server that sends nothing for this long has stalled (a test may shorten it).
+  const kStallMs = window.jubStallMs || 20000;
+
+  class Stalled extends Error {}
+
+  // Aborts the fetch of controller when no byte has come for kStallMs; poke() on every byte.
+  function stallWatch(controller) {
+    let timer = 0;
+    const watch = {
+      stalled: false,
+      poke() {
+        clearTimeout(timer);
+        timer = setTimeout(() => { watch.stalled = true; controller.abort(); }, kStallMs);
+      },
+      stop() { clearTimeout(timer); },
+    };
+    watch.poke();
+    return watch;
+  }
+
+  function showProgress(got, total) {
+    const whole = total ? ' of ' + total.toLocaleString('en') : '';
+    show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false);
+  }
+
+  async function readUpTo(response, limit, watch) {
     const reader = response.body.getReader();
     const bytes = new Uint8Array(limit);
+    const total = Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
     let length = 0;
+    showProgress(0, total);
     while (length < limit) {
       const { done, value } = await reader.read();
       if (done) break;
+      watch.poke();
       const take = Math.min(value.length, limit - length);
       bytes.set(value.subarray(0, take), length);
       length += take;
+      showProgress(length, total);
     }
     reader.cancel().catch(() => {});
     return bytes.subarray(0, length);
@@ -300,12 +330,19 @@
       }
       if (!['http:', 'https:', 'file:'].includes(url.protocol)) return { source: name, problem: 'not a web address' };
       page.source = url.href;
+      const controller = new AbortController();
+      const watch = stallWatch(controller);
       try {
-        const response = await fetch(url);
-        if (response.ok) return { source: url.href, bytes: await readUpTo(response, kIssueBytes) };
+        showProgress(0, 0);
+        const response = await fetch(url, { signal: controller.signal });
+        watch.poke();
+        if (response.ok) return { source: url.href, bytes: await readUpTo(response, kIssueBytes, watch) };
         problem = 'the server answered ' + response.status;
       } catch (err) {
+        if (watch.stalled) throw new Stalled(url.href);
         problem = 'it could not be fetched';
+      } finally {
+        watch.stop();
       }
     }
     return { source: page.source, problem };
@@ -374,10 +411,21 @@
     document.body.classList.add('dragging');
   });
   document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  // A drop reads its first item that is a file; folders are passed over.
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     document.body.classList.remove('dragging');
-    if (e.dataTransfer.files.length > 0) playFile(e.dataTransfer.files[0]);
+    const items = [...e.dataTransfer.items].filter((item) => item.kind === 'file');
+    const file = items.map((item) => {
+      const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+      return entry && !entry.isFile ? null : item.getAsFile();
+    }).find((f) => f);
+    if (file) {
+      playFile(file);
+    } else if (items.length > 0) {
+      page.sentence = 'Drop an issue file (JUB.EXE), not a folder.';
+      page.tell(page.sentence);
+    }
   });
 
   // --- start ----------------------------------------------------------------------------------
@@ -388,7 +436,23 @@
     jub = module;
     for (let i = 0; i < jub._jub_key_count(); i++) keyIndex.set(jub.UTF8ToString(jub._jub_key_name(i)), i);
     jub.FS.mkdir(kIssueFolder);
-    const issue = await fetchIssue();
+    let issue;
+    for (;;) {
+      try {
+        issue = await fetchIssue();
+        break;
+      } catch (err) {
+        if (!(err instanceof Stalled)) throw err;
+        page.state = 'stalled';
+        show('The server has sent nothing for ' + Math.round(kStallMs / 1000) + ' seconds; the issue did not arrive.',
+          'Issue file: ' + err.message, false);
+        retry.hidden = false;
+        retry.focus();
+        await new Promise((resolve) => { retry.onclick = resolve; });
+        retry.hidden = true;
+        page.state = 'loading';
+      }
+    }
     issueKey = issue.bytes ? issue.source : null;
     const place = placeInAddress();
     const start = play(issue.bytes || null, issue.source, issue.problem || '', place);

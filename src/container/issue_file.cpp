@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 
 #include "container/blocks.h"
 #include "platform/dos_files.h"
@@ -33,24 +34,41 @@ std::optional<std::string> openRegular(const std::filesystem::path& file, HostFi
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
-  HostFile f(file);
-  std::uint64_t size = 0;
-  if (auto problem = openRegular(file, f, size)) return problem;
-  const std::string name = file.string();
+// An issue's size and MZ header, or why the file is none.
+std::optional<std::string> judge(const std::string& name, std::uint64_t size, const std::uint8_t* header) {
   if (size < kContainerSize) {
     return "the issue file " + name + " is " + std::to_string(size) + " bytes long, too short to be an issue" + kWhatAnIssueIs;
   }
-  std::uint8_t header[MzHeader::kBytes] = {};
-  if (f.readFromStart(header, sizeof header) != sizeof header) return "the issue file " + name + " cannot be read";
   const MzHeader mz = MzHeader::of(header);
   if (!mz.signature) return name + " is not an issue file: it has no MZ signature" + kWhatAnIssueIs;
   if (!mz.sizesAreTheIssues() || !mz.paragraphsAreTheIssues()) {
     return name + " is not an issue file: its MZ header does not describe an issue's program part" + kWhatAnIssueIs;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
+  HostFile f(file);
+  std::uint64_t size = 0;
+  if (auto problem = openRegular(file, f, size)) return problem;
+  std::uint8_t header[MzHeader::kBytes] = {};
+  if (size >= kContainerSize && f.readFromStart(header, sizeof header) != sizeof header) {
+    return "the issue file " + file.string() + " cannot be read";
+  }
+  return judge(file.string(), size, header);
+}
+
+std::optional<std::string> readIssue(const std::filesystem::path& file, IssueBytes& out) {
+  HostFile f(file);
+  if (auto problem = openRegular(file, f, out.fileSize)) return problem;
+  out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, kContainerSize)));
+  out.bytes.resize(f.readFromStart(out.bytes.data(), out.bytes.size()));
+  // Judged by the bytes that arrived, whatever the file's size said.
+  std::uint8_t header[MzHeader::kBytes] = {};
+  std::copy_n(out.bytes.begin(), std::min(out.bytes.size(), sizeof header), header);
+  return judge(file.string(), out.bytes.size(), header);
 }
 
 std::optional<std::string> checkIssueFile(const std::filesystem::path& folder) {

@@ -37,4 +37,8 @@ struct IssueBytes {
 // Reads file into out, or returns one sentence saying why it is no file to check.
 std::optional<std::string> readIssueBytes(const std::filesystem::path& file, IssueBytes& out);
 
+// checkIssueAt and the read in one opening: the file's bytes, judged by the bytes that arrived
+// (a file swapped for a short one after a check is never read past what it gave).
+std::optional<std::string> readIssue(const std::filesystem::path& file, IssueBytes& out);
+
 }  // namespace jub

@@ -1,0 +1,87 @@
+// An issue that does not arrive: a server that stalls after its headers, half-way, or never
+// answers gets one sentence and a button to try again (the stall limit shortened for the test),
+// with the bytes counted while they come; a dropped file is read.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { launch, waitFor } from './browser.mjs';
+import { web, kIssueBytes } from './page_support.mjs';
+
+const issue = fs.readFileSync(path.join(web, 'JUB.EXE'));
+let mode = 'headers';  // how the server treats the issue now: headers, half, silent, whole
+let server, url, browser;
+const hanging = new Set();
+
+before(async () => {
+  server = http.createServer((req, res) => {
+    const file = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (file !== '/JUB.EXE') {
+      const local = path.join(web, file === '/' ? 'index.html' : file);
+      if (!fs.existsSync(local)) return res.writeHead(404).end();
+      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+      res.writeHead(200, { 'Content-Type': type[path.extname(local)] || 'application/octet-stream' });
+      return fs.createReadStream(local).pipe(res);
+    }
+    hanging.add(res);
+    if (mode === 'silent') return;
+    res.writeHead(200, { 'Content-Length': issue.length, 'Content-Type': 'application/octet-stream' });
+    if (mode === 'half') res.write(issue.subarray(0, issue.length >> 1));
+    if (mode === 'whole') res.end(issue);
+    else res.flushHeaders();
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  url = `http://127.0.0.1:${server.address().port}/`;
+  browser = await launch();
+});
+after(async () => {
+  for (const res of hanging) res.destroy();
+  await browser?.close();
+  await new Promise((r) => server.close(r));
+});
+
+async function openStalling() {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { window.jubStallMs = 1500; });
+  await page.goto(url);
+  return page;
+}
+
+for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['half', /^1,826,492 of 3,652,985 bytes$/], ['silent', null]]) {
+  test(`a server that ${how === 'silent' ? 'never answers' : how === 'half' ? 'stalls half-way' : 'stalls after its headers'} gets a sentence and Try again`, async () => {
+    mode = how;
+    const page = await openStalling();
+    if (progress) {
+      await waitFor(page, () => / of [0-9,]+ bytes$/.test(document.getElementById('detail').textContent), 5000, 'the count of bytes');
+      assert.match(await page.$eval('#detail', (e) => e.textContent), progress);
+    }
+    await waitFor(page, () => window.jubPage.state === 'stalled', 10000, 'the stall');
+    assert.equal(await page.$eval('#sentence', (e) => e.textContent),
+      'The server has sent nothing for 2 seconds; the issue did not arrive.');
+    assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'no picture behind the message');
+    assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
+    mode = 'whole';
+    await page.click('#retry');
+    await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 15000, 'the reading');
+    await page.close();
+  });
+}
+
+test('a dropped file is read as the issue', async () => {
+  mode = 'whole';
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitFor(page, () => window.jubPage.state === 'running', 15000, 'the first reading');
+  const bytes = issue.toString('base64');
+  await page.evaluate((b64, size) => {
+    const raw = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([raw], 'dropped.exe'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    return size;
+  }, bytes, kIssueBytes);
+  await waitFor(page, () => window.jubPage.source === 'dropped.exe' && window.jubPage.state === 'running', 15000, 'the dropped file');
+  await page.close();
+});
