@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "container/issue_file.h"
+#include "host/issue_file.h"
 #include "navigation/program.h"
 #include "places/place_walk.h"
 #include "places/places.h"

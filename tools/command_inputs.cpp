@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "container/blocks.h"
-#include "container/issue_file.h"
+#include "host/issue_file.h"
 #include "platform/ascii.h"
 #include "platform/dos_files.h"
 

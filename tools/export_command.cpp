@@ -11,7 +11,7 @@
 #include <string>
 
 #include "container/blocks.h"
-#include "container/issue_file.h"
+#include "host/issue_file.h"
 #include "formats/png.h"
 #include "tools/commands.h"
 #include "tools/export/export_error.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "container/blocks.h"
-#include "container/issue_file.h"
+#include "host/issue_file.h"
 #include "tools/commands.h"
 #include "tools/demo/demo_issue.h"
 #include "tools/verify/verify_issue.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "container/blocks.h"
-#include "container/container_file.h"
-#include "container/issue_file.h"
+#include "program/container_file.h"
+#include "host/issue_file.h"
 #include "places/places.h"
 #include "formats/png.h"
 #include "host/script_host.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "container/blocks.h"
-#include "container/container_file.h"
-#include "container/issue_file.h"
+#include "program/container_file.h"
+#include "host/issue_file.h"
 #include "formats/file_beside.h"
 #include "formats/png.h"
 #include "navigation/program.h"

@@ -1,6 +1,6 @@
 #include "display/fader.h"
 
-#include "container/container_file.h"
+#include "program/container_file.h"
 #include "display/timing.h"
 #include "platform/ports.h"
 

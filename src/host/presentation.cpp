@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
 
 namespace jub {
 
 namespace {
 constexpr int kMaxPreScale = 8;
-}
-
-bool takeNewFrame(Pc& pc, Frame& shown) {
-  if (!pc.frameChanged()) return false;
-  const Frame& frame = pc.frame();
-  if (frame.serial == shown.serial) return false;  // drawn again, to the same pixels
-  if (frame == shown) {
-    shown.serial = frame.serial;
-    return false;
-  }
-  shown = frame;
-  return true;
 }
 
 Presentation presentationFor(int outputWidth, int outputHeight, int frameWidth, int frameHeight, bool wholeNumbersOnly) {

@@ -8,13 +8,6 @@
 
 namespace jub {
 
-class Pc;
-struct Frame;
-
-// At a retrace: when the frame just drawn differs from shown, copies it there and says so.
-// Frames equal to the one on screen are neither uploaded nor presented again.
-bool takeNewFrame(Pc& pc, Frame& shown);
-
 struct Presentation {
   int x = 0, y = 0, width = 0, height = 0;  // the box, in output pixels
   int preScaleX = 1, preScaleY = 1;         // whole factors applied with nearest pixels

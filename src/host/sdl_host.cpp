@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/nearest_scale.h"
+#include "host/new_frame.h"
 #include "host/presentation.h"
 #include "host/window_manager.h"
 #include "platform/errors.h"

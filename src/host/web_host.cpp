@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/presentation.h"
+#include "host/new_frame.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 

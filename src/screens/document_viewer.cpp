@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "container/container_file.h"
+#include "program/container_file.h"
 #include "display/fader.h"
 #include "display/registers.h"
 #include "display/timing.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "container/container_file.h"
+#include "program/container_file.h"
 #include "display/fader.h"
 #include "display/registers.h"
 #include "display/timing.h"

@@ -4,7 +4,8 @@
 #include <iterator>
 
 #include "container/catalogue.h"
-#include "container/container_file.h"
+#include "host/issue_file.h"
+#include "program/container_file.h"
 #include "host/script_host.h"
 #include "support/pc_helpers.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/presentation.h"
+#include "host/new_frame.h"
 #include "platform/pc.h"
 
 namespace jub::record {

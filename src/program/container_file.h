@@ -15,7 +15,6 @@
 #include <string>
 
 #include "program/data_area.h"
-#include "container/issue_file.h"
 #include "platform/pc.h"
 
 namespace jub {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "container/container_file.h"
-#include "container/issue_file.h"
+#include "program/container_file.h"
+#include "host/issue_file.h"
 #include "places/place_walk.h"
 #include "places/places.h"
 #include "host/host_keys.h"

@@ -1,4 +1,4 @@
-#include "container/container_file.h"
+#include "program/container_file.h"
 
 #include "container/blocks.h"
 

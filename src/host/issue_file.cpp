@@ -1,4 +1,4 @@
-#include "container/issue_file.h"
+#include "host/issue_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,0 +1,13 @@
+// The one rule every host with a screen uses to know that it has something new to show.
+#pragma once
+
+namespace jub {
+
+class Pc;
+struct Frame;
+
+// At a retrace: when the frame just drawn differs from shown, copies it there and says so.
+// Frames equal to the one on screen are neither uploaded nor presented again.
+bool takeNewFrame(Pc& pc, Frame& shown);
+
+}  // namespace jub
