@@ -9,8 +9,9 @@
 'use strict';
 
 (function () {
-  const kIssueBytes = 3652985;  // the program reads nothing past an issue's last byte
-  const kIssueFolder = '/issue';
+  // Where the program finds the issue file and how much of one it reads: from the module.
+  let kIssueBytes = 0;
+  let kIssueFolder = '';
 
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
@@ -435,6 +436,8 @@
   createJub({ jubPage: page }).then(async (module) => {
     jub = module;
     for (let i = 0; i < jub._jub_key_count(); i++) keyIndex.set(jub.UTF8ToString(jub._jub_key_name(i)), i);
+    kIssueBytes = jub._jub_issue_bytes();
+    kIssueFolder = jub.UTF8ToString(jub._jub_issue_folder());
     jub.FS.mkdir(kIssueFolder);
     let issue;
     for (;;) {

@@ -73,6 +73,11 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
   return 1;
 }
 
+// What the page must know of the issue file: where the program finds it, and how many bytes
+// it can read of one (nothing past an issue's last byte).
+EMSCRIPTEN_KEEPALIVE const char* jub_issue_folder() { return kIssueFolder; }
+EMSCRIPTEN_KEEPALIVE int jub_issue_bytes() { return static_cast<int>(jub::kContainerSize); }
+
 EMSCRIPTEN_KEEPALIVE int jub_key_count() { return static_cast<int>(jub::hostKeyTable().size()); }
 
 // KeyboardEvent.code of table entry i (the strings are NUL-terminated literals).

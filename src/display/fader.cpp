@@ -10,10 +10,7 @@ namespace {
 
 void writeScaledPalette(Pc& pc, const DataArea& data) {
   pc.out(kDacWriteIndex, 0);
-  for (std::uint8_t v : data.targetPalette) {
-    const auto product = static_cast<std::uint16_t>(v * data.fadeLevel);
-    pc.out(kDacData, static_cast<std::uint8_t>(product >> 6));
-  }
+  for (std::uint8_t v : data.targetPalette) pc.out(kDacData, fadedComponent(v, data.fadeLevel));
   pc.out(kDacWriteIndex, 0);
 }
 
@@ -37,7 +34,7 @@ void fadeInStep(Pc& pc, DataArea& data) { fadeStep(pc, data, +1); }
 void fadeOutStep(Pc& pc, DataArea& data) { fadeStep(pc, data, -1); }
 
 void fadeOut(Pc& pc, DataArea& data) {
-  data.fadeLevel = 63;
+  data.fadeLevel = kLastFadeInLevel;
   while (data.fadeLevel != -1) fadeOutStep(pc, data);
 }
 

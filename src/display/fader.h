@@ -15,6 +15,14 @@
 
 namespace jub {
 
+// The highest level a fade-in writes: the colours a screen keeps once it has faded in.
+inline constexpr int kLastFadeInLevel = 63;
+
+// A palette component v as the DAC receives it at a fade level: (v x level) >> 6.
+constexpr std::uint8_t fadedComponent(std::uint8_t value, int level) {
+  return static_cast<std::uint8_t>(static_cast<std::uint16_t>(value * level) >> 6);
+}
+
 void captureSavedPalette(Pc& pc, DataArea& data);
 void fadeInStep(Pc& pc, DataArea& data);
 void fadeOutStep(Pc& pc, DataArea& data);

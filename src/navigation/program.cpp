@@ -35,11 +35,15 @@ void runMenuLevel(Pc& pc, DataArea& data, MenuId id, int level) {
   }
 }
 
-void runProgram(Pc& pc, DataArea& data) {
+void startProgram(Pc& pc, DataArea& data) {
   waitRetraceStart(pc);
   pc.setVideoMode(0x03);
   waitRetraceStart(pc);
   captureSavedPalette(pc, data);
+}
+
+void runProgram(Pc& pc, DataArea& data) {
+  startProgram(pc, data);
   data.pictureRef = kTitlePicture;
   showPicture(pc, data);
   data.pictureRef = kIssuePicture;

@@ -12,6 +12,10 @@ namespace jub {
 
 [[noreturn]] void runProgram(Pc& pc, DataArea& data);
 
+// The program's first steps: a retrace, text mode, a retrace, and the text colours captured
+// as savedPalette (the colours every text screen fades in to).
+void startProgram(Pc& pc, DataArea& data);
+
 // The walk of one menu at the given depth (0 for MainMenu): shows it, runs the entry chosen,
 // shows it again with that entry highlighted, until it is left with Esc.
 void runMenuLevel(Pc& pc, DataArea& data, MenuId id, int level);

@@ -67,7 +67,7 @@ void Pc::restartRaster(const RasterTiming& timing) {
   nextEventNs_ = std::min({nextFrameStartNs_, nextRetraceNs_, keyboard_.nextEventNs()});
 }
 
-bool Pc::dacAfterRender() const { return raster_.lineAt(now_) >= raster_.timing().retraceStartLine; }
+bool Pc::beamPastRetraceStart() const { return raster_.lineAt(now_) >= raster_.timing().retraceStartLine; }
 
 void Pc::keyEvent(std::uint64_t atNs, KeyCode key, bool pressed) {
   keyboard_.keyEvent(atNs, key, pressed);
@@ -78,7 +78,7 @@ void Pc::keyEvent(std::uint64_t atNs, KeyCode key, bool pressed) {
 
 const Frame& Pc::frame() {
   if (!insideRetrace_) throw ProgrammingError("Pc::frame() outside a vertical retrace");
-  return scanout_.frame({mode_ == VideoMode::Text3, crtc_, dac_, std::span(displayMemory_).first(640 * 480), retraceCount_});
+  return scanout_.frame({mode_ == VideoMode::Text3, crtc_, dac_, std::span(displayMemory_).first(kPictureFrameWidth * kPictureFrameHeight), retraceCount_});
 }
 
 bool Pc::frameChanged() const { return scanout_.frameChanged(retraceCount_); }
@@ -125,7 +125,7 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
     case kDacReadIndex: dac_.writeReadIndex(value); break;
     case kDacWriteIndex: dac_.writeWriteIndex(value); break;
     case kDacData:
-      if (dac_.writeData(value, raster_.lineAt(now_), dacAfterRender())) scanout_.changed();
+      if (dac_.writeData(value, raster_.lineAt(now_), beamPastRetraceStart())) scanout_.changed();
       break;
     default: break;
   }
@@ -147,7 +147,7 @@ void Pc::setVideoMode(std::uint8_t mode) {
     textMemory_[i] = 0x20;
     textMemory_[i + 1] = 0x07;
   }
-  dac_.loadTextColours(raster_.lineAt(now_), dacAfterRender());
+  dac_.loadTextColours(raster_.lineAt(now_), beamPastRetraceStart());
   restartRaster(kMode3Timing);
 }
 
@@ -232,7 +232,7 @@ void Pc::noteWritten(const Mapped& m) {
     return;
   }
   const int line = raster_.lineAt(now_);
-  scanout_.textWritten(m.offset, m.bytes, line, line >= raster_.timing().retraceStartLine);
+  scanout_.textWritten(m.offset, m.bytes, line, beamPastRetraceStart());
 }
 
 // Bytes written as they already stood change nothing on screen, and are not noted as a change:

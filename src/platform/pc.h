@@ -29,6 +29,7 @@
 #include "platform/ports.h"
 #include "platform/renderer.h"
 #include "platform/scanout.h"
+#include "platform/text_mode.h"
 #include "platform/vga_crtc.h"
 #include "platform/vga_dac.h"
 #include "platform/vga_raster.h"
@@ -60,7 +61,6 @@ class Pc {
   static constexpr std::uint64_t kDosByteNs = 250;
   static constexpr std::uint16_t kTextSegment = 0xB800;
   static constexpr std::uint16_t kWindowSegment = 0xA000;
-  static constexpr std::size_t kTextMemoryBytes = 32 * 1024;
 
   Pc(PcConfig config, Host& host);
   Pc(const Pc&) = delete;
@@ -152,7 +152,9 @@ class Pc {
   std::uint8_t inSlow(std::uint16_t port);
   void retrace();
   void restartRaster(const RasterTiming& timing);
-  bool dacAfterRender() const;
+  // The beam is past the start of vertical retrace: the frame being drawn has been handed
+  // out, so a change now belongs to the next one.
+  bool beamPastRetraceStart() const;
   // Memory at segment:offset and which memory it is: text memory, or display memory through
   // the window; offset: from that memory's start.
   struct Mapped {

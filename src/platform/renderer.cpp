@@ -8,6 +8,7 @@
 #endif
 
 #include "platform/font8x16.h"
+#include "platform/text_mode.h"
 #include "platform/vga_attribute.h"
 
 namespace jub {
@@ -96,7 +97,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   constexpr int kCellsPerRow = 80;
   constexpr int kAddressMask = 0x3FFF;  // 16 K cells in 32 KB
   constexpr int kNever = 1 << 30;
-  ensureSize(out, 720, 400);
+  ensureSize(out, kTextFrameWidth, kTextFrameHeight);
   LinePalette palette(dac);
   RenderDependencies used;
   const bool redrawOnly = !s.redrawCells.empty();
@@ -105,7 +106,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
 
   // Text memory as the beam meets it: the frame's starting contents with each write applied
   // from the line after the one during which it was made.
-  std::array<std::uint8_t, 32 * 1024> written;
+  std::array<std::uint8_t, kTextMemoryBytes> written;
   std::span<const std::uint8_t> memory = s.memory;
   if (!s.writes.empty()) {
     std::copy(s.memory.begin(), s.memory.end(), written.begin());

@@ -19,6 +19,7 @@
 
 #include "platform/frame.h"
 #include "platform/renderer.h"
+#include "platform/text_mode.h"
 #include "platform/vga_crtc.h"
 #include "platform/vga_dac.h"
 
@@ -26,7 +27,6 @@ namespace jub {
 
 class Scanout {
  public:
-  static constexpr std::size_t kTextMemoryBytes = 32 * 1024;
 
   // A raster (re)started at line 0, after a mode set.
   void restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory);

@@ -26,7 +26,7 @@ void ProbeHost::atRetrace(Pc& pc) {
     Probe p;
     p.atNs = pc.lastRetraceNs();
     p.textMemory.assign(pc.textMemory().begin(), pc.textMemory().end());
-    for (int i = 0; i < 0x19; ++i) p.crtc[i] = pc.crtc().reg(i);
+    for (int i = 0; i < VgaCrtc::kRegisterCount; ++i) p.crtc[i] = pc.crtc().reg(i);
     p.dac = pc.dac().entries();
     p.mode = pc.mode();
     p.bufferedKeys = pc.keyboard().bufferedKeys();

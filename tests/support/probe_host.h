@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/script_host.h"
+#include "container/blocks.h"
 #include "platform/pc.h"
 
 namespace jub::testing {
@@ -18,14 +19,14 @@ namespace jub::testing {
 struct Probe {
   std::uint64_t atNs = 0;
   std::vector<std::uint8_t> textMemory;
-  std::array<std::uint8_t, 0x19> crtc{};
+  std::array<std::uint8_t, VgaCrtc::kRegisterCount> crtc{};
   std::array<std::uint8_t, 768> dac{};
   VideoMode mode = VideoMode::Text3;
   int bufferedKeys = 0;
   int openHandles = 0;
 
-  std::uint8_t ch(int row, int col) const { return textMemory[row * 160 + col * 2]; }
-  std::uint8_t attr(int row, int col) const { return textMemory[row * 160 + col * 2 + 1]; }
+  std::uint8_t ch(int row, int col) const { return textMemory[row * kRowBytes + col * 2]; }
+  std::uint8_t attr(int row, int col) const { return textMemory[row * kRowBytes + col * 2 + 1]; }
   std::uint16_t startAddress() const { return static_cast<std::uint16_t>(crtc[0x0C] << 8 | crtc[0x0D]); }
 };
 

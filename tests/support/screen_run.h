@@ -10,6 +10,7 @@
 #include "program/data_area.h"
 #include "display/fader.h"
 #include "display/timing.h"
+#include "navigation/program.h"
 #include "platform/pc.h"
 #include "support/probe_host.h"
 
@@ -20,10 +21,7 @@ struct ScreenRun {
       : host(parseScript(script), std::move(probeTimes)),
         pc({.currentDirectory = JUB_DEMO_DIR, .windowGranularityKb = granularityKb}, host),
         data(std::make_unique<DataArea>()) {
-    waitRetraceStart(pc);
-    pc.setVideoMode(3);
-    waitRetraceStart(pc);
-    captureSavedPalette(pc, *data);
+    startProgram(pc, *data);
   }
   const Probe& probe(std::size_t i) const { return host.probes().at(i); }
 

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "container/blocks.h"
+#include "display/fader.h"
+#include "platform/text_mode.h"
 #include "platform/renderer.h"
 #include "platform/vga_attribute.h"
 #include "tools/export/formats.h"
@@ -18,7 +20,7 @@ VgaDac fadedInTextColours() {
   bios.loadTextColours(0, false);
   VgaDac dac;
   dac.writeWriteIndex(0);
-  for (std::uint8_t v : bios.entries()) dac.writeData(static_cast<std::uint8_t>(v * 63 >> 6), 0, false);
+  for (std::uint8_t v : bios.entries()) dac.writeData(fadedComponent(v, kLastFadeInLevel), 0, false);
   dac.beginFrame();
   return dac;
 }
@@ -42,7 +44,7 @@ std::uint32_t textColour(int c) {
 Frame imageOf(std::span<const std::uint8_t> cells) {
   const VgaDac& dac = textDac();
   const int rows = static_cast<int>(cells.size() / kRowBytes);
-  std::vector<std::uint8_t> memory(32 * 1024, 0);
+  std::vector<std::uint8_t> memory(kTextMemoryBytes, 0);
   std::copy_n(cells.begin(), std::min(cells.size(), memory.size()), memory.begin());
   Frame out{720, rows * kLinesARow, {}};
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
