@@ -52,6 +52,19 @@ std::optional<Refusal> scriptFrom(const std::string& text, const std::string& na
   return std::nullopt;
 }
 
+std::optional<Refusal> placesOfFile(const std::filesystem::path& issueFile, std::vector<Place>& out) {
+  IssueBytes bytes;
+  if (auto unreadable = readIssueBytes(issueFile, bytes)) return Refusal{kExitUnreadableIssue, *unreadable};
+  out = placesOf(bytes.bytes);
+  return std::nullopt;
+}
+
+std::optional<Refusal> checkOpened(const Script& script, const std::vector<Place>& places) {
+  if (script.open.empty()) return std::nullopt;
+  if (auto bad = checkPlace(places, script.open)) return Refusal{kExitBadScript, *bad};
+  return std::nullopt;
+}
+
 void printSteps(ScriptHost& host) {
   host.onShot([](const ScriptHost::TakenShot& s) {
     std::printf("shot %s at %.3f s\n", s.file.c_str(), static_cast<double>(s.atNs) / 1e9);

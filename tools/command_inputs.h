@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/script.h"
 #include "host/script_host.h"
+#include "places/places.h"
 
 namespace jub::tools {
 
@@ -24,12 +26,18 @@ struct Refusal {
   int exitCode;
   std::string sentence;
 };
+inline constexpr int kExitUnreadableIssue = 1;
 inline constexpr int kExitBadScript = 2;
 inline constexpr int kExitShotFolder = 4;
 
 // The script of text (read from name): parsed (exit 2 for a fault), with every shot's folder
 // there before the run, not only when the shot comes due (exit 4).
 std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out);
+
+// The issue's table of places (exit 1 when the file cannot be read).
+std::optional<Refusal> placesOfFile(const std::filesystem::path& issueFile, std::vector<Place>& out);
+// The place a script opens is one of places (exit 2 with the sentence when not).
+std::optional<Refusal> checkOpened(const Script& script, const std::vector<Place>& places);
 
 // Prints a line on standard output for every shot taken and every `where` of host's script.
 void printSteps(ScriptHost& host);

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -16,6 +15,7 @@
 #include "tools/commands.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_folder.h"
+#include "tools/interrupts.h"
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
@@ -89,9 +89,6 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   o << "]\n}\n";
   return o.str();
 }
-
-volatile std::sig_atomic_t interruptSignal = 0;
-void onSignal(int signal) { interruptSignal = signal; }
 
 void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
                 const std::set<std::string>& formats) {
@@ -182,20 +179,16 @@ int exportIssue(const std::vector<std::string_view>& args) {
   }
   (void)rest;
   exporter::removeStalePartials(target);
-  // An interrupt ends the export and leaves nothing; a signal ignored at the start stays so.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction was {};
-    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) std::signal(sig, onSignal);
-  }
+  catchInterrupts();  // an interrupt ends the export between two blocks and leaves nothing
 
   try {
     exporter::ExportFolder partial(target);
     auto items = exporter::exportItems(issue.bytes);
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
-      if (interruptSignal != 0) {
+      if (interruptSignal() != 0) {
         std::fprintf(stderr, "%sjubtool: interrupted; nothing was left behind\n", terminal ? "\n" : "");
-        return 128 + interruptSignal;
+        return 128 + interruptSignal();
       }
       if (terminal) std::fprintf(stderr, "\rexport: block %zu of %zu", i + 1, items.size());
       writeBlock(items[i], issue.bytes, partial.path(), formats);
@@ -205,9 +198,9 @@ int exportIssue(const std::vector<std::string_view>& args) {
     if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), formats.contains("png"));
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
 
-    if (interruptSignal != 0) {
+    if (interruptSignal() != 0) {
       std::fprintf(stderr, "jubtool: interrupted; nothing was left behind\n");
-      return 128 + interruptSignal;
+      return 128 + interruptSignal();
     }
     if (auto notPlaced = partial.place(force)) {
       std::fprintf(stderr, "jubtool: %s\n", notPlaced->c_str());

@@ -114,17 +114,11 @@ int play(const std::vector<std::string_view>& args) {
 
   std::vector<Place> places;
   if (!script.open.empty() || !script.wheres.empty()) {
-    IssueBytes bytes;
-    if (auto unreadable = readIssueBytes(issueFile, bytes)) {
-      std::fprintf(stderr, "jubtool: %s\n", unreadable->c_str());
-      return kExitIssue;
-    }
-    places = placesOf(bytes.bytes);
-    if (!script.open.empty()) {
-      if (auto bad = checkPlace(places, script.open)) {
-        std::fprintf(stderr, "jubtool: %s\n", bad->c_str());
-        return kExitUsage;
-      }
+    auto refused = placesOfFile(issueFile, places);
+    if (!refused) refused = checkOpened(script, places);
+    if (refused) {
+      std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+      return refused->exitCode;
     }
   }
 

@@ -4,12 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "container/blocks.h"
@@ -23,6 +20,7 @@
 #include "platform/pc.h"
 #include "tools/command_inputs.h"
 #include "tools/commands.h"
+#include "tools/interrupts.h"
 #include "tools/record/record_host.h"
 #include "tools/record/tour.h"
 
@@ -59,8 +57,6 @@ bool parseSize(std::string_view s, int& width, int& height) {
   if (std::sscanf(std::string(s).c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
   return width >= 64 && height >= 48 && width <= 7680 && height <= 4320 && width % 2 == 0 && height % 2 == 0;
 }
-
-void onSignal(int signal) { record::interruptSignal = signal; }
 
 // The tour's proof: a headless run of the script that stops at the first `where` naming
 // another block than expected (a line in the name is left out of the comparison).
@@ -158,13 +154,11 @@ int record(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }
-  IssueBytes bytes;
-  if (auto unreadable = readIssueBytes(issueFile, bytes)) {
-    std::fprintf(stderr, "jubtool: %s\n", unreadable->c_str());
-    return kExitIssue;
+  std::vector<Place> places;
+  if (auto refused = placesOfFile(issueFile, places)) {
+    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+    return refused->exitCode;
   }
-  std::vector<Place> places = placesOf(bytes.bytes);
-  bytes = {};
 
   std::string text;
   if (tour) {
@@ -191,11 +185,9 @@ int record(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "jubtool: the video would be written over the issue file %s\n", outPath.c_str());
     return kExitUsage;
   }
-  if (!script.open.empty()) {
-    if (auto bad = checkPlace(places, script.open)) {
-      std::fprintf(stderr, "jubtool: %s\n", bad->c_str());
-      return kExitUsage;
-    }
+  if (auto refused = checkOpened(script, places)) {
+    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
+    return refused->exitCode;
   }
 
   FileBeside partial(outPath);
@@ -203,12 +195,7 @@ int record(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "jubtool: cannot write beside %s: %s\n", outPath.c_str(), std::strerror(errno));
     return kExitOutput;
   }
-  // An interrupt ends the recording and leaves nothing; a signal that was ignored when jubtool
-  // started (nohup, a background job) stays ignored.
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction was {};
-    if (sigaction(s, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) std::signal(s, onSignal);
-  }
+  catchInterrupts();  // an interrupt ends the recording at the next retrace and leaves nothing
 
   const auto wallStart = std::chrono::steady_clock::now();
   PcConfig config;

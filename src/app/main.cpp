@@ -49,25 +49,22 @@ int main(int argc, char** argv) {
     return help ? 0 : 2;
   }
   try {
-    if (auto problem = jub::checkIssueFile(".")) {
+    // A place needs the issue's table of places: the file is checked and read in one opening.
+    std::vector<jub::Place> places;
+    std::unique_ptr<jub::PlaceWalk> walk;
+    jub::IssueBytes bytes;
+    if (auto problem = argc == 2 ? jub::readIssueIn(".", bytes) : jub::checkIssueFile(".")) {
       std::fprintf(stderr, "jub: %s\n", problem->c_str());
       return 1;
     }
-    std::vector<jub::Place> places;
-    std::unique_ptr<jub::PlaceWalk> walk;
     if (argc == 2) {
-      jub::IssueBytes bytes;
-      if (auto problem = jub::readIssueBytes(*jub::findIgnoringCase(".", jub::kContainerName), bytes)) {
-        std::fprintf(stderr, "jub: %s\n", problem->c_str());
-        return 1;
-      }
       places = jub::placesOf(bytes.bytes);
+      bytes = {};
       if (auto bad = jub::checkPlace(places, argv[1])) {
         std::fprintf(stderr, "jub: %s\n", bad->c_str());
         return 2;
       }
-      const auto name = *jub::parsePlaceName(argv[1]);
-      walk = std::make_unique<jub::PlaceWalk>(places, *jub::findPlace(places, name.stem), name.line);
+      walk = jub::walkToNamed(places, argv[1]);
     }
     if (auto problem = noDisplay()) {
       std::fprintf(stderr, "jub: %s\n", problem->c_str());

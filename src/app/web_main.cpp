@@ -35,12 +35,8 @@ extern "C" {
 // stopped it. A place the issue does not have is told to the page, and the reading starts at
 // the beginning; a line past a document's end opens its last view.
 EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
-  if (auto problem = jub::checkIssueFile(kIssueFolder)) {
-    report(*problem);
-    return 1;
-  }
   jub::IssueBytes bytes;
-  if (auto problem = jub::readIssueBytes(*jub::findIgnoringCase(kIssueFolder, jub::kContainerName), bytes)) {
+  if (auto problem = jub::readIssueIn(kIssueFolder, bytes)) {
     report(*problem);
     return 1;
   }
@@ -49,10 +45,8 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
   auto data = std::make_unique<jub::DataArea>();
   jub::WebHost host(places);
   if (*place != '\0') {
-    const auto name = jub::parsePlaceName(place);
-    const jub::Place* target = name ? jub::findPlace(places, name->stem) : nullptr;
-    if (target != nullptr) {
-      host.walkTo(std::make_unique<jub::PlaceWalk>(places, *target, name->line));
+    if (auto walk = jub::walkToNamed(places, place)) {
+      host.walkTo(std::move(walk));
     } else {
       jub_notice(jub::unknownPlaceSentence(place).c_str());
     }

@@ -71,16 +71,26 @@ std::optional<std::string> readIssue(const std::filesystem::path& file, IssueByt
   return judge(file.string(), out.bytes.size(), header);
 }
 
+namespace {
+std::string noIssueIn(const std::filesystem::path& folder) {
+  std::error_code ec;
+  auto shown = std::filesystem::absolute(folder, ec);
+  if (ec) shown = folder;
+  return std::string("no issue file ") + kContainerName + " in " + shown.string() + ": copy an issue there as " +
+         kContainerName + kWhatAnIssueIs;
+}
+}  // namespace
+
 std::optional<std::string> checkIssueFile(const std::filesystem::path& folder) {
   const auto path = findIgnoringCase(folder, kContainerName);
-  if (!path) {
-    std::error_code ec;
-    auto shown = std::filesystem::absolute(folder, ec);
-    if (ec) shown = folder;
-    return std::string("no issue file ") + kContainerName + " in " + shown.string() + ": copy an issue there as " +
-           kContainerName + kWhatAnIssueIs;
-  }
+  if (!path) return noIssueIn(folder);
   return checkIssueAt(*path);
+}
+
+std::optional<std::string> readIssueIn(const std::filesystem::path& folder, IssueBytes& out) {
+  const auto path = findIgnoringCase(folder, kContainerName);
+  if (!path) return noIssueIn(folder);
+  return readIssue(*path, out);
 }
 
 std::optional<std::filesystem::path> resolveIgnoringCase(const std::filesystem::path& file) {

@@ -41,4 +41,7 @@ std::optional<std::string> readIssueBytes(const std::filesystem::path& file, Iss
 // (a file swapped for a short one after a check is never read past what it gave).
 std::optional<std::string> readIssue(const std::filesystem::path& file, IssueBytes& out);
 
+// The same for the file JUB.EXE (in any case) of folder.
+std::optional<std::string> readIssueIn(const std::filesystem::path& folder, IssueBytes& out);
+
 }  // namespace jub

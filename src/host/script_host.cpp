@@ -9,10 +9,8 @@ namespace jub {
 ScriptHost::ScriptHost(Script script, std::filesystem::path shotFolder, std::uint64_t runLimitNs, std::vector<Place> places)
     : script_(std::move(script)), shotFolder_(std::move(shotFolder)), runLimitNs_(runLimitNs), places_(std::move(places)) {
   if (script_.open.empty()) return;
-  const auto name = parsePlaceName(script_.open);
-  const Place* target = name ? findPlace(places_, name->stem) : nullptr;
-  if (target == nullptr) throw ProgrammingError("the script opens " + script_.open + ", which is no place of the issue");
-  walk_ = std::make_unique<PlaceWalk>(places_, *target, name->line);
+  walk_ = walkToNamed(places_, script_.open);
+  if (!walk_) throw ProgrammingError("the script opens " + script_.open + ", which is no place of the issue");
 }
 
 void ScriptHost::attach(Pc& pc) {

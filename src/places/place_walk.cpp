@@ -102,4 +102,11 @@ bool PlaceWalk::atRetrace(Pc& pc) {
   return true;
 }
 
+std::unique_ptr<PlaceWalk> walkToNamed(std::span<const Place> places, std::string_view name) {
+  const auto parsed = parsePlaceName(name);
+  const Place* target = parsed ? findPlace(places, parsed->stem) : nullptr;
+  if (target == nullptr) return nullptr;
+  return std::make_unique<PlaceWalk>(places, *target, parsed->line);
+}
+
 }  // namespace jub

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "places/place_tracker.h"
@@ -70,5 +72,9 @@ class PlaceWalk {
   bool done_ = false;
   std::vector<Key> keys_;
 };
+
+// The walk to the place named (a stem, optionally @LINE), or null when it names no place of
+// places (checkPlace says why in a sentence).
+std::unique_ptr<PlaceWalk> walkToNamed(std::span<const Place> places, std::string_view name);
 
 }  // namespace jub

@@ -4,10 +4,9 @@
 
 #include "host/new_frame.h"
 #include "platform/pc.h"
+#include "tools/interrupts.h"
 
 namespace jub::record {
-
-volatile std::sig_atomic_t interruptSignal = 0;
 
 RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress)
     : ScriptHost(script, ".", 0, std::move(places)),
@@ -16,7 +15,7 @@ RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile& vide
       progress_(progress) {}
 
 void RecordHost::atRetrace(Pc& pc) {
-  if (interruptSignal != 0) throw Interrupted(interruptSignal);
+  if (interruptSignal() != 0) throw Interrupted(interruptSignal());
   ScriptHost::atRetrace(pc);
   if (walk() != nullptr && !walk()->arrived()) return;
   if (takeNewFrame(pc, shown_)) video_.add(shown_, pc.lastRetraceNs() - videoStartNs());

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <stdexcept>
 
@@ -21,9 +20,6 @@ class Interrupted : public std::runtime_error {
   explicit Interrupted(int bySignal) : std::runtime_error("interrupted"), signal(bySignal) {}
   int signal;
 };
-
-// Set by the signal handlers of the record command; 0 while none came.
-extern volatile std::sig_atomic_t interruptSignal;
 
 class RecordHost : public ScriptHost {
  public:
