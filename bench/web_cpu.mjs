@@ -1,7 +1,8 @@
 // The web edition in headless Chromium: bytes to download before the title picture, time from
 // navigation to its first frame, and the CPU of all of Chromium's processes (a share of one
-// core) while the page waits on the main menu and while Down is held in a long document, 10 s
-// each, beside an empty page in the same browser; and, in the same run, the native window (jub
+// core) while the page waits on the main menu, while Down is held in a long document and while
+// a finger drags that document up (touch emulation), 10 s each, beside an empty page in the same
+// browser; and, in the same run, the native window (jub
 // under Xvfb, resized to the page's picture) holding Down in the same document.
 // usage: scripts/with-xvfb node bench/web_cpu.mjs   (after `scripts/build web`; the window part
 // needs a display and xdotool)
@@ -88,11 +89,34 @@ const scrollShare = await cpuShare(pid, kSeconds);
 const presented = (await page.evaluate(() => window.jubPage.presents)) - scrollPresents;
 await page.keyboard.up('ArrowDown');
 
+// A finger on the same document, moving slowly up for the whole 10 s, as a reader's thumb does.
+const touch = await browser.newPage();
+await touch.setViewport({ width: 1200, height: 900, hasTouch: true });
+await touch.goto(server.url + '#04-strategies/03-guide-a/01-the-keys');
+await touch.waitForFunction(() => window.jubPage.text && window.jubPage.text.kind === 'document', { timeout: 20000 });
+await settle(touch);
+const box = await touch.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, top: r.top, bottom: r.bottom }; });
+await touch.touchscreen.touchStart(box.x, box.bottom - 5);
+let dragging = true;
+const finger = (async () => {
+  for (let y = box.bottom - 5; dragging; y = Math.max(box.top + 5, y - 1)) {
+    await touch.touchscreen.touchMove(box.x, y);
+    await sleep(16);
+  }
+})();
+const dragPresents = await touch.evaluate(() => window.jubPage.presents);
+const dragShare = await cpuShare(pid, kSeconds);
+const dragged = (await touch.evaluate(() => window.jubPage.presents)) - dragPresents;
+dragging = false;
+await finger;
+await touch.touchscreen.touchEnd();
+
 console.log(`download before the title picture: ${bytes} bytes (page, style, jub.js, jub.wasm)`);
 console.log(`navigation to the first frame drawn (the title picture's screen): ${firstFrameMs.toFixed(0)} ms`);
 console.log(`Chromium, empty page: ${blankShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, waiting on the main menu: ${menuShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, holding Down in a 157-line document: ${scrollShare.toFixed(2)} % of one core over ${kSeconds} s (${presented} frames drawn)`);
+console.log(`Chromium, a finger dragging the same document up: ${dragShare.toFixed(2)} % of one core over ${kSeconds} s (${dragged} frames drawn)`);
 await browser.close();
 await server.close();
 

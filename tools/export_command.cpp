@@ -12,6 +12,7 @@
 #include "container/blocks.h"
 #include "host/issue_file.h"
 #include "formats/png.h"
+#include "formats/json_string.h"
 #include "tools/commands.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_folder.h"
@@ -42,23 +43,6 @@ constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
 const std::set<std::string> kFormats = {"text", "ansi", "png", "html"};
 
-std::string json(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char e[8];
-      std::snprintf(e, sizeof e, "\\u%04X", u);
-      out += e;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 const char* kindName(ExportItem::Kind k) {
   switch (k) {
@@ -74,18 +58,18 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   o << "{\n  \"issue\": {\"size\": " << kContainerSize << "},\n  \"blocks\": [\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ExportItem& b = items[i];
-    o << "    {\"stem\": " << json(b.stem) << ", \"role\": " << json(b.role) << ", \"kind\": \"" << kindName(b.kind)
+    o << "    {\"stem\": " << jsonString(b.stem) << ", \"role\": " << jsonString(b.role) << ", \"kind\": \"" << kindName(b.kind)
       << "\", \"menuPath\": [";
-    for (std::size_t m = 0; m < b.menuPath.size(); ++m) o << (m ? ", " : "") << json(b.menuPath[m]);
-    o << "], \"entry\": " << b.entry << ", \"label\": " << json(b.label) << ", \"title\": " << json(b.title)
+    for (std::size_t m = 0; m < b.menuPath.size(); ++m) o << (m ? ", " : "") << jsonString(b.menuPath[m]);
+    o << "], \"entry\": " << b.entry << ", \"label\": " << jsonString(b.label) << ", \"title\": " << jsonString(b.title)
       << ", \"offset\": " << b.offset << ", \"length\": " << b.length;
     if (b.kind == ExportItem::Kind::Picture) o << ", \"paletteOffset\": " << b.paletteOffset << ", \"paletteLength\": 768";
     o << ", \"files\": [";
-    for (std::size_t f = 0; f < b.files.size(); ++f) o << (f ? ", " : "") << json(b.files[f]);
+    for (std::size_t f = 0; f < b.files.size(); ++f) o << (f ? ", " : "") << jsonString(b.files[f]);
     o << "]}" << (i + 1 < items.size() ? "," : "") << "\n";
   }
   o << "  ],\n  \"html\": [";
-  for (std::size_t f = 0; f < htmlFiles.size(); ++f) o << (f ? ", " : "") << json(htmlFiles[f]);
+  for (std::size_t f = 0; f < htmlFiles.size(); ++f) o << (f ? ", " : "") << jsonString(htmlFiles[f]);
   o << "]\n}\n";
   return o.str();
 }

@@ -6,6 +6,10 @@
 // Places: index.html#PLACE opens the issue at that place (a block's stem, optionally @LINE);
 // the address follows the reading, so it always links to what is on screen; the last place
 // read is kept per issue in local storage and offered as "Continue at …" on a later visit.
+// Every screen the reader opens from a menu is a history entry, so the browser's Back is Esc.
+// Touch: drags scroll documents, taps open menu entries and close pictures, and keys on screen
+// press and hold like the keyboard's. Screen readers: the reader tells the page the screen in
+// words (Module.jubPage.screen), kept in a part of the page that only they see.
 'use strict';
 
 (function () {
@@ -13,6 +17,7 @@
   let kIssueBytes = 0;
   let kIssueFolder = '';
 
+  const reader = document.getElementById('reader');
   const stage = document.getElementById('stage');
   const screen = document.getElementById('screen');
   const message = document.getElementById('message');
@@ -21,6 +26,9 @@
   const notice = document.getElementById('notice');
   const resume = document.getElementById('continue');
   const retry = document.getElementById('retry');
+  const viewHeading = document.getElementById('view-heading');
+  const viewRows = document.getElementById('view-rows');
+  const announce = document.getElementById('announce');
   const native = document.createElement('canvas');
   const nativeContext = native.getContext('2d');
   const screenContext = screen.getContext('2d');
@@ -35,6 +43,7 @@
     native,
     present(at, width, height) {
       page.presents++;
+      lastPresentAt = performance.now();
       if (!pending) requestAnimationFrame(draw);
       pending = { at, width, height };
     },
@@ -44,14 +53,21 @@
     },
     where: null,  // the place on screen, as the address names it
     // The reader names the place on screen: the address follows, and it is kept for later.
-    atPlace(place, title) {
+    atPlace(place, title, parent) {
       if (page.where === null) page.firstPlaceAt = performance.now();
       page.where = place;
-      history.replaceState(history.state, '', '#' + place);
+      followInHistory(place, parent);
       if (place === 'picture-title') return;
       remember(place, title);
       resume.hidden = true;  // the reader has gone on: the offer to continue is past
       under.hidden = !page.notice;
+    },
+    text: null,  // the screen in words, as the reader last told it
+    screen(text) {
+      const before = page.text;
+      page.text = text;
+      showText(text, before);
+      for (const waiter of screenWaiters.splice(0)) waiter();
     },
     notice: null,  // the sentence under the picture, if any
     tell(sentence) {
@@ -69,6 +85,9 @@
   const keyIndex = new Map();
   const held = new Set();  // table indices whose press went to the reader
   let pendingEsc = null;
+  let lastPresentAt = 0;
+  let exactPixels = false;  // F12: whole-number scaling only
+  const screenWaiters = [];  // resolved at the reader's next word of the screen
 
   function show(sentence, detail, offerAgain) {
     document.getElementById('sentence').textContent = sentence;
@@ -76,11 +95,13 @@
     again.hidden = !offerAgain;
     message.hidden = false;
     screen.hidden = true;
+    document.body.classList.remove('showing');
   }
 
   function hideMessage() {
     message.hidden = true;
     screen.hidden = false;
+    document.body.classList.add('showing');
   }
 
   // --- drawing ----------------------------------------------------------------------------
@@ -90,7 +111,7 @@
     const ratio = window.devicePixelRatio || 1;
     const outWidth = Math.round(stage.clientWidth * ratio);
     const outHeight = Math.round(stage.clientHeight * ratio);
-    const at = jub._jub_layout(outWidth, outHeight, native.width, native.height) >> 2;
+    const at = jub._jub_layout(outWidth, outHeight, native.width, native.height, exactPixels ? 1 : 0) >> 2;
     const v = jub.HEAP32.subarray(at, at + 6);
     layout = { x: v[0], y: v[1], width: v[2], height: v[3], preScaleX: v[4], preScaleY: v[5] };
     screen.width = native.width * layout.preScaleX;
@@ -139,32 +160,68 @@
     wake();
   }
 
+  // A key by its KeyboardEvent.code, from the page's own controls and gestures.
+  function hold(code, down) {
+    const index = keyIndex.get(code);
+    if (index === undefined || held.has(index) === down) return;
+    send(index, down, performance.now());
+  }
+
+  // A press and release: the emulated keyboard keeps the key down long enough to be seen.
+  function tap(code) {
+    hold(code, true);
+    hold(code, false);
+  }
+
+  // A key for a gesture or the browser's Back once the screen stands still: while a screen fades
+  // in, the reader looks at no key, and a tap then would be lost.
+  const kSteadyMs = 150;
+  async function tapWhenSteady(code) {
+    const start = performance.now();
+    while (performance.now() - lastPresentAt < kSteadyMs && performance.now() - start < 4000) {
+      await new Promise((r) => setTimeout(r, kSteadyMs / 3));
+    }
+    tap(code);
+  }
+
   function releaseAll() {
     for (const index of [...held]) send(index, false, performance.now());
     pendingEsc = null;
   }
 
-  // Keys whose browser action would disturb the reading: scrolling, focus moves, the menu bar.
+  // Keys whose browser action would disturb the reading: scrolling, the menu bar. Tab is not
+  // one: the reader has no use for it, and it takes the focus out of the picture.
   function suppressed(e) {
     if (e.ctrlKey || e.metaKey) return false;
     return /^(Arrow|Page|Numpad|Key|Digit)/.test(e.code) ||
-      ['Enter', 'Escape', 'Space', 'Tab', 'Backspace', 'Home', 'End', 'AltLeft', 'AltRight', 'F10'].includes(e.code);
+      ['Enter', 'Escape', 'Space', 'Backspace', 'Home', 'End', 'AltLeft', 'AltRight', 'F10'].includes(e.code);
   }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    else if (reader.requestFullscreen) reader.requestFullscreen().catch(() => {});
     stage.focus();
   }
 
+  function toggleExactPixels() {
+    exactPixels = !exactPixels;
+    layOut();
+    drawScaled();
+  }
+
+  // The page's own keys, as the reader's window has them.
+  const kHostActions = { 1: toggleFullscreen, 2: toggleExactPixels };
+
   stage.addEventListener('keydown', (e) => {
-    if (e.code === 'F11' || ((e.code === 'Enter' || e.code === 'NumpadEnter') && e.altKey)) {
-      e.preventDefault();
-      if (!e.repeat) toggleFullscreen();
-      return;
-    }
+    if (e.target !== stage || e.code === 'Tab') return;  // a button in the message is its own
     const index = keyIndex.get(e.code);
     if (index === undefined) return;
+    const action = kHostActions[jub._jub_host_action(index, e.altKey ? 1 : 0)];
+    if (action) {
+      e.preventDefault();
+      if (!e.repeat) action();
+      return;
+    }
     if (suppressed(e)) e.preventDefault();
     if (e.repeat) return;  // the emulated keyboard repeats by itself
     if (e.code === 'Escape' && document.fullscreenElement) {
@@ -177,6 +234,7 @@
   });
 
   stage.addEventListener('keyup', (e) => {
+    if (e.target !== stage) return;
     const index = keyIndex.get(e.code);
     if (index === undefined) return;
     if (suppressed(e)) e.preventDefault();
@@ -191,6 +249,265 @@
     if (!document.fullscreenElement) pendingEsc = null;
     stage.focus();
   });
+
+  // --- touch --------------------------------------------------------------------------------
+
+  // A finger or a pen (a mouse keeps to the keyboard): the keys on screen appear.
+  function touched() {
+    if (document.body.classList.contains('touch')) return;
+    document.body.classList.add('touch');
+    layOut();
+    drawScaled();
+  }
+  if (window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+  window.addEventListener('touchstart', touched, { passive: true });
+
+  const kTapSlopPx = 10;       // a finger that moves less than this has tapped
+  const kStillMs = 120;        // a finger held this long without moving lets the key go
+  const kFlickPxPerMs = 0.3;   // a finger faster than this at the lift has flicked
+  const kFlickMsPerPxPerMs = 600, kLongestFlickMs = 2000;
+  let gesture = null;
+
+  // The text cell under a point of the page, or null off the picture.
+  function cellAt(clientX, clientY) {
+    const box = screen.getBoundingClientRect();
+    if (box.width === 0 || native.width === 0) return null;
+    const x = (clientX - box.left) / box.width * native.width;
+    const y = (clientY - box.top) / box.height * native.height;
+    if (x < 0 || y < 0 || x >= native.width || y >= native.height) return null;
+    return { row: Math.floor(y / 16), column: Math.floor(x / 9) };
+  }
+
+  // The menu entry whose bar lies under a point, from 1; 0 for none.
+  function barAt(text, clientX, clientY) {
+    const cell = cellAt(clientX, clientY);
+    if (!cell || !text.bars) return 0;
+    const k = text.bars.findIndex(([row, column, width]) => cell.row === row && cell.column >= column && cell.column < column + width);
+    return k + 1;
+  }
+
+  function nextScreenWord(timeoutMs) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(resolve, timeoutMs);
+      screenWaiters.push(() => { clearTimeout(timer); resolve(); });
+    });
+  }
+
+  // Moves the highlight to entry k of the menu on screen, one Down or Up at a time as the bar
+  // follows, then opens it with Enter.
+  let choosing = false;
+  async function choose(k) {
+    if (choosing) return;
+    choosing = true;
+    try {
+      const stem = page.text.stem;
+      for (let step = 0; step < 64; step++) {
+        const text = page.text;
+        if (!text || text.stem !== stem) return;
+        if (text.highlighted === k) {
+          tap('Enter');
+          return;
+        }
+        if (text.highlighted === 0 && step === 0) {
+          await nextScreenWord(2500);  // the bar shows once the menu has faded in
+          continue;
+        }
+        tap(text.highlighted < k ? 'ArrowDown' : 'ArrowUp');
+        await nextScreenWord(1000);
+      }
+    } finally {
+      choosing = false;
+    }
+  }
+
+  function endScroll() {
+    if (!gesture) return;
+    clearTimeout(gesture.flick);
+    clearInterval(gesture.still);
+    hold('ArrowDown', false);
+    hold('ArrowUp', false);
+  }
+
+  stage.addEventListener('pointerdown', (e) => {
+    if (e.pointerType === 'mouse') return;
+    touched();
+    endScroll();
+    stage.focus();
+    stage.setPointerCapture(e.pointerId);
+    gesture = { id: e.pointerId, x0: e.clientX, y0: e.clientY, y: e.clientY, at: e.timeStamp, moved: false,
+      samples: [{ y: e.clientY, t: e.timeStamp }], menuY: e.clientY, still: 0, flick: 0, key: null };
+    gesture.still = setInterval(() => {
+      if (gesture && gesture.key && performance.now() - gesture.at > kStillMs) {
+        hold(gesture.key, false);
+        gesture.key = null;
+      }
+    }, 40);
+  });
+
+  stage.addEventListener('pointermove', (e) => {
+    if (!gesture || e.pointerId !== gesture.id) return;
+    if (Math.hypot(e.clientX - gesture.x0, e.clientY - gesture.y0) >= kTapSlopPx) gesture.moved = true;
+    const dy = e.clientY - gesture.y;
+    gesture.y = e.clientY;
+    gesture.samples.push({ y: e.clientY, t: e.timeStamp });
+    while (gesture.samples.length > 2 && e.timeStamp - gesture.samples[0].t > 100) gesture.samples.shift();
+    const text = page.text;
+    if (!gesture.moved || !text) return;
+    if (text.kind === 'document' && dy !== 0) {
+      // The finger drags the page: up the screen reads on (Down), down reads back (Up).
+      gesture.at = performance.now();
+      const key = dy < 0 ? 'ArrowDown' : 'ArrowUp';
+      if (gesture.key !== key) {
+        if (gesture.key) hold(gesture.key, false);
+        hold(key, true);
+        gesture.key = key;
+      }
+    } else if (text.kind === 'menu' && text.bars && text.bars.length > 1) {
+      // A drag on a menu moves the highlight one entry for each row spacing passed.
+      const box = screen.getBoundingClientRect();
+      const spacing = (text.bars[1][0] - text.bars[0][0]) * 16 * box.height / native.height;
+      while (spacing > 0 && Math.abs(e.clientY - gesture.menuY) >= spacing) {
+        const down = e.clientY > gesture.menuY;
+        tap(down ? 'ArrowDown' : 'ArrowUp');
+        gesture.menuY += down ? spacing : -spacing;
+      }
+    }
+  });
+
+  function liftFinger(e, cancelled) {
+    if (!gesture || e.pointerId !== gesture.id) return;
+    const g = gesture;
+    clearInterval(g.still);
+    const text = page.text;
+    if (!cancelled && !g.moved && text) {
+      if (text.kind === 'picture') tapWhenSteady('Space');  // any key closes a picture
+      else if (text.kind === 'menu') {
+        const k = barAt(text, e.clientX, e.clientY);
+        if (k > 0) choose(k);
+      }
+    }
+    if (g.key) {
+      const first = g.samples[0];
+      const speed = e.timeStamp > first.t ? Math.abs(e.clientY - first.y) / (e.timeStamp - first.t) : 0;
+      const recent = performance.now() - g.at < kStillMs;
+      if (!cancelled && recent && speed > kFlickPxPerMs) {
+        // A flick: the document goes on for a while in proportion to the finger's speed.
+        const key = g.key;
+        g.flick = setTimeout(() => { if (gesture === g) hold(key, false); }, Math.min(kLongestFlickMs, speed * kFlickMsPerPxPerMs));
+      } else {
+        hold(g.key, false);
+      }
+    }
+    if (cancelled) endScroll();
+  }
+  stage.addEventListener('pointerup', (e) => liftFinger(e, false));
+  stage.addEventListener('pointercancel', (e) => liftFinger(e, true));
+  stage.addEventListener('contextmenu', (e) => { if (document.body.classList.contains('touch')) e.preventDefault(); });
+
+  // The keys on screen: held while pressed; from the keyboard (Enter, Space) a tap.
+  for (const button of document.querySelectorAll('#touchkeys button')) {
+    const code = button.dataset.key;
+    if (code === undefined) {
+      button.addEventListener('click', toggleFullscreen);
+      continue;
+    }
+    const up = () => {
+      button.classList.remove('down');
+      hold(code, false);
+    };
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      button.classList.add('down');
+      endScroll();
+      hold(code, true);
+    });
+    button.addEventListener('pointerup', up);
+    button.addEventListener('pointercancel', up);
+    button.addEventListener('lostpointercapture', up);
+    button.addEventListener('click', (e) => { if (e.detail === 0) tap(code); });
+  }
+
+  // --- history --------------------------------------------------------------------------------
+
+  // The trail of screens from the main menu (or a start item) to the one on screen, one history
+  // entry each: a screen opened from the one on screen is a new entry, its parent again goes
+  // back one. The browser's Back (a phone's back gesture) presses Esc.
+  const trail = [];
+  let backPressed = false;   // the browser went back and Esc went to the reader
+  let ownBack = false;        // the page went back itself: the popstate is its own
+
+  function followInHistory(place, parent) {
+    const stem = place.split('@')[0];
+    const depth = trail.length - 1;
+    if (depth > 0 && trail[depth - 1] === stem) {
+      trail.pop();
+      if (backPressed) {
+        backPressed = false;
+        history.replaceState({ jub: trail.length - 1 }, '', '#' + place);
+      } else {
+        ownBack = true;
+        history.back();
+        pendingAddress = place;
+      }
+      return;
+    }
+    if (depth >= 0 && parent && trail[depth] === parent) {
+      trail.push(stem);
+      history.pushState({ jub: trail.length - 1 }, '', '#' + place);
+      return;
+    }
+    if (depth < 0) trail.push(stem);
+    else trail[depth] = stem;
+    if (ownBack) pendingAddress = place;
+    else history.replaceState({ jub: trail.length - 1 }, '', '#' + place);
+  }
+
+  // The address to set once a history move of the page's own has arrived.
+  let pendingAddress = null;
+
+  let historyMove = false;  // the hashchange that follows is a move within the reading
+  window.addEventListener('popstate', (e) => {
+    const depth = e.state && typeof e.state.jub === 'number' ? e.state.jub : null;
+    if (ownBack || depth !== null) historyMove = true;
+    if (ownBack) {
+      ownBack = false;
+      if (pendingAddress) history.replaceState({ jub: trail.length - 1 }, '', '#' + pendingAddress);
+      pendingAddress = null;
+      // A Back of the reader's own right after the page's may have been taken in with it.
+      if (depth === null || depth >= trail.length - 1) return;
+    }
+    if (depth === null || !jub || page.state !== 'running') return;  // a new address: see hashchange
+    if (depth < trail.length - 1) {
+      backPressed = true;
+      tapWhenSteady('Escape');
+    } else if (depth > trail.length - 1) {
+      ownBack = true;  // Forward cannot open a screen again: stay where the reader is
+      history.back();
+    }
+  });
+
+  // --- the screen in words -------------------------------------------------------------------
+
+  // The part of the page that screen readers read: the canvas's name, a heading, the rows in
+  // view (a document) or the entries (a menu); a move of a menu's highlight is announced.
+  function showText(text, before) {
+    screen.setAttribute('aria-label', text.name);
+    viewHeading.textContent = text.kind === 'picture' ? text.name : text.heading;
+    const lines = text.kind === 'picture' ? [] : text.rows;
+    const list = document.createElement(text.kind === 'menu' ? 'ol' : 'div');
+    lines.forEach((row, i) => {
+      const line = document.createElement(text.kind === 'menu' ? 'li' : 'p');
+      line.textContent = row.trim() === '' ? '\u00a0' : row;
+      if (text.kind === 'menu' && text.highlighted === i + 1) line.setAttribute('aria-current', 'true');
+      list.appendChild(line);
+    });
+    viewRows.replaceChildren(list);
+    const moved = text.kind === 'menu' && text.highlighted > 0 &&
+      !(before && before.stem === text.stem && before.highlighted === text.highlighted);
+    if (moved) announce.textContent = text.highlight;
+    else if (!before || before.stem !== text.stem) announce.textContent = text.name;
+  }
 
   // --- focus and visibility -----------------------------------------------------------------
 
@@ -267,6 +584,10 @@
 
   // A place typed into the address, or a link within the page: the reading goes there.
   window.addEventListener('hashchange', () => {
+    if (historyMove) {
+      historyMove = false;
+      return;
+    }
     const place = placeInAddress();
     if (jub && place && place !== page.where) play(issueBytes(), page.source, '', place);
   });
@@ -374,6 +695,8 @@
     page.exitCode = null;
     page.state = 'running';
     page.where = null;
+    page.text = null;
+    trail.length = 0;
     page.startedAt = performance.now();
     hideMessage();
     stage.focus();
@@ -403,6 +726,7 @@
   }
 
   again.addEventListener('click', () => play(issueBytes(), page.source, ''));
+  document.getElementById('open').addEventListener('click', () => document.getElementById('pick').click());
   document.getElementById('pick').addEventListener('change', (e) => {
     if (e.target.files.length > 0) playFile(e.target.files[0]);
     e.target.value = '';

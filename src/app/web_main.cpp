@@ -77,6 +77,14 @@ EMSCRIPTEN_KEEPALIVE int jub_key_count() { return static_cast<int>(jub::hostKeyT
 // KeyboardEvent.code of table entry i (the strings are NUL-terminated literals).
 EMSCRIPTEN_KEEPALIVE const char* jub_key_name(int i) { return jub::hostKeyTable()[static_cast<std::size_t>(i)].domCode.data(); }
 
+// What key table entry i does for the page itself: 0 nothing (it may go to the reader),
+// 1 fullscreen, 2 exact pixels.
+EMSCRIPTEN_KEEPALIVE int jub_host_action(int tableIndex, int alt) {
+  const auto table = jub::hostKeyTable();
+  if (tableIndex < 0 || static_cast<std::size_t>(tableIndex) >= table.size()) return 0;
+  return static_cast<int>(jub::hostActionForDomCode(table[static_cast<std::size_t>(tableIndex)].domCode, alt != 0));
+}
+
 EMSCRIPTEN_KEEPALIVE int jub_key(int tableIndex, int down, double wallMs) {
   return activeHost != nullptr && activeHost->queueKey(tableIndex, down != 0, wallMs) ? 1 : 0;
 }
@@ -90,11 +98,11 @@ EMSCRIPTEN_KEEPALIVE void jub_set_hidden(int hidden) {
   if (activeHost != nullptr) activeHost->setHidden(hidden != 0);
 }
 
-// The box and pre-scale for a frame in an output of the given size: x, y, width, height,
-// pre-scale x, pre-scale y.
-EMSCRIPTEN_KEEPALIVE const int* jub_layout(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
+// The box and pre-scale for a frame in an output of the given size (exact: whole-number
+// scaling only): x, y, width, height, pre-scale x, pre-scale y.
+EMSCRIPTEN_KEEPALIVE const int* jub_layout(int outputWidth, int outputHeight, int frameWidth, int frameHeight, int exact) {
   static int out[6];
-  const jub::Presentation p = jub::presentationFor(outputWidth, outputHeight, frameWidth, frameHeight);
+  const jub::Presentation p = jub::presentationFor(outputWidth, outputHeight, frameWidth, frameHeight, exact != 0);
   const int values[6] = {p.x, p.y, p.width, p.height, p.preScaleX, p.preScaleY};
   std::copy(std::begin(values), std::end(values), out);
   return out;

@@ -41,7 +41,36 @@ constexpr HostKey kTable[] = {
     {"ControlRight", 0xE4, {0x1D, true}}, {"ShiftRight", 0xE5, {0x36}}, {"AltRight", 0xE6, {0x38, true}},
 };
 
+struct HostActionKey {
+  std::string_view domCode;
+  int usbUsage;
+  bool withAlt;
+  HostAction action;
+};
+constexpr HostActionKey kActionKeys[] = {
+    {"F11", 0x44, false, HostAction::Fullscreen},
+    {"Enter", 0x28, true, HostAction::Fullscreen},
+    {"NumpadEnter", 0x58, true, HostAction::Fullscreen},
+    {"F12", 0x45, false, HostAction::ExactPixels},
+};
+
+template <typename Match>
+HostAction actionFor(bool alt, Match matches) {
+  for (const HostActionKey& k : kActionKeys) {
+    if (matches(k) && (!k.withAlt || alt)) return k.action;
+  }
+  return HostAction::None;
+}
+
 }  // namespace
+
+HostAction hostActionForUsbUsage(int usage, bool alt) {
+  return actionFor(alt, [&](const HostActionKey& k) { return k.usbUsage == usage; });
+}
+
+HostAction hostActionForDomCode(std::string_view code, bool alt) {
+  return actionFor(alt, [&](const HostActionKey& k) { return k.domCode == code; });
+}
 
 std::span<const HostKey> hostKeyTable() { return kTable; }
 

@@ -33,6 +33,12 @@ std::span<const HostKey> hostKeyTable();
 std::optional<KeyCode> keyForUsbUsage(int usage);
 std::optional<KeyCode> keyForDomCode(std::string_view code);
 
+// The keys a host keeps for itself, the same in the window and in the page: F11 and
+// Alt+Enter (either Enter) toggle fullscreen, F12 exact pixels. They never reach the PC.
+enum class HostAction { None, Fullscreen, ExactPixels };
+HostAction hostActionForUsbUsage(int usage, bool alt);
+HostAction hostActionForDomCode(std::string_view code, bool alt);
+
 class HeldKeys {
  public:
   static constexpr std::uint64_t kShortestPressNs = 40'000'000;

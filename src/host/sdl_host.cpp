@@ -170,13 +170,13 @@ void SdlHost::pollEvents(Pc& pc) {
           if (key) heldKeys_.deliver(pc, *key, false, pc.lastRetraceNs());
           break;
         }
-        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (s == SDL_SCANCODE_F12) {  // exact pixels: whole-number scaling only
+        const HostAction action = hostActionForUsbUsage(static_cast<int>(s), (e.key.keysym.mod & KMOD_ALT) != 0);
+        if (action == HostAction::ExactPixels) {  // whole-number scaling only
           if (e.key.repeat == 0) wholeNumbersOnly_ = !wholeNumbersOnly_;
           needsRedraw_ = true;
           break;
         }
-        if (s == SDL_SCANCODE_F11 || ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) && alt)) {
+        if (action == HostAction::Fullscreen) {
           if (e.key.repeat == 0) toggleFullscreen();
           break;
         }

@@ -5,14 +5,16 @@
 #include <algorithm>
 
 #include "host/new_frame.h"
+#include "places/screen_text.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 
 // The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
 // the frame from the module's memory when it next draws: rgba_ holds it until the next present.
-EM_JS(void, jub_place, (const char* place, const char* title), {
-  Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title));
+EM_JS(void, jub_place, (const char* place, const char* title, const char* parent), {
+  Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent));
 });
+EM_JS(void, jub_screen, (const char* json), { Module.jubPage.screen(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, jub_present, (const void* rgba, int width, int height), { Module.jubPage.present(rgba, width, height); });
 
 // Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility).
@@ -49,6 +51,7 @@ void WebHost::atRetrace(Pc& pc) {
   }
   takeKeys(pc);
   reportPlace(pc);
+  reportScreen(pc);
   // Only a frame that differs from the one last handed to the page goes there.
   if (takeNewFrame(pc, shown_)) {
     if (hidden_) pagePending_ = true;
@@ -70,7 +73,24 @@ void WebHost::reportPlace(Pc& pc) {
   if (!newBlock && (seen_ == reported_ || pc.lastRetraceNs() - seenSinceNs_ < kLineStillNs)) return;
   reportedBlock_ = block;
   reported_ = seen_;
-  jub_place(reported_.text().c_str(), block->displayName().c_str());
+  jub_place(reported_.text().c_str(), block->displayName().c_str(), block->parent.c_str());
+}
+
+void WebHost::reportScreen(Pc& pc) {
+  const Place* block = tracker_.block(pc);
+  if (block == nullptr) return;
+  ScreenKey key{block, 0, 0};
+  if (block->kind == Place::Kind::Document) key.line = PlaceTracker::topLine(pc);
+  if (block->kind == Place::Kind::MenuScreen) key.highlighted = highlightedEntry(*block, pc);
+  if (key != screenSeen_) {
+    screenSeen_ = key;
+    screenSeenSinceNs_ = pc.lastRetraceNs();
+  }
+  if (key == screenTold_) return;
+  const bool highlightMoved = key.block == screenTold_.block && key.highlighted != 0;
+  if (!highlightMoved && pc.lastRetraceNs() - screenSeenSinceNs_ < kTextStillNs) return;
+  screenTold_ = key;
+  jub_screen(screenTextOf(*block, pc).json().c_str());
 }
 
 bool WebHost::queueKey(int tableIndex, bool down, double wallMs) {

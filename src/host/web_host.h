@@ -13,6 +13,9 @@
 //   Places: a reading may start at a place (walkTo): the walk there is neither drawn nor paced.
 //   The page is told the place on screen (Module.jubPage.atPlace) when a new block is read, and
 //   when a document's top line has changed and then held still for kLineStillNs.
+//   Screen text: the page keeps the screen in words for screen readers (ScreenText), told
+//   to it (Module.jubPage.screen) once the screen has held still for kTextStillNs, and at
+//   once when a menu's highlight moves to another entry, so a tap can follow the bar.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,7 @@ class WebHost : public Host {
   static constexpr double kIdleSlackMs = 100;
   static constexpr double kMaxLagMs = 500;
   static constexpr std::uint64_t kLineStillNs = 500'000'000;
+  static constexpr std::uint64_t kTextStillNs = 500'000'000;
 
   // places: the table, which must outlive the reading.
   explicit WebHost(std::span<const Place> places) : tracker_(places) {}
@@ -60,6 +64,7 @@ class WebHost : public Host {
   void keepPace(Pc& pc);
   std::uint64_t virtualAt(double wallMs) const;
   void reportPlace(Pc& pc);
+  void reportScreen(Pc& pc);
 
   std::vector<QueuedKey> queued_;
   HeldKeys heldKeys_;
@@ -77,6 +82,16 @@ class WebHost : public Host {
   PlaceName reported_;         // the place the page was last told
   PlaceName seen_;             // the place at the last retrace
   std::uint64_t seenSinceNs_ = 0;
+  // The screen text by what it depends on: the block, a document's top line, a menu's highlight.
+  struct ScreenKey {
+    const Place* block = nullptr;
+    int line = 0;
+    int highlighted = 0;
+    bool operator==(const ScreenKey&) const = default;
+  };
+  ScreenKey screenTold_;
+  ScreenKey screenSeen_;
+  std::uint64_t screenSeenSinceNs_ = 0;
 };
 
 }  // namespace jub

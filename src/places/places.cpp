@@ -85,6 +85,7 @@ struct Walker {
     p.menuPath = path;
     p.offset = m.layout.screenOffset;
     p.length = kScreenBytes;
+    p.bars = m.layout;
     p.title = firstWords(blockOf(issue, p.offset, p.length), 0);
     p.parent = parent;
     p.entries = entries;

@@ -46,6 +46,7 @@ struct Place {
     std::string target;
   };
   std::vector<Link> links;
+  MenuLayout bars{};  // menu screens: where the entries' bars stand on the screen
   Stage stage = Stage::Menus;
   std::vector<int> entries;
 

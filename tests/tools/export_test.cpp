@@ -9,7 +9,7 @@
 #include "screens/document_viewer.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"
-#include "tools/export/cp437.h"
+#include "platform/cp437.h"
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 

@@ -48,7 +48,7 @@ test('F11 toggles fullscreen, and an Esc that leaves fullscreen never reaches th
   await press(page, ' ');
   await press(page, ' ');  // a document: Esc would leave it
   await page.keyboard.press('F11');
-  await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'), 5000, 'fullscreen');
+  await waitFor(page, () => document.fullscreenElement === document.getElementById('reader'), 5000, 'fullscreen');
   const before = await page.evaluate(() => window.jubPage.presents);
   // Headless Chromium has no browser frame to take Esc for itself: leaving fullscreen while
   // the key is down stands in for that.

@@ -1,6 +1,6 @@
 #include "tools/export/export_items.h"
 
-#include "tools/export/cp437.h"
+#include "platform/cp437.h"
 
 namespace jub::exporter {
 

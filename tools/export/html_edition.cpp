@@ -6,7 +6,7 @@
 #include <map>
 
 #include "container/blocks.h"
-#include "tools/export/cp437.h"
+#include "platform/cp437.h"
 #include "tools/export/export_error.h"
 #include "tools/export/formats.h"
 

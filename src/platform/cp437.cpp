@@ -1,8 +1,8 @@
-#include "tools/export/cp437.h"
+#include "platform/cp437.h"
 
 #include <array>
 
-namespace jub::exporter {
+namespace jub {
 
 namespace {
 constexpr std::array<char16_t, 256> kTable = {
@@ -56,4 +56,4 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace jub::exporter
+}  // namespace jub

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace jub::exporter {
+namespace jub {
 
 char32_t unicodeForCp437(std::uint8_t c);
 void appendUtf8(std::string& out, char32_t c);
 
-}  // namespace jub::exporter
+}  // namespace jub

@@ -1,0 +1,120 @@
+// The page for readers who listen and readers with only a keyboard: the accessibility tree
+// holds the screen in words (a document's rows in view, a menu's entries and its highlight
+// announced, a picture's label); focus can leave the picture with Tab, and every control works
+// from the keyboard.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { waitFor } from './browser.mjs';
+import { useBrowser, openPage, settle, web } from './page_support.mjs';
+
+const env = useBrowser();
+const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
+
+// Every node of the accessibility tree, flattened: { role, name }.
+async function tree(page) {
+  const nodes = [];
+  const walk = (n) => {
+    nodes.push({ role: n.role, name: (n.name || '').replace(/\s+/g, ' ').trim() });
+    for (const c of n.children || []) walk(c);
+  };
+  walk(await page.accessibility.snapshot());
+  return nodes;
+}
+const names = async (page) => (await tree(page)).map((n) => n.name);
+
+// A document's lines as the exporter writes them (UTF-8, from code page 437), each run of
+// blanks one space, as the accessibility tree gives text.
+function documentLines(stem) {
+  const out = path.join(env.work, 'text-export');
+  if (!fs.existsSync(out)) execFileSync(jubtool, ['export', path.join(web, 'JUB.EXE'), out, '--formats', 'text']);
+  return fs.readFileSync(path.join(out, 'text', stem + '.txt'), 'utf8').split('\n').map((l) => l.replace(/\s+/g, ' ').trim());
+}
+
+test('a document: its heading and the rows in view, and after scrolling the new rows', async () => {
+  const stem = '02-reviews/03-sixteen-inks';
+  const lines = documentLines(stem);
+  const page = await openPage(env, '#' + stem);
+  await waitFor(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
+  let seen = await names(page);
+  assert.ok(seen.includes('Review: Sixteen Inks'), 'the heading');
+  assert.ok(seen.some((n) => /^Document: Review: Sixteen Inks, lines 1 to 25 of 97$/.test(n)), 'the picture names the screen');
+  for (const line of lines.slice(0, 25).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
+  const outOfView = (first, last) => lines.filter((l, i) => (i < first - 1 || i >= last) && l !== '' && !lines.slice(first - 1, last).includes(l));
+  for (const line of outOfView(1, 25)) assert.ok(!seen.includes(line), `no row out of view ("${line}")`);
+
+  await settle(page);
+  await page.keyboard.down('ArrowDown');
+  await new Promise((r) => setTimeout(r, 3000));
+  await page.keyboard.up('ArrowDown');
+  await waitFor(page, () => window.jubPage.text.firstLine > 5, 5000, 'the rows after scrolling');
+  const { firstLine, lastLine } = await page.evaluate(() => window.jubPage.text);
+  seen = await names(page);
+  for (const line of lines.slice(firstLine - 1, lastLine).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
+  for (const line of outOfView(firstLine, lastLine)) assert.ok(!seen.includes(line), `the rows out of view have gone ("${line}")`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a menu: its title and entries; a move of the highlight is announced; a picture is named by its label', async () => {
+  const page = await openPage(env, '#05-screenshots/menu-screenshots');
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar');
+  const live = () => page.$eval('[aria-live="polite"]', (e) => e.textContent);
+  assert.equal(await live(), '1. Mandelbrot, 1 of 7');
+  const seen = await names(page);
+  assert.ok(seen.includes('SCREENSHOTS') && seen.includes('7. Plasma'), 'the title and the entries');
+  await page.keyboard.press('ArrowDown');
+  await waitFor(page, () => document.querySelector('[aria-live="polite"]').textContent === '2. Sunset, 2 of 7', 5000, 'the announcement');
+  assert.ok((await names(page)).includes('2. Sunset, 2 of 7'), 'in the accessibility tree');
+  await page.keyboard.press('Enter');
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
+  const nodes = await tree(page);
+  assert.ok(nodes.some((n) => n.role === 'image' && n.name === 'Picture: 2. Sunset'), 'the canvas names the picture');
+  await page.close();
+});
+
+test('the keyboard alone: Tab leaves the picture and comes back, every control works with Enter and Space', async () => {
+  const page = await openPage(env);
+  await settle(page);
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  assert.equal(await focused(), 'stage');
+  await page.keyboard.press('Tab');
+  assert.notEqual(await focused(), 'stage', 'Tab leaves the picture');
+  assert.equal(await page.evaluate(() => window.jubPage.where), 'picture-title', 'and never reached the reader');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  assert.equal(await focused(), 'stage', 'Shift+Tab goes back to it');
+
+  // The header's controls take the focus; "Open an issue file…" opens the file chooser.
+  await page.focus('#open');
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')]);
+  await chooser.cancel();
+
+  // Read the issue again, with Enter, when the issue has ended.
+  await page.focus('#stage');
+  await page.keyboard.press('Space');
+  await settle(page);
+  await page.keyboard.press('Space');
+  await settle(page);
+  await page.keyboard.press('Escape');
+  await settle(page);
+  await page.keyboard.press('Escape');
+  await waitFor(page, () => window.jubPage.state === 'ended', 60000, 'the end');
+  assert.equal(await focused(), 'again');
+  await page.keyboard.press('Enter');
+  await waitFor(page, () => window.jubPage.state === 'running', 5000, 'the issue again');
+  await page.close();
+});
+
+test('a 390 px phone: the header keeps every control inside the screen', async () => {
+  const page = await env.browser.newPage();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(env.server.url);
+  await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  const right = await page.$$eval('#bar button', (bs) => bs.map((b) => b.getBoundingClientRect().right));
+  for (const r of right) assert.ok(r <= 390, `a button ends at ${r}`);
+  await page.close();
+});

@@ -1,0 +1,198 @@
+// The page on phones and tablets: drags scroll documents at the reader's own speed, a tap on a
+// bar opens that menu entry, a tap closes a picture, Back (on screen or the browser's) is Esc,
+// the keys on screen are for fingers only, and the page itself never scrolls or zooms.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { PNG } from 'pngjs';
+import { waitFor } from './browser.mjs';
+import { useBrowser, nativeFrame, settle, differingPixels, web } from './page_support.mjs';
+
+const env = useBrowser();
+const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
+
+const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const kTablet = { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+
+// The player's frame after a script of its own.
+function playerShot(name, steps) {
+  fs.writeFileSync(path.join(env.work, name + '.txt'), steps.join('\n') + `\nshot ${name}.png\n`);
+  try {
+    execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), name + '.txt'], { cwd: env.work, stdio: 'ignore' });
+  } catch (err) {
+    // The script ends while the program still runs (exit 3).
+  }
+  return PNG.sync.read(fs.readFileSync(path.join(env.work, name + '.png')));
+}
+
+async function openOn(viewport, hash) {
+  const page = await env.browser.newPage();
+  page.problems = [];
+  page.on('pageerror', (err) => page.problems.push(err.message));
+  await page.setViewport(viewport);
+  await page.goto(env.server.url + hash);
+  return page;
+}
+
+const screenText = (page) => page.evaluate(() => window.jubPage.text);
+
+// Where on the page a text cell of the screen is (its middle), in CSS pixels.
+async function pointOfCell(page, row, column) {
+  return page.evaluate((r, c) => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const native = window.jubPage.native;
+    return { x: box.left + (c * 9 + 4.5) * box.width / native.width, y: box.top + (r * 16 + 8) * box.height / native.height };
+  }, row, column);
+}
+
+// A finger drag of dy CSS pixels over ms milliseconds, from the middle of the picture.
+async function drag(page, dy, ms) {
+  const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+  const steps = Math.max(2, Math.round(ms / 16));
+  const from = box.y - dy / 2;
+  await page.touchscreen.touchStart(box.x, from);
+  for (let i = 1; i <= steps; i++) {
+    await page.touchscreen.touchMove(box.x, from + dy * i / steps);
+    await new Promise((r) => setTimeout(r, ms / steps));
+  }
+  await page.touchscreen.touchEnd();
+}
+
+async function noPageScroll(page) {
+  assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0], 'the page never scrolls');
+  const [scrollWidth, innerWidth] = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+  assert.ok(scrollWidth <= innerWidth, `the page fits the viewport's width (${scrollWidth} > ${innerWidth})`);
+}
+
+test('a phone: drags read a document to its end and back to its top, and the page stays put', async () => {
+  const stem = '02-reviews/01-the-shaded-blocks';  // 46 lines: its last view has line 24 at the top
+  const page = await openOn(kPhone, '#' + stem);
+  await waitFor(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
+  await settle(page);
+  for (let i = 0; i < 40 && (await page.evaluate(() => window.jubPage.where)) !== stem + '@24'; i++) await drag(page, -200, 300);
+  await waitFor(page, (s) => window.jubPage.where === s, 5000, 'the last view', stem + '@24');
+  await settle(page);
+  const end = playerShot('phone-end', [`open ${stem}`, 'wait 3', 'hold Down 12', 'wait 1']);
+  assert.equal(differingPixels((await nativeFrame(page)).data, end.data), 0, 'the last view and its status marker, as after holding Down');
+  await noPageScroll(page);
+
+  for (let i = 0; i < 40 && (await page.evaluate(() => window.jubPage.where)) !== stem; i++) await drag(page, 200, 300);
+  await waitFor(page, (s) => window.jubPage.where === s, 5000, 'the top again', stem);
+  await noPageScroll(page);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a phone: a flick goes on after the finger lifts; a finger held still lets the document stop', async () => {
+  const stem = '02-reviews/05-the-long-scroll';
+  const page = await openOn(kPhone, '#' + stem);
+  await waitFor(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
+  await settle(page);
+  const line = () => page.evaluate(() => Number((window.jubPage.where.split('@')[1]) || 1));
+  // A slow drag held still at its end: nothing moves once the finger stops.
+  const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+  await page.touchscreen.touchStart(box.x, box.y);
+  for (let i = 1; i <= 10; i++) {
+    await page.touchscreen.touchMove(box.x, box.y - i * 3);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await new Promise((r) => setTimeout(r, 400));
+  const presents = await page.evaluate(() => window.jubPage.presents);
+  await new Promise((r) => setTimeout(r, 600));
+  assert.equal(await page.evaluate(() => window.jubPage.presents), presents, 'a finger held still holds the document still');
+  await page.touchscreen.touchEnd();
+  await settle(page, 800);
+  const before = await line();
+  // A fast flick: the reading goes on after the lift, then stops by itself.
+  await drag(page, -200, 100);
+  const atLift = await page.evaluate(() => window.jubPage.presents);
+  await new Promise((r) => setTimeout(r, 300));
+  assert.ok(await page.evaluate((n) => window.jubPage.presents > n + 5, atLift), 'the document went on after the lift');
+  await settle(page, 800);
+  assert.ok((await line()) > before, 'it read on');
+  await page.close();
+});
+
+test('a phone: a tap on a bar opens that entry, a tap closes a picture, Back and history.back() are Esc', async () => {
+  const page = await openOn(kPhone, '#menu-main');
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar on the first entry');
+  const main = await screenText(page);
+  assert.equal(main.bars.length, main.rows.length);
+
+  // A tap outside every bar does nothing.
+  await settle(page);
+  const presents = await page.evaluate(() => window.jubPage.presents);
+  const outside = await pointOfCell(page, 0, 0);
+  await page.touchscreen.tap(outside.x, outside.y);
+  await new Promise((r) => setTimeout(r, 700));
+  assert.equal(await page.evaluate(() => window.jubPage.presents), presents, 'a tap off the bars');
+
+  const [row, column, width] = main.bars[2];
+  const third = await pointOfCell(page, row, column + width - 2);
+  await page.touchscreen.tap(third.x, third.y);
+  await waitFor(page, () => window.jubPage.where === '03-technology/menu-technology', 10000, 'the third entry');
+  await settle(page);
+  const opened = playerShot('phone-third', ['open menu-main', 'wait 3', 'tap Down', 'wait 0.5', 'tap Down', 'wait 0.5', 'tap Enter', 'wait 4']);
+  assert.equal(differingPixels((await nativeFrame(page)).data, opened.data), 0, 'as the player after Down, Down, Enter');
+
+  await page.tap('#touchkeys [data-key="Escape"]');
+  await waitFor(page, () => window.jubPage.where === 'menu-main', 10000, 'the main menu after Back');
+
+  // The Screenshots menu, its first picture by a tap, closed by a tap; the browser's Back.
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.stem === 'menu-main' && window.jubPage.text.highlighted > 0, 10000, 'the bar');
+  const [prow, pcolumn] = (await screenText(page)).bars[4];
+  const shots = await pointOfCell(page, prow, pcolumn + 1);
+  await page.touchscreen.tap(shots.x, shots.y);
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.stem === '05-screenshots/menu-screenshots' && window.jubPage.text.highlighted === 1, 15000, 'the Screenshots menu');
+  const [frow, fcolumn] = (await screenText(page)).bars[0];
+  const first = await pointOfCell(page, frow, fcolumn + 1);
+  await page.touchscreen.tap(first.x, first.y);
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
+  await settle(page);
+  const picture = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+  await page.touchscreen.tap(picture.x, picture.y);
+  await waitFor(page, () => window.jubPage.where === '05-screenshots/menu-screenshots', 10000, 'the menu after a tap on the picture');
+  await page.evaluate(() => history.back());
+  await waitFor(page, () => window.jubPage.where === 'menu-main', 10000, 'the main menu after history.back()');
+  assert.equal(await page.evaluate(() => location.hash), '#menu-main');
+  await noPageScroll(page);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: the full height', async () => {
+  const phone = await openOn(kPhone, '');
+  await waitFor(phone, () => window.jubPage.presents > 0, 10000, 'a frame');
+  const layout = await phone.evaluate(() => {
+    const box = (e) => e.getBoundingClientRect().toJSON();
+    return { screen: box(document.getElementById('screen')), keys: [...document.querySelectorAll('#touchkeys button')].map(box),
+      stage: box(document.getElementById('stage')), width: window.innerWidth, touchAction: getComputedStyle(document.getElementById('stage')).touchAction };
+  });
+  assert.ok(Math.abs(layout.screen.width - layout.width) <= 1, `the picture the full width (${layout.screen.width})`);
+  assert.equal(layout.touchAction, 'none');
+  assert.equal(layout.keys.length, 5);
+  for (const key of layout.keys) {
+    assert.ok(key.width >= 44 && key.height >= 44, `a key of ${key.width} x ${key.height}`);
+    assert.ok(key.top >= layout.screen.bottom - 1, 'the keys under the picture');
+  }
+  await noPageScroll(phone);
+  await phone.close();
+
+  const tablet = await openOn(kTablet, '');
+  await waitFor(tablet, () => window.jubPage.presents > 0, 10000, 'a frame');
+  const t = await tablet.evaluate(() => ({ screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
+    stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
+    keys: getComputedStyle(document.getElementById('touchkeys')).display }));
+  assert.ok(Math.abs(t.screen.height - t.stage.height) <= 1, `the picture fills the height (${t.screen.height} of ${t.stage.height})`);
+  assert.notEqual(t.keys, 'none', 'the keys on screen are there');
+  await tablet.close();
+});
+
+test('a desktop with a mouse: no keys on screen', async () => {
+  const page = await openOn({ width: 1200, height: 900 }, '');
+  await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  assert.equal(await page.$eval('#touchkeys', (e) => getComputedStyle(e).display), 'none');
+  await page.close();
+});
