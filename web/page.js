@@ -47,9 +47,13 @@
       if (!pending) requestAnimationFrame(draw);
       pending = { at, width, height };
     },
+    // The reader's own sentence on an issue it cannot read names the file where the page put it;
+    // the page names it as the reader knows it: its address, or the name of the file picked.
     error(sentence) {
-      page.sentence = sentence;
-      show(sentence, page.source ? 'Issue file: ' + page.source : '', false);
+      const where = kIssueFolder + '/' + 'JUB.EXE';
+      const named = page.source ? sentence.split(where).join(page.source) : sentence;
+      page.sentence = named.charAt(0).toUpperCase() + named.slice(1) + (/[.!?]$/.test(named) ? '' : '.');
+      show(page.sentence, page.source ? 'Issue file: ' + page.source : '', false);
     },
     where: null,  // the place on screen, as the address names it
     // The reader names the place on screen: the address follows, and it is kept for later.
@@ -574,7 +578,7 @@
     resume.textContent = 'Continue at ' + kept.title;
     resume.hidden = false;
     under.hidden = false;
-    resume.onclick = () => play(issueBytes(), page.source, '', kept.place);
+    resume.onclick = () => play(issueBytes(), page.source, kept.place);
   }
 
   function issueBytes() {
@@ -589,7 +593,7 @@
       return;
     }
     const place = placeInAddress();
-    if (jub && place && place !== page.where) play(issueBytes(), page.source, '', place);
+    if (jub && place && place !== page.where) play(issueBytes(), page.source, place);
   });
 
   // --- the issue file -----------------------------------------------------------------------
@@ -619,14 +623,22 @@
     show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false);
   }
 
-  async function readUpTo(response, limit, watch) {
+  async function readUpTo(response, limit, watch, url) {
     const reader = response.body.getReader();
     const bytes = new Uint8Array(limit);
     const total = Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
     let length = 0;
     showProgress(0, total);
     while (length < limit) {
-      const { done, value } = await reader.read();
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (err) {
+        if (watch.stalled) throw new Stalled(url.href);
+        throw new NotFetched(`The issue stopped arriving after ${length.toLocaleString('en')} of ${total ? total.toLocaleString('en') : 'its'} bytes; try again.`,
+          `${url.href}: ${err.message}`, true);
+      }
+      const { done, value } = chunk;
       if (done) break;
       watch.poke();
       const take = Math.min(value.length, limit - length);
@@ -635,39 +647,78 @@
       showProgress(length, total);
     }
     reader.cancel().catch(() => {});
+    if (total && length < total) {
+      throw new NotFetched(`The issue stopped arriving after ${length.toLocaleString('en')} of ${total.toLocaleString('en')} bytes; try again.`,
+        `${url.href}: the connection closed early`, true);
+    }
     return bytes.subarray(0, length);
+  }
+
+  // Why an issue could not be fetched, in one sentence naming what the reader can do, and the
+  // technical facts for the detail line.
+  class NotFetched extends Error {
+    constructor(sentence, detail, canRetry = false) {
+      super(sentence);
+      this.detail = detail;
+      this.canRetry = canRetry;  // the network failed: the same address may work again
+    }
+  }
+
+  function refusal(url, status) {
+    if (status === 404 || status === 410) return new NotFetched(`No issue file at ${url.href} (the server answered ${status}).`, `HTTP ${status}`);
+    return new NotFetched(`The server could not send the issue file at ${url.href} (it answered ${status}); try again later.`, `HTTP ${status}`, true);
+  }
+
+  function unreachable(url, err) {
+    if (url.origin !== location.origin && url.protocol !== 'file:') {
+      return new NotFetched(`${url.host} does not let other pages read its files; download the issue and open it here.`,
+        `${url.href}: ${err.message} (no Access-Control-Allow-Origin, or the network failed)`);
+    }
+    return new NotFetched(`The issue file at ${url.href} could not be fetched: the network failed.`, `${err.message}`, true);
   }
 
   // The issue beside the page (its name in any case), or the one named by ?issue=.
   async function fetchIssue() {
     const named = new URLSearchParams(location.search).get('issue');
+    if (named !== null && named.trim() === '') {
+      throw new NotFetched('The address names no issue file: add ?issue= and the address of a JUB.EXE.', location.href);
+    }
     const names = named !== null ? [named] : ['JUB.EXE', 'jub.exe', 'Jub.exe'];
-    let problem = '';
+    let failure = null;
     for (const name of names) {
       let url;
       try {
         url = new URL(name, location.href);
       } catch (err) {
-        return { source: name, problem: 'not a web address' };
+        url = null;
       }
-      if (!['http:', 'https:', 'file:'].includes(url.protocol)) return { source: name, problem: 'not a web address' };
+      if (!url || !['http:', 'https:', 'file:'].includes(url.protocol)) {
+        throw new NotFetched(`${name} is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.`, name);
+      }
       page.source = url.href;
       const controller = new AbortController();
       const watch = stallWatch(controller);
       try {
         showProgress(0, 0);
-        const response = await fetch(url, { signal: controller.signal });
+        let response;
+        try {
+          response = await fetch(url, { signal: controller.signal });
+        } catch (err) {
+          if (watch.stalled) throw new Stalled(url.href);
+          throw unreachable(url, err);
+        }
         watch.poke();
-        if (response.ok) return { source: url.href, bytes: await readUpTo(response, kIssueBytes, watch) };
-        problem = 'the server answered ' + response.status;
-      } catch (err) {
-        if (watch.stalled) throw new Stalled(url.href);
-        problem = 'it could not be fetched';
+        if (!response.ok) {
+          failure = failure || refusal(url, response.status);
+          continue;
+        }
+        return { source: url.href, bytes: await readUpTo(response, kIssueBytes, watch, url) };
       } finally {
         watch.stop();
       }
     }
-    return { source: page.source, problem };
+    if (named === null) failure.detail = 'Put an issue beside the page as JUB.EXE, or open one with "Open an issue file…".';
+    throw failure;
   }
 
   async function stopReading() {
@@ -677,9 +728,8 @@
     await reading;
   }
 
-  // Reads bytes as the issue (none: the file is missing) and plays it until it ends, from the
-  // place named (none: the start).
-  async function play(bytes, source, problem, place) {
+  // Reads bytes as the issue and plays it until it ends, from the place named (none: the start).
+  async function play(bytes, source, place) {
     under.hidden = true;
     resume.hidden = true;
     page.notice = null;
@@ -712,20 +762,19 @@
       again.focus();
     } else {
       page.state = 'error';
-      if (problem && page.sentence) document.getElementById('detail').textContent = source + ': ' + problem;
     }
   }
 
   function playFile(file) {
     file.slice(0, kIssueBytes).arrayBuffer().then((buffer) => {
       issueKey = 'file ' + file.name + ' ' + file.size;
-      const start = play(new Uint8Array(buffer), file.name, '');
+      const start = play(new Uint8Array(buffer), file.name);
       offerToContinue();
       return start;
     });
   }
 
-  again.addEventListener('click', () => play(issueBytes(), page.source, ''));
+  again.addEventListener('click', () => play(issueBytes(), page.source));
   document.getElementById('open').addEventListener('click', () => document.getElementById('pick').click());
   document.getElementById('pick').addEventListener('change', (e) => {
     if (e.target.files.length > 0) playFile(e.target.files[0]);
@@ -769,10 +818,18 @@
         issue = await fetchIssue();
         break;
       } catch (err) {
-        if (!(err instanceof Stalled)) throw err;
-        page.state = 'stalled';
-        show('The server has sent nothing for ' + Math.round(kStallMs / 1000) + ' seconds; the issue did not arrive.',
-          'Issue file: ' + err.message, false);
+        if (err instanceof Stalled) {
+          page.state = 'stalled';
+          show('The server has sent nothing for ' + Math.round(kStallMs / 1000) + ' seconds; the issue did not arrive.',
+            'Issue file: ' + err.message, false);
+        } else if (err instanceof NotFetched) {
+          page.state = 'error';
+          page.sentence = err.message;
+          show(err.message, err.detail, false);
+          if (!err.canRetry) return;
+        } else {
+          throw err;
+        }
         retry.hidden = false;
         retry.focus();
         await new Promise((resolve) => { retry.onclick = resolve; });
@@ -780,9 +837,9 @@
         page.state = 'loading';
       }
     }
-    issueKey = issue.bytes ? issue.source : null;
+    issueKey = issue.source;
     const place = placeInAddress();
-    const start = play(issue.bytes || null, issue.source, issue.problem || '', place);
+    const start = play(issue.bytes, issue.source, place);
     if (!place) offerToContinue();
     await start;
   });

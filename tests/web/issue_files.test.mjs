@@ -9,18 +9,27 @@ import { useBrowser, openPage, nativeFrame, settle, differingPixels, playerFrame
 
 const env = useBrowser();
 
-test('a missing or short issue file is named in one sentence in place of the picture', async () => {
+test('every issue the page cannot read is named in one sentence, in place of the picture', async () => {
+  const at = env.server.url;
+  const other = at.replace('127.0.0.1', 'localhost');  // another origin, and no CORS headers
   const cases = [
-    { query: 'empty/', sentence: /^no issue file JUB\.EXE in \/issue: copy an issue there as JUB\.EXE/ },
-    { query: '?issue=short/JUB.EXE', sentence: /is 1000 bytes long, too short to be an issue/ },
-    { query: '?issue=nowhere.exe', sentence: /^no issue file JUB\.EXE/ },
-    { query: '?issue=javascript:alert(1)', sentence: /^no issue file JUB\.EXE/ },
+    { query: 'empty/', sentence: `No issue file at ${at}empty/JUB.EXE (the server answered 404).` },
+    { query: '?issue=', sentence: 'The address names no issue file: add ?issue= and the address of a JUB.EXE.' },
+    { query: '?issue=nowhere.exe', sentence: `No issue file at ${at}nowhere.exe (the server answered 404).` },
+    { query: '?issue=javascript:alert(1)', sentence: 'javascript:alert(1) is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.' },
+    { query: `?issue=${other}JUB.EXE`, sentence: `${new URL(other).host} does not let other pages read its files; download the issue and open it here.` },
+    { query: '?issue=short/JUB.EXE', sentence: `The issue file ${at}short/JUB.EXE is 1000 bytes long, too short to be an issue (an issue is one file of 3652985 bytes).` },
+    { query: '?issue=index.html', sentence: new RegExp(`^The issue file ${at.replace(/[.]/g, '\\.')}index\\.html is \\d+ bytes long, too short`) },
   ];
   for (const c of cases) {
     const page = await openPage(env, c.query);
     await waitFor(page, () => window.jubPage.state === 'error', 10000, `the refusal of ${c.query}`);
-    assert.match(await page.$eval('#sentence', (e) => e.textContent), c.sentence, c.query);
+    const sentence = await page.$eval('#sentence', (e) => e.textContent);
+    if (c.sentence instanceof RegExp) assert.match(sentence, c.sentence, c.query);
+    else assert.equal(sentence, c.sentence, c.query);
     assert.equal(await page.$eval('#message', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none', 'no canvas behind the message');
+    assert.equal(await page.$eval('#hint', (e) => getComputedStyle(e).visibility), 'hidden', 'no hint to click a picture that is not there');
     assert.equal(await page.evaluate(() => window.jubPage.presents), 0, 'no black screen instead');
     assert.deepEqual(page.problems, []);
     await page.close();

@@ -63,3 +63,20 @@ test('F11 toggles fullscreen, and an Esc that leaves fullscreen never reaches th
   await waitFor(page, (n) => window.jubPage.presents > n, 5000, 'the document to fade out', before);
   await page.close();
 });
+
+test('F12 toggles exact pixels in the page and never reaches the reader', async () => {
+  const page = await openPage(env, '#menu-main');
+  await waitFor(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar');
+  await settle(page);
+  const box = () => page.$eval('#screen', (e) => [parseFloat(e.style.width), parseFloat(e.style.height)]);
+  const [smoothWidth, smoothHeight] = await box();
+  assert.equal(Math.round(smoothWidth * 3), Math.round(smoothHeight * 4), 'a 4:3 box');
+  await page.keyboard.press('F12');
+  const [width, height] = await box();
+  assert.ok(width % 720 === 0 && height % 400 === 0 && width / 720 === height / 400, `a whole multiple of 720 x 400 (${width} x ${height})`);
+  await new Promise((r) => setTimeout(r, 1200));
+  assert.equal(await page.evaluate(() => window.jubPage.text.highlighted), 1, 'the menu kept its bar: F12 never reached it');
+  await page.keyboard.press('F12');
+  assert.deepEqual(await box(), [smoothWidth, smoothHeight], 'back to the 4:3 box');
+  await page.close();
+});

@@ -10,7 +10,7 @@ import { launch, waitFor } from './browser.mjs';
 import { web, kIssueBytes } from './page_support.mjs';
 
 const issue = fs.readFileSync(path.join(web, 'JUB.EXE'));
-let mode = 'headers';  // how the server treats the issue now: headers, half, silent, whole
+let mode = 'headers';  // how the server treats the issue now: headers, half, cut, silent, whole
 let server, url, browser;
 const hanging = new Set();
 
@@ -28,6 +28,10 @@ before(async () => {
     if (mode === 'silent') return;
     res.writeHead(200, { 'Content-Length': issue.length, 'Content-Type': 'application/octet-stream' });
     if (mode === 'half') res.write(issue.subarray(0, issue.length >> 1));
+    if (mode === 'cut') {
+      res.write(issue.subarray(0, issue.length >> 1), () => setTimeout(() => res.destroy(), 100));
+      return;
+    }
     if (mode === 'whole') res.end(issue);
     else res.flushHeaders();
   });
@@ -68,6 +72,19 @@ for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['half', /
     await page.close();
   });
 }
+
+test('a connection that breaks half-way is said in one sentence, with Try again', async () => {
+  mode = 'cut';
+  const page = await openStalling();
+  await waitFor(page, () => window.jubPage.state === 'error', 10000, 'the broken download');
+  assert.equal(await page.$eval('#sentence', (e) => e.textContent), 'The issue stopped arriving after 1,826,492 of 3,652,985 bytes; try again.');
+  assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
+  assert.equal(await page.evaluate(() => window.jubPage.presents), 0, 'nothing of the missing bytes is read');
+  mode = 'whole';
+  await page.click('#retry');
+  await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 15000, 'the reading');
+  await page.close();
+});
 
 test('a dropped file is read as the issue', async () => {
   mode = 'whole';
