@@ -1,5 +1,7 @@
-// The web edition in headless Chromium: bytes to download before the title picture, time from
-// navigation to its first frame, and the CPU of all of Chromium's processes (a share of one
+// The web edition in headless Chromium: the bytes downloaded before the title picture (the page's
+// own and the issue's, which arrives by ranges as the reader reads it), the time from navigation
+// to the title picture on loopback and with the network throttled (a fast line, and a slow phone
+// connection: 1.6 Mbit/s, 150 ms), and the CPU of all of Chromium's processes (a share of one
 // core) while the page waits on the main menu, while Down is held in a long document and while
 // a finger drags that document up (touch emulation), 10 s each, beside an empty page in the same
 // browser; and, in the same run, the native window (jub
@@ -62,15 +64,33 @@ await sleep(2000);
 const blankShare = await cpuShare(pid, kSeconds);
 await blank.close();
 
+// The first picture in a browser context of its own (nothing cached), over a network of the
+// given speed: bytes of the page, bytes of the issue, milliseconds from navigation.
+async function firstPicture(network) {
+  const context = await browser.createBrowserContext();
+  const p = await context.newPage();
+  await p.setCacheEnabled(false);
+  if (network) await p.emulateNetworkConditions(network);
+  const sent = () => Object.entries(server.served).reduce((n, [file, b]) => n + (file === '/JUB.EXE' ? 0 : b), 0);
+  const before = sent();
+  await p.goto(server.url);
+  await p.waitForFunction(() => window.jubPage.firstPictureAt !== null, { polling: 50, timeout: 120000 });
+  const { ms, issueBytes } = await p.evaluate(() => ({ ms: window.jubPage.firstPictureAt, issueBytes: window.jubPage.issueBytesAtFirstPicture }));
+  const pageBytes = sent() - before;
+  await context.close();
+  return { pageBytes, issueBytes, ms };
+}
+const networks = [
+  ['loopback', null],
+  ['a fast line (20 Mbit/s, 20 ms)', { download: 20e6 / 8, upload: 5e6 / 8, latency: 20 }],
+  ['a slow phone connection (1.6 Mbit/s, 150 ms)', { download: 1.6e6 / 8, upload: 0.75e6 / 8, latency: 150 }],
+];
+const firsts = [];
+for (const [name, network] of networks) firsts.push([name, await firstPicture(network)]);
+
 const page = await browser.newPage();
-let bytes = 0;
-page.on('response', async (r) => {
-  if (!r.url().endsWith('JUB.EXE')) bytes += Number(r.headers()['content-length'] || (await r.buffer().catch(() => Buffer.alloc(0))).length);
-});
-const start = performance.now();
 await page.goto(server.url);
 await page.waitForFunction(() => window.jubPage.presents > 0, { polling: 'raf' });
-const firstFrameMs = performance.now() - start;
 await settle(page);
 for (const key of [' ', ' ', 'Escape']) {
   await page.keyboard.press(key);
@@ -111,8 +131,9 @@ dragging = false;
 await finger;
 await touch.touchscreen.touchEnd();
 
-console.log(`download before the title picture: ${bytes} bytes (page, style, jub.js, jub.wasm)`);
-console.log(`navigation to the first frame drawn (the title picture's screen): ${firstFrameMs.toFixed(0)} ms`);
+const [, loopback] = firsts[0];
+console.log(`download before the title picture: ${loopback.pageBytes + loopback.issueBytes} bytes (the page's own ${loopback.pageBytes}, the issue's ${loopback.issueBytes})`);
+for (const [name, f] of firsts) console.log(`navigation to the title picture, ${name}: ${f.ms.toFixed(0)} ms`);
 console.log(`Chromium, empty page: ${blankShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, waiting on the main menu: ${menuShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, holding Down in a 157-line document: ${scrollShare.toFixed(2)} % of one core over ${kSeconds} s (${presented} frames drawn)`);

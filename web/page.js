@@ -40,9 +40,20 @@
     draws: 0,          // frames drawn on screen (at most one a display refresh)
     exitCode: null,
     sentence: null,
+    firstPictureAt: null,  // when the first picture (640 x 480, not all black) came
+    issueBytesAtFirstPicture: 0,
+    // The reader's reads of the issue file: whether its bytes are here, and a promise of them.
+    has(offset, count) { return !ranged || ranged.has(offset, count); },
+    need(offset, count) { return ranged ? ranged.need(offset, count) : Promise.resolve(); },
+    get waitingReads() { return ranged ? ranged.waiters.length : 0; },
     native,
     present(at, width, height) {
       page.presents++;
+      if (page.firstPictureAt === null && width === 640 && !allBlack(at, width * height)) {
+        page.firstPictureAt = performance.now();
+        page.issueBytesAtFirstPicture = ranged ? ranged.received : (issueBytes() || []).length;
+        firstPictureShown();
+      }
       lastPresentAt = performance.now();
       if (!pending) requestAnimationFrame(draw);
       pending = { at, width, height };
@@ -83,6 +94,7 @@
   window.jubPage = page;
 
   let jub = null;        // the module
+  let ranged = null;     // the issue as it arrives by ranges (RangedIssue), or null when whole
   let reading = null;    // the promise of the reading in progress
   let layout = null;
   let pending = null;  // the newest frame not yet drawn: where it lies in the module's memory
@@ -92,6 +104,12 @@
   let lastPresentAt = 0;
   let exactPixels = false;  // F12: whole-number scaling only
   const screenWaiters = [];  // resolved at the reader's next word of the screen
+
+  function allBlack(at, pixels) {
+    const rgba = new Uint32Array(jub.HEAPU8.buffer, at, pixels);
+    for (let i = 0; i < pixels; i++) if ((rgba[i] & 0xFFFFFF) !== 0) return false;
+    return true;
+  }
 
   function show(sentence, detail, offerAgain) {
     document.getElementById('sentence').textContent = sentence;
@@ -582,6 +600,7 @@
   }
 
   function issueBytes() {
+    if (ranged) return ranged.bytes;
     const file = kIssueFolder + '/JUB.EXE';
     return jub.FS.analyzePath(file).exists ? jub.FS.readFile(file) : null;
   }
@@ -677,6 +696,39 @@
     return new NotFetched(`The issue file at ${url.href} could not be fetched: the network failed.`, `${err.message}`, true);
   }
 
+  let firstPictureShown = () => {};
+  const firstPicture = new Promise((resolve) => { firstPictureShown = resolve; });
+  let fetchPlan = [];  // the parts the reader reads first, [offset, length], from the module
+
+  function writeIssueAt(at, chunk) {
+    const file = kIssueFolder + '/JUB.EXE';
+    if (!jub.FS.analyzePath(file).exists) return;
+    const stream = jub.FS.open(file, 'r+');
+    jub.FS.write(stream, chunk, 0, chunk.length, at);
+    jub.FS.close(stream);
+  }
+
+  function rangedIssue(url, size, header) {
+    const issue = new RangedIssue({
+      url: url.href, size, header, plan: fetchPlan, stallMs: kStallMs,
+      writeAt: (at, chunk) => { if (ranged === issue) writeIssueAt(at, chunk); },
+      onComplete: () => { if (ranged === issue && reading) jub._jub_issue_arrived(); },
+      onFailure: (err) => {
+        if (ranged !== issue) return;
+        page.state = 'error';
+        page.sentence = `The issue stopped arriving after ${issue.received.toLocaleString('en')} of ${size.toLocaleString('en')} bytes; try again.`;
+        if (reading) {
+          jub._jub_stop();
+          wake();
+        }
+        show(page.sentence, `${url.href}: ${err.message}`, false);
+        retry.hidden = false;
+        retry.onclick = () => location.reload();
+      },
+    });
+    return issue;
+  }
+
   // The issue beside the page (its name in any case), or the one named by ?issue=.
   async function fetchIssue() {
     const named = new URLSearchParams(location.search).get('issue');
@@ -700,17 +752,33 @@
       const watch = stallWatch(controller);
       try {
         showProgress(0, 0);
-        let response;
-        try {
-          response = await fetch(url, { signal: controller.signal });
-        } catch (err) {
-          if (watch.stalled) throw new Stalled(url.href);
-          throw unreachable(url, err);
-        }
-        watch.poke();
+        const get = async (headers) => {
+          try {
+            const response = await fetch(url, { signal: controller.signal, headers });
+            watch.poke();
+            return response;
+          } catch (err) {
+            if (watch.stalled) throw new Stalled(url.href);
+            throw unreachable(url, err);
+          }
+        };
+        // The header first, by a range: a server that honours ranges gives the size too, and
+        // the rest comes as the reader needs it. Anything else is read whole.
+        const headerBytes = fetchPlan[0][1];
+        let response = await get({ Range: `bytes=0-${headerBytes - 1}` });
         if (!response.ok) {
           failure = failure || refusal(url, response.status);
           continue;
+        }
+        if (response.status === 206) {
+          const total = Number((/\/(\d+)$/.exec(response.headers.get('Content-Range') || '') || [])[1]);
+          if (total === kIssueBytes) {
+            const header = await readUpTo(response, headerBytes, watch, url);
+            return { source: url.href, ranged: rangedIssue(url, total, header) };
+          }
+          response.body.cancel().catch(() => {});
+          response = await get({});
+          if (!response.ok) throw refusal(url, response.status);
         }
         return { source: url.href, bytes: await readUpTo(response, kIssueBytes, watch, url) };
       } finally {
@@ -734,6 +802,12 @@
     resume.hidden = true;
     page.notice = null;
     await stopReading();
+    if (place && ranged && !ranged.done) {
+      // The walk to a place needs the table of places, which needs the whole issue.
+      show('Loading the issue…', 'to open ' + place, false);
+      await ranged.whenDone;
+      bytes = ranged.bytes;
+    }
     releaseAll();
     const FS = jub.FS;
     for (const name of FS.readdir(kIssueFolder)) {
@@ -750,7 +824,8 @@
     page.startedAt = performance.now();
     hideMessage();
     stage.focus();
-    reading = Promise.resolve(jub.ccall('jub_run', 'number', ['string'], [place || ''], { async: true }));
+    const whole = !ranged || ranged.done ? 1 : 0;
+    reading = Promise.resolve(jub.ccall('jub_run', 'number', ['string', 'number'], [place || '', whole], { async: true }));
     jub._jub_set_hidden(document.hidden ? 1 : 0);
     const code = await reading;
     reading = null;
@@ -768,6 +843,7 @@
   function playFile(file) {
     file.slice(0, kIssueBytes).arrayBuffer().then((buffer) => {
       issueKey = 'file ' + file.name + ' ' + file.size;
+      ranged = null;
       const start = play(new Uint8Array(buffer), file.name);
       offerToContinue();
       return start;
@@ -812,6 +888,7 @@
     kIssueBytes = jub._jub_issue_bytes();
     kIssueFolder = jub.UTF8ToString(jub._jub_issue_folder());
     jub.FS.mkdir(kIssueFolder);
+    fetchPlan = jub.UTF8ToString(jub._jub_fetch_plan()).trim().split('\n').map((line) => line.split(' ').map(Number));
     let issue;
     for (;;) {
       try {
@@ -838,8 +915,12 @@
       }
     }
     issueKey = issue.source;
+    ranged = issue.ranged || null;
     const place = placeInAddress();
-    const start = play(issue.bytes, issue.source, place);
+    const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);
+    // The rest of the issue after the first picture, or after a while if it never comes; at
+    // once for a place, whose walk waits for the whole issue.
+    if (ranged) ranged.background(place ? Promise.resolve() : Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]));
     if (!place) offerToContinue();
     await start;
   });

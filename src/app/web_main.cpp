@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "container/blocks.h"
+#include "container/catalogue.h"
 #include "program/container_file.h"
 #include "host/issue_file.h"
 #include "places/place_walk.h"
@@ -24,6 +26,8 @@ namespace {
 constexpr char kIssueFolder[] = "/issue";
 // The host of the reading in progress, for the page's calls; none between readings.
 jub::WebHost* activeHost = nullptr;
+// The table of places of the issue being read (empty until the whole issue has arrived).
+std::vector<jub::Place> activePlaces;
 
 void report(const std::string& sentence) { jub_report(sentence.c_str()); }
 }  // namespace
@@ -34,13 +38,16 @@ extern "C" {
 // program's exit code, 1 after reporting why the issue cannot be read, or -1 when the page
 // stopped it. A place the issue does not have is told to the page, and the reading starts at
 // the beginning; a line past a document's end opens its last view.
-EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
+// whole: 0 while the page is still fetching the issue (it has the size and the first bytes):
+// then no place may be named, and jub_issue_arrived hands the table of places over later.
+EMSCRIPTEN_KEEPALIVE int jub_run(const char* place, int whole) {
   jub::IssueBytes bytes;
   if (auto problem = jub::readIssueIn(kIssueFolder, bytes)) {
     report(*problem);
     return 1;
   }
-  const std::vector<jub::Place> places = jub::placesOf(bytes.bytes);
+  activePlaces = whole != 0 ? jub::placesOf(bytes.bytes) : std::vector<jub::Place>{};
+  const std::vector<jub::Place>& places = activePlaces;
   bytes = {};
   auto data = std::make_unique<jub::DataArea>();
   jub::WebHost host(places);
@@ -65,6 +72,37 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
     return 1;
   }
   return 1;
+}
+
+// The whole issue has arrived: the reading in progress learns its table of places.
+EMSCRIPTEN_KEEPALIVE void jub_issue_arrived() {
+  if (activeHost == nullptr) return;
+  jub::IssueBytes bytes;
+  if (jub::readIssueIn(kIssueFolder, bytes)) return;
+  activePlaces = jub::placesOf(bytes.bytes);
+  activeHost->usePlaces(activePlaces);
+}
+
+// The parts of an issue the program reads first, in its order, as the page should fetch them
+// first: "offset length" pairs, one a line (the MZ header, which the issue check reads; the
+// title picture's pixels and palette, the first screen; the issue picture, the introduction,
+// the main menu's screen).
+EMSCRIPTEN_KEEPALIVE const char* jub_fetch_plan() {
+  static const std::string plan = [] {
+    std::string out;
+    const auto add = [&](std::uint32_t offset, std::uint32_t length) {
+      out += std::to_string(offset) + " " + std::to_string(length) + "\n";
+    };
+    add(0, jub::kHeaderBytes);
+    for (const jub::PictureRef& p : {jub::kTitlePicture, jub::kIssuePicture}) {
+      add(p.pixelOffset, jub::kPixelBytes);
+      add(p.paletteOffset, jub::kPaletteBytes);
+    }
+    add(jub::kIntroductionDocument.documentOffset, jub::kIntroductionDocument.documentLength);
+    add(jub::menu(jub::MenuId::MainMenu).layout.screenOffset, jub::kScreenBytes);
+    return out;
+  }();
+  return plan.c_str();
 }
 
 // What the page must know of the issue file: where the program finds it, and how many bytes

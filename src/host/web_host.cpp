@@ -17,6 +17,17 @@ EM_JS(void, jub_place, (const char* place, const char* title, const char* parent
 EM_JS(void, jub_screen, (const char* json), { Module.jubPage.screen(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, jub_present, (const void* rgba, int width, int height), { Module.jubPage.present(rgba, width, height); });
 
+// Whether the page holds count bytes at offset of the issue file.
+EM_JS(int, jub_has, (double offset, double count), { return Module.jubPage.has(offset, count) ? 1 : 0; });
+// Waits while the page fetches them; 0 when the download failed (the page has said so). It
+// always sleeps: an import that sleeps must take the same path when Asyncify calls it again
+// to rewind.
+EM_JS(int, jub_need, (double offset, double count), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    Module.jubPage.need(offset, count).then(function() { wakeUp(1); }, function() { wakeUp(0); });
+  });
+});
+
 // Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility).
 EM_JS(void, jub_wait, (double ms), {
   Asyncify.handleSleep(function(wakeUp) {
@@ -50,8 +61,10 @@ void WebHost::atRetrace(Pc& pc) {
     attach(pc);  // the wall clock starts where the walk arrived
   }
   takeKeys(pc);
-  reportPlace(pc);
-  reportScreen(pc);
+  if (placesKnown_) {
+    reportPlace(pc);
+    reportScreen(pc);
+  }
   // Only a frame that differs from the one last handed to the page goes there.
   if (takeNewFrame(pc, shown_)) {
     if (hidden_) pagePending_ = true;
@@ -59,6 +72,21 @@ void WebHost::atRetrace(Pc& pc) {
     lastChangeNs_ = pc.lastRetraceNs();
   }
   keepPace(pc);
+}
+
+void WebHost::beforeFileRead(std::uint32_t offset, std::size_t count) {
+  if (jub_has(offset, static_cast<double>(count)) != 0) return;
+  if (jub_need(offset, static_cast<double>(count)) == 0) throw ProgramExit{kStopped};
+}
+
+void WebHost::usePlaces(std::span<const Place> places) {
+  tracker_ = PlaceTracker(places);
+  placesKnown_ = !places.empty();
+  reportedBlock_ = nullptr;
+  reported_ = {};
+  seen_ = {};
+  screenTold_ = {};
+  screenSeen_ = {};
 }
 
 void WebHost::reportPlace(Pc& pc) {

@@ -13,6 +13,11 @@
 //   Places: a reading may start at a place (walkTo): the walk there is neither drawn nor paced.
 //   The page is told the place on screen (Module.jubPage.atPlace) when a new block is read, and
 //   when a document's top line has changed and then held still for kLineStillNs.
+//   An issue read on demand: a DOS read waits (beforeFileRead) until the page has fetched the
+//   bytes it covers; the wait is wall-clock time only, so the program sees the same bytes at
+//   the same virtual time. Until the whole issue has arrived, the table of places is not
+//   known (menu labels and headings lie all over the file): places and screen text are told
+//   from the moment the page hands the table over (usePlaces).
 //   Screen text: the page keeps the screen in words for screen readers (ScreenText), told
 //   to it (Module.jubPage.screen) once the screen has held still for kTextStillNs, and at
 //   once when a menu's highlight moves to another entry, so a tap can follow the bar.
@@ -39,11 +44,15 @@ class WebHost : public Host {
   static constexpr std::uint64_t kLineStillNs = 500'000'000;
   static constexpr std::uint64_t kTextStillNs = 500'000'000;
 
-  // places: the issue's table, which must outlive the reading.
-  explicit WebHost(std::span<const Place> places) : tracker_(places) {}
+  // places: the issue's table, which must outlive the reading; empty while it is not known.
+  explicit WebHost(std::span<const Place> places) : tracker_(places), placesKnown_(!places.empty()) {}
 
   void attach(Pc& pc) override;
   void atRetrace(Pc& pc) override;
+  // Waits for the page to have the bytes; a download that failed ends the reading (kStopped).
+  void beforeFileRead(std::uint32_t offset, std::size_t count) override;
+  // The table of places, once the whole issue has arrived; it must outlive the reading.
+  void usePlaces(std::span<const Place> places);
 
   // From the page, between two retraces. Returns whether the key is one the PC has.
   bool queueKey(int tableIndex, bool down, double wallMs);
@@ -78,6 +87,7 @@ class WebHost : public Host {
   std::uint64_t lastChangeNs_ = 0;
   std::unique_ptr<PlaceWalk> walk_;
   PlaceTracker tracker_;
+  bool placesKnown_ = false;
   const Place* reportedBlock_ = nullptr;
   PlaceName reported_;         // the place the page was last told
   PlaceName seen_;             // the place at the last retrace

@@ -66,6 +66,11 @@ DosResult DosFiles::seek(std::uint16_t handle, std::uint8_t method, std::uint32_
   return {false, static_cast<std::uint16_t>(offset & 0xFFFF), static_cast<std::uint16_t>(offset >> 16)};
 }
 
+std::uint32_t DosFiles::position(std::uint16_t handle) const {
+  const long at = std::ftell(file(handle, "read"));
+  return at < 0 ? 0 : static_cast<std::uint32_t>(at);
+}
+
 DosResult DosFiles::read(std::uint16_t handle, std::span<std::uint8_t> destination) {
   std::FILE* f = file(handle, "read");
   const std::size_t got = std::fread(destination.data(), 1, destination.size(), f);

@@ -57,6 +57,8 @@ class DosFiles {
   DosResult open(std::string_view name, std::uint8_t access);
   DosResult seek(std::uint16_t handle, std::uint8_t method, std::uint32_t offset);
   DosResult read(std::uint16_t handle, std::span<std::uint8_t> destination);
+  // Where the next read of an open handle begins.
+  std::uint32_t position(std::uint16_t handle) const;
   DosResult close(std::uint16_t handle);
 
   int openHandles() const;

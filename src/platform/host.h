@@ -5,6 +5,9 @@
 // It may end the program at once by throwing ProgramExit. The program never sees the host.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace jub {
 
 class Pc;
@@ -16,6 +19,14 @@ class Host {
   virtual void attach(Pc& pc) { (void)pc; }
   // Called at the start of every vertical retrace.
   virtual void atRetrace(Pc& pc) = 0;
+  // Called before the program's DOS read of count bytes at offset of the file it opened: a
+  // host whose files arrive over a network waits here until those bytes are present. Virtual
+  // time stands still meanwhile. A host must not use the PC's ports or DOS from here (nor
+  // from atRetrace): the program is in the middle of its own call.
+  virtual void beforeFileRead(std::uint32_t offset, std::size_t count) {
+    (void)offset;
+    (void)count;
+  }
 };
 
 }  // namespace jub

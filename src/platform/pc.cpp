@@ -278,6 +278,7 @@ void Pc::noteBlockRead(std::uint16_t handle) {
 
 DosResult Pc::dosRead(std::uint16_t handle, std::span<std::uint8_t> programData) {
   if (programData.size() > 0xFFFF) throw ProgrammingError("DOS read of more than 65,535 bytes");
+  host_.beforeFileRead(dos_.position(handle), programData.size());
   const DosResult r = dos_.read(handle, programData);
   noteBlockRead(handle);
   advance(kDosCallNs + (r.carry ? 0 : r.ax) * kDosByteNs);
@@ -286,6 +287,7 @@ DosResult Pc::dosRead(std::uint16_t handle, std::span<std::uint8_t> programData)
 
 DosResult Pc::dosRead(std::uint16_t handle, std::uint16_t count, std::uint16_t segment, std::uint16_t offset) {
   Mapped m = mapped(segment, offset, count);
+  host_.beforeFileRead(dos_.position(handle), count);
   const DosResult r = dos_.read(handle, std::span(readScratch_).first(count));
   noteBlockRead(handle);
   if (!r.carry) std::copy_n(readScratch_.begin(), r.ax, m.bytes.begin());

@@ -10,12 +10,38 @@ const kTypes = {
   '.wasm': 'application/wasm', '.png': 'image/png', '.json': 'application/json', '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves folder; resolves to { url, close, requests } where requests lists the paths asked for.
-// extra: more files by path ({ '/a/b': Buffer }); omit: paths answered 404; a path under a
-// folder that does not exist (/empty/) serves the folder's own files, as a copy of the site.
-export function serve(folder, { extra = {}, omit = [] } = {}) {
+// Serves folder; resolves to { url, close, requests, served } where requests lists the paths
+// asked for and served the bytes sent for each path. extra: more files by path ({ '/a/b':
+// Buffer }); omit: paths answered 404; a path under a folder that does not exist (/empty/)
+// serves the folder's own files, as a copy of the site. A request with a Range of one span
+// gets it (206), unless ranges is false; failAfter ({ path: bytes }) ends every response for
+// that path once so many of its bytes have been sent in all; latencyMs holds back every
+// answer of a file that long, as a distant server would.
+export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0 } = {}) {
   const root = path.resolve(folder);
   const requests = [];
+  const served = {};
+  // Sends the bytes start..end of file, counting them, and breaks the connection past failAfter.
+  const send = (wanted, file, start, end, res) => {
+    if (latencyMs > 0) {
+      setTimeout(() => sendNow(wanted, file, start, end, res), latencyMs);
+      return;
+    }
+    sendNow(wanted, file, start, end, res);
+  };
+  const sendNow = (wanted, file, start, end, res) => {
+    const stream = fs.createReadStream(file, { start, end });
+    stream.on('data', (chunk) => {
+      served[wanted] = (served[wanted] || 0) + chunk.length;
+      if (failAfter[wanted] !== undefined && served[wanted] > failAfter[wanted]) {
+        stream.destroy();
+        res.destroy();
+        return;
+      }
+      res.write(chunk);
+    });
+    stream.on('end', () => res.end());
+  };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const wanted = decodeURIComponent(url.pathname) + (url.pathname.endsWith('/') ? 'index.html' : '');
@@ -44,13 +70,22 @@ export function serve(folder, { extra = {}, omit = [] } = {}) {
         res.writeHead(404).end('not found');
         return;
       }
-      res.writeHead(200, { 'Content-Type': kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream', 'Content-Length': st.size });
-      fs.createReadStream(file).pipe(res);
+      const type = kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      const range = ranges && /^bytes=(\d+)-(\d+)$/.exec(req.headers.range || '');
+      if (range && Number(range[1]) <= Number(range[2]) && Number(range[1]) < st.size) {
+        const start = Number(range[1]);
+        const end = Math.min(Number(range[2]), st.size - 1);
+        res.writeHead(206, { 'Content-Type': type, 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${st.size}` });
+        send(wanted, file, start, end, res);
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': type, 'Content-Length': st.size });
+      send(wanted, file, 0, undefined, res);
     });
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => new Promise((r) => server.close(r)) });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, requests, served, close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }) });
     });
   });
 }

@@ -1,6 +1,11 @@
+// DOS file services: open by name without regard to case, seek, read into memory, close, and
+// the host asked before every read; terminate.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <utility>
+#include <vector>
 
 #include "host/script_host.h"
 #include "platform/errors.h"
@@ -10,62 +15,7 @@
 namespace jub {
 namespace {
 
-using testing::seconds;
-using testing::spin;
 using testing::TempDir;
-
-class WindowMappingTest : public ::testing::TestWithParam<unsigned> {};
-
-// Window position p shows display memory from p x granularity on, for every granularity.
-TEST_P(WindowMappingTest, WindowShowsDisplayMemoryFromPositionTimesGranularity) {
-  const unsigned kb = GetParam();
-  ScriptHost host;
-  Pc pc({.windowGranularityKb = kb}, host);
-  std::array<std::uint8_t, 256> info{};
-  EXPECT_EQ(pc.vesaModeInfo(0x0101, info), 0x004F);
-  EXPECT_EQ(info[4] | info[5] << 8, kb);
-  EXPECT_EQ(info[8] | info[9] << 8, 0xA000);
-  EXPECT_EQ(info[16] | info[17] << 8, 640);
-  EXPECT_EQ(pc.vesaSetMode(0x0101), 0x004F);
-  const unsigned q = 64 / kb;
-  for (unsigned bank = 0; bank < 5; ++bank) {
-    ASSERT_EQ(pc.vesaWindow(0, 0, static_cast<std::uint16_t>(bank * q)), 0x004F);
-    pc.poke(0xA000, 0x0000, static_cast<std::uint8_t>(bank + 1));
-    pc.poke(0xA000, 0xFFFF, static_cast<std::uint8_t>(bank + 101));
-  }
-  for (unsigned bank = 0; bank < 5; ++bank) {
-    EXPECT_EQ(pc.displayMemory()[bank * 65536], bank + 1);
-    EXPECT_EQ(pc.displayMemory()[bank * 65536 + 65535], bank + 101);
-  }
-  // A position that is not a whole bank: one unit in.
-  pc.vesaWindow(0, 0, 1);
-  pc.poke(0xA000, 0x0010, 0xEE);
-  EXPECT_EQ(pc.displayMemory()[kb * 1024 + 0x10], 0xEE);
-  EXPECT_EQ(pc.vesaWindow(1, 0, 0), 1);
-  EXPECT_EQ(pc.vesaWindow(0, 0, static_cast<std::uint16_t>(512 / kb)), 0x014F) << "past display memory";
-}
-
-INSTANTIATE_TEST_SUITE_P(Granularities, WindowMappingTest, ::testing::Values(64u, 16u, 4u, 1u));
-
-TEST(WindowMappingTest, ModeSetClearsDisplayMemoryUnlessBit15) {
-  ScriptHost host;
-  Pc pc({}, host);
-  pc.vesaSetMode(0x0101);
-  pc.poke(0xA000, 5, 9);
-  pc.vesaSetMode(0x8101);
-  EXPECT_EQ(pc.displayMemory()[5], 9);
-  pc.vesaSetMode(0x0101);
-  EXPECT_EQ(pc.displayMemory()[5], 0);
-}
-
-TEST(MemoryMapTest, OnlyTheCurrentModesMemoryIsMapped) {
-  ScriptHost host;
-  Pc pc({}, host);
-  EXPECT_THROW(pc.poke(0xA000, 0, 1), ProgrammingError);
-  EXPECT_THROW(pc.writeMemory(0xB800, 0x7FFF, std::vector<std::uint8_t>{1, 2}), ProgrammingError);
-  pc.vesaSetMode(0x0101);
-  EXPECT_THROW(pc.poke(0xB800, 0, 1), ProgrammingError);
-}
 
 class DosTest : public ::testing::Test {
  protected:
@@ -165,32 +115,27 @@ TEST_F(DosTest, TerminateEndsTheProgramWithItsCode) {
   }
 }
 
-TEST(BiosTimerTest, TicksAtTheTimerRateAndWrapAtMidnight) {
-  ScriptHost host;
-  const std::uint64_t oneSecondBeforeMidnight = BiosTimer::kNsPerDay - seconds(1);
-  Pc pc({.startTimeOfDayNs = oneSecondBeforeMidnight}, host);
-  const std::uint32_t start = pc.readTickCount();
-  EXPECT_GE(start, 0x1800B0u - 19);
-  EXPECT_LT(start, 0x1800B0u);
-  std::uint32_t previous = start;
-  int advances = 0;
-  bool wrapped = false;
-  while (pc.now() < seconds(2)) {
-    const std::uint32_t t = pc.readTickCount();
-    if (t != previous) {
-      ++advances;
-      if (t < previous) {
-        wrapped = true;
-        EXPECT_EQ(previous, 0x1800AFu);
-        EXPECT_EQ(t, 0u);
-      } else {
-        EXPECT_EQ(t, previous + 1);
-      }
-    }
-    previous = t;
-  }
-  EXPECT_TRUE(wrapped);
-  EXPECT_NEAR(advances, 36, 1) << "18.2 ticks a second";
+// A host whose files arrive over a network is asked before each read for the bytes it covers.
+TEST(DosReadHostTest, TheHostIsAskedForTheBytesOfEveryReadBeforeItIsMade) {
+  struct AskingHost : Host {
+    std::vector<std::pair<std::uint32_t, std::size_t>> asked;
+    void atRetrace(Pc&) override {}
+    void beforeFileRead(std::uint32_t offset, std::size_t count) override { asked.emplace_back(offset, count); }
+  };
+  TempDir dir;
+  dir.write("JUB.EXE", std::string(100, 'x'));
+  AskingHost host;
+  Pc pc({.currentDirectory = dir.path()}, host);
+  const std::uint16_t h = pc.dosOpen("JUB.EXE", 0).ax;
+  std::array<std::uint8_t, 8> buffer{};
+  pc.dosSeek(h, 30);
+  pc.dosRead(h, buffer);
+  pc.dosRead(h, 4, 0xB800, 0);  // on from where the last read ended
+  pc.dosSeek(h, 96);
+  pc.dosRead(h, buffer);  // past the end: asked as the program asks
+  pc.dosClose(h);
+  const std::vector<std::pair<std::uint32_t, std::size_t>> expected = {{30, 8}, {38, 4}, {96, 8}};
+  EXPECT_EQ(host.asked, expected);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// An issue file read on demand over HTTP: the reader's DOS reads wait for the byte ranges they
+// cover, fetched with Range requests, while the rest of the file comes in the background in the
+// order the reader will want it (the plan: the header, the title picture and its palette, the
+// issue picture, the introduction, the main menu), then everything else from the start. The
+// first screen's two parts are asked for at once; the rest only once the first picture is up
+// (`firstPictureShown`), so that nothing else shares the line before it. Every byte is kept in
+// `bytes`, the page's copy of the whole file, and written into the module's file system where
+// the reader reads it. A failed or stalled range ends it: the waiting reads are refused and
+// onFailure says why, once.
+'use strict';
+
+class RangedIssue {
+  // url: the issue's address; size: its length from Content-Range; header: its first bytes.
+  constructor({ url, size, header, plan, writeAt, stallMs, onFailure, onComplete }) {
+    this.url = url;
+    this.size = size;
+    this.bytes = new Uint8Array(size);
+    this.bytes.set(header.subarray(0, size));
+    this.received = header.length;
+    this.pages = new Uint8Array(Math.ceil(size / RangedIssue.kPageBytes));  // 0 missing, 1 asked for, 2 here
+    this.markHere(0, header.length);
+    this.plan = plan;
+    this.writeAt = writeAt;
+    this.stallMs = stallMs;
+    this.onFailure = onFailure;
+    this.onComplete = onComplete;
+    this.waiters = [];
+    this.failed = null;
+    this.done = false;
+    this.whenDone = new Promise((resolve) => { this.resolveDone = resolve; });
+  }
+
+  // Pages wholly inside [offset, end) are here once those bytes are.
+  markHere(offset, end) {
+    const k = RangedIssue.kPageBytes;
+    for (let p = Math.floor(offset / k); p * k < end; p++) {
+      if (p * k >= offset && Math.min((p + 1) * k, this.size) <= end) this.pages[p] = 2;
+    }
+  }
+
+  pageRange(offset, count) {
+    const k = RangedIssue.kPageBytes;
+    const end = Math.min(this.size, offset + Math.max(count, 1));
+    return [Math.floor(offset / k), Math.ceil(end / k)];
+  }
+
+  has(offset, count) {
+    const [first, last] = this.pageRange(offset, count);
+    for (let p = first; p < last; p++) if (this.pages[p] !== 2) return false;
+    return true;
+  }
+
+  // Resolves once the bytes are here; rejects when the download has failed.
+  need(offset, count) {
+    if (this.failed) return Promise.reject(this.failed);
+    if (this.has(offset, count)) return Promise.resolve();
+    // A read inside a part of the plan asks for the whole part: a picture is read a window at
+    // a time, and each window would otherwise wait for a round trip of its own.
+    const part = this.plan.find(([o, n]) => offset >= o && offset < o + n);
+    const [from, length] = part && offset + count <= part[0] + part[1] ? part : [offset, Math.max(count, RangedIssue.kLeastAskBytes)];
+    this.fetchMissing(from, length).catch((err) => this.fail(err));
+    return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
+  }
+
+  // Fetches the runs of pages in [offset, offset + count) that nobody has asked for yet.
+  async fetchMissing(offset, count) {
+    const [first, last] = this.pageRange(offset, count);
+    const runs = [];
+    for (let p = first; p < last; p++) {
+      if (this.pages[p] !== 0) continue;
+      if (runs.length && runs[runs.length - 1][1] === p) runs[runs.length - 1][1] = p + 1;
+      else runs.push([p, p + 1]);
+    }
+    for (const [a, b] of runs) this.pages.fill(1, a, b);
+    const k = RangedIssue.kPageBytes;
+    await Promise.all(runs.map(([a, b]) => this.fetchRange(a * k, Math.min(b * k, this.size))));
+  }
+
+  async fetchRange(start, end) {
+    const controller = new AbortController();
+    let timer = 0;
+    let stalled = false;
+    const poke = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => { stalled = true; controller.abort(); }, this.stallMs);
+    };
+    poke();
+    try {
+      const response = await fetch(this.url, { headers: { Range: `bytes=${start}-${end - 1}` }, signal: controller.signal });
+      if (response.status !== 206) throw new Error(`the server answered ${response.status} to a range of the issue`);
+      const reader = response.body.getReader();
+      let at = start;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        poke();
+        const take = Math.min(value.length, end - at);
+        this.arrived(start, at, value.subarray(0, take));
+        at += take;
+      }
+      if (at < end) throw new Error(`the range ${start}-${end - 1} ended after ${at - start} bytes`);
+    } catch (err) {
+      throw stalled ? new Error(`the server sent nothing for ${Math.round(this.stallMs / 1000)} s`) : err;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // A chunk of the range that began at start: the pages it has completed are here.
+  arrived(start, at, chunk) {
+    if (this.failed) return;
+    this.bytes.set(chunk, at);
+    this.writeAt(at, chunk);
+    this.received += chunk.length;
+    this.markHere(start, at + chunk.length);
+    this.waiters = this.waiters.filter((w) => {
+      if (!this.has(w.offset, w.count)) return true;
+      w.resolve();
+      return false;
+    });
+    if (!this.done && this.pages.every((p) => p === 2)) {
+      this.done = true;
+      this.resolveDone();
+      this.onComplete();
+    }
+  }
+
+  fail(err) {
+    if (this.failed) return;
+    this.failed = err;
+    for (const w of this.waiters.splice(0)) w.reject(err);
+    this.onFailure(err);
+  }
+
+  // The first screen's parts (the plan's second and third) at once; after the first picture
+  // the plan's other parts one after another, then the rest of the file from its start.
+  async background(firstPictureShown) {
+    try {
+      await Promise.all(this.plan.slice(1, 3).map(([offset, length]) => this.fetchMissing(offset, length)));
+      await firstPictureShown;
+      for (const [offset, length] of this.plan) await this.fetchMissing(offset, length);
+      for (let at = 0; at < this.size && !this.failed; at += RangedIssue.kBackgroundBytes) {
+        await this.fetchMissing(at, Math.min(RangedIssue.kBackgroundBytes, this.size - at));
+      }
+      await this.whenDone;
+    } catch (err) {
+      this.fail(err);
+    }
+  }
+}
+RangedIssue.kPageBytes = 512;
+RangedIssue.kLeastAskBytes = 64 * 1024;
+RangedIssue.kBackgroundBytes = 256 * 1024;
