@@ -62,15 +62,11 @@ inline void putNineDots(std::uint32_t* __restrict px, unsigned bits, std::uint32
 #endif
 }
 
-// Every glyph row as nine dots, bit 8 the leftmost: characters C0h to DFh repeat their eighth
-// column into the ninth, all others leave it dark.
+// Every glyph row as nine dots (nineDotRow), looked up once.
 struct NineDots {
   NineDots() {
     for (int ch = 0; ch < 256; ++ch) {
-      for (int scan = 0; scan < 16; ++scan) {
-        const unsigned bits = kFont8x16[ch * 16 + scan];
-        rows[ch][scan] = static_cast<std::uint16_t>(bits << 1 | ((ch & 0xE0) == 0xC0 ? (bits & 1) : 0));
-      }
+      for (int scan = 0; scan < 16; ++scan) rows[ch][scan] = nineDotRow(static_cast<std::uint8_t>(ch), scan);
     }
   }
   std::uint16_t rows[256][16];

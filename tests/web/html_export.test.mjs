@@ -7,6 +7,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
+import zlib from 'node:zlib';
+import { PNG } from 'pngjs';
 import { launch } from './browser.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
@@ -95,5 +97,67 @@ test('with JavaScript off every page still reads and links', async () => {
   assert.equal(img, 7);
   await open(page, '05-screenshots/' + fs.readdirSync(path.join(html(), '05-screenshots')).find((f) => f.startsWith('picture-01')));
   assert.equal(await page.$eval('img', (i) => i.complete && i.naturalWidth), 640);
+  await page.close();
+});
+
+// The console font's glyphs as the VGA draws them, 9 dots wide: read from the PSF file the
+// build made its font from, with the adapter's rule for the ninth dot (C0h-DFh repeat the
+// eighth); and each code's Unicode character as the pages write it.
+function consoleGlyphs() {
+  const psf = zlib.gunzipSync(fs.readFileSync('/usr/share/consolefonts/default8x16.psf.gz'));
+  const unicode = fs.readFileSync(path.join(root, 'build/release/tools/glyphs.txt'), 'ascii').trim().split('\n')
+    .map((line) => String.fromCodePoint(parseInt(line.split(' ')[0], 16)));
+  return [...Array(256).keys()].map((code) => ({
+    char: unicode[code],
+    rows: [...Array(16).keys()].map((scan) => {
+      const bits = psf[4 + code * 16 + scan];
+      return (bits << 1) | ((code & 0xE0) === 0xC0 ? bits & 1 : 0);
+    }),
+  }));
+}
+
+test('the web font draws every code as the console font\'s glyph, dot for pixel, in Chromium at 1x', async () => {
+  const glyphs = consoleGlyphs();
+  const escapeHtml = (c) => ({ '<': '&lt;', '>': '&gt;', '&': '&amp;' })[c] || c;
+  const card = ['<!doctype html><meta charset="utf-8"><link rel="stylesheet" href="style.css">',
+    '<style>body { margin: 0; } pre.screen { margin: 0; color: #fff; background: #000; }</style><pre class="screen">'];
+  for (let r = 0; r < 16; r++) card.push(glyphs.slice(r * 16, r * 16 + 16).map((g) => escapeHtml(g.char)).join('') + '\n');
+  card.push('</pre>');
+  fs.writeFileSync(path.join(html(), 'test-card.html'), card.join(''));
+  const page = await browser.newPage();
+  await page.setViewport({ width: 16 * 9, height: 16 * 16, deviceScaleFactor: 1 });
+  await open(page, 'test-card.html');
+  await page.evaluate(() => document.fonts.ready);
+  assert.equal(await page.evaluate(() => document.fonts.check("16px 'jub VGA 9x16'")), true, 'the font loaded');
+  const shot = PNG.sync.read(await page.screenshot({ clip: { x: 0, y: 0, width: 144, height: 256 } }));
+  const wrong = [];
+  for (let code = 0; code < 256; code++) {
+    let differs = 0;
+    for (let scan = 0; scan < 16; scan++) {
+      for (let dot = 0; dot < 9; dot++) {
+        const x = (code % 16) * 9 + dot;
+        const y = Math.floor(code / 16) * 16 + scan;
+        const lit = shot.data[(y * shot.width + x) * 4] > 127;
+        if (lit !== Boolean(glyphs[code].rows[scan] >> (8 - dot) & 1)) differs++;
+      }
+    }
+    if (differs) wrong.push(`${code.toString(16)}: ${differs} pixels`);
+  }
+  assert.deepEqual(wrong, [], 'glyphs that differ from the console font');
+  await page.close();
+});
+
+test('on a phone the 80 columns scale down as a whole to the width, and nothing scrolls sideways', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await open(page, '02-reviews/03-sixteen-inks.html');
+  const m = await page.evaluate(() => {
+    const pre = document.querySelector('pre.screen');
+    const zoom = Number(getComputedStyle(pre).zoom);
+    return { width: document.documentElement.scrollWidth, inner: window.innerWidth, pre: pre.getBoundingClientRect().width, text: 16 * zoom };
+  });
+  assert.ok(m.width <= m.inner, `the page is ${m.width} px wide in a ${m.inner} px viewport`);
+  assert.ok(m.pre <= m.inner, 'the screen fits the width');
+  assert.ok(m.text >= 7.8, `text ${m.text.toFixed(1)} px high`);
   await page.close();
 });

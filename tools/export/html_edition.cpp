@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "tools/export/export_error.h"
 #include "tools/export/formats.h"
+#include "tools/export/web_font.h"
 
 namespace jub::exporter {
 
@@ -29,6 +30,13 @@ window.addEventListener('load', function () {
   var first = document.querySelector('nav.entries a');
   if (first) first.focus();
 });
+// A screen narrower than the 80 columns scales them down as a whole (a grid still, no reflow).
+function fit() {
+  var room = document.documentElement.clientWidth - 36;
+  document.documentElement.style.setProperty('--fit', String(Math.min(1, room / 720)));
+}
+window.addEventListener('resize', fit);
+fit();
 )";
 
 std::string escape(const std::string& s) {
@@ -61,13 +69,17 @@ std::string styleSheet() {
   std::string out =
       "/* The VGA's text colours as the reader shows them; a class an attribute (aFB: foreground F,\n"
       "   background B's low three bits, bit 7 blinks). */\n"
-      "body { background: #000; color: " + css(textColour(7)) + "; margin: 1em; font-family: system-ui, sans-serif; }\n"
+      "/* One font, the reader's own 9 x 16 cell, at 16 px: each dot a pixel, each line one cell. */\n"
+      "@font-face { font-family: '" + std::string(kWebFontFamily) + "'; src: url(" + kWebFontFile + ") format('woff2'); }\n"
+      "body { background: #000; color: " + css(textColour(7)) + "; margin: 16px 18px; font: 16px/16px '" + kWebFontFamily +
+      "'; font-kerning: none; font-variant-ligatures: none; }\n"
+      "h1 { font: inherit; color: " + css(textColour(15)) + "; margin: 16px 0; }\n"
       "a { color: " + css(textColour(11)) + "; }\n"
       "a:focus { outline: 2px solid " + css(textColour(14)) + "; }\n"
-      "pre.screen { font-family: 'Px437 IBM VGA 9x16', 'Perfect DOS VGA 437', 'DejaVu Sans Mono', 'Liberation Mono', "
-      "Consolas, monospace; font-size: 16px; line-height: 1; margin: 1em 0; display: inline-block; }\n"
-      "nav { margin: 0.5em 0; }\n"
-      "@keyframes blink { 50% { color: transparent; } }\n";
+      "pre.screen { font: inherit; margin: 16px 0; display: inline-block; zoom: var(--fit, 1); }\n"
+      "nav { margin: 16px 0; }\n"
+      "@keyframes blink { 50% { color: transparent; } }\n"
+      "@media (prefers-reduced-motion: reduce) { pre.screen span { animation: none !important; } }\n";
   for (unsigned a = 0; a < 256; ++a) {
     out += ".a" + hex2(a) + " { color: " + css(textColour(static_cast<int>(a & 15))) +
            "; background: " + css(textColour(static_cast<int>((a >> 4) & 7))) + ";" +
@@ -86,9 +98,10 @@ std::string up(const std::string& stem) {
 
 std::string page(const std::string& stem, const std::string& title, const std::string& body) {
   const std::string root = up(stem);
-  return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + escape(title) +
-         " — JUB</title>\n<link rel=\"stylesheet\" href=\"" + root + "style.css\">\n</head>\n<body>\n" + body +
-         "<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
+  return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + escape(title) +
+         " — JUB</title>\n<link rel=\"stylesheet\" href=\"" + root + "style.css\">\n</head>\n<body>\n<main>\n" + body +
+         "</main>\n<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
 }
 
 std::string nameOf(const ExportItem& item) {
@@ -160,7 +173,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         break;
       case ExportItem::Kind::Picture:
         body += pngs ? "<p><img src=\"" + up(item.stem) + "../png/" + item.stem + ".png\" width=\"640\" height=\"480\" alt=\"" +
-                           escape(nameOf(item)) + "\"></p>\n"
+                           "Picture: " + escape(nameOf(item)) + ", 640 × 480\"></p>\n"
                      : "<p>(exported without its picture: add png to --formats)</p>\n";
         break;
     }
@@ -197,6 +210,8 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   body += tree + "<li>" + link("index", "99-closing", nameOf(*byStem.at("99-closing"))) + "</li>\n</ul></nav>\n";
   put("index.html", page("index", "Contents", body));
   put("style.css", styleSheet());
+  const std::span<const std::uint8_t> font = webFontWoff2();
+  put(kWebFontFile, std::string(font.begin(), font.end()));
   put("keys.js", kKeysScript);
   return written;
 }
