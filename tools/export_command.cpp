@@ -28,10 +28,11 @@ namespace {
 using exporter::ExportItem;
 
 constexpr char kUsage[] =
-    "usage: jubtool export FILE DIR [--formats LIST] [--force]\n"
+    "usage: jubtool export FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
     "  writes the issue FILE into the new folder DIR: text/ (UTF-8), ansi/ (ANSI art with SAUCE),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
-    "  LIST: some of text,ansi,png,html (default all); --force replaces an existing DIR\n"
+    "  LIST: some of text,ansi,png,html (default all); --force replaces an existing DIR;\n"
+    "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records\n"
     "exit status: 0 written; 1 the issue file cannot be used (damaged content is exported as\n"
     "  it stands); 2 a bad command line, or DIR is or holds the issue file; 3 DIR exists (without\n"
     "  --force), appeared meanwhile, or cannot be written; 128 + the signal when interrupted.\n"
@@ -64,6 +65,14 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
     o << "], \"entry\": " << b.entry << ", \"label\": " << jsonString(b.label) << ", \"title\": " << jsonString(b.title)
       << ", \"offset\": " << b.offset << ", \"length\": " << b.length;
     if (b.kind == ExportItem::Kind::Picture) o << ", \"paletteOffset\": " << b.paletteOffset << ", \"paletteLength\": 768";
+    if (!b.ansiBlanked.empty()) {
+      o << ", \"ansiBlanked\": [";
+      for (std::size_t k = 0; k < b.ansiBlanked.size(); ++k) {
+        const auto& [row, column, code] = b.ansiBlanked[k];
+        o << (k ? ", " : "") << "{\"row\": " << row << ", \"column\": " << column << ", \"code\": " << code << "}";
+      }
+      o << "]";
+    }
     o << ", \"files\": [";
     for (std::size_t f = 0; f < b.files.size(); ++f) o << (f ? ", " : "") << jsonString(b.files[f]);
     o << "]}" << (i + 1 < items.size() ? "," : "") << "\n";
@@ -75,7 +84,7 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
 }
 
 void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
-                const std::set<std::string>& formats) {
+                const std::set<std::string>& formats, const exporter::SauceCredits& credits) {
   const auto block = issue.subspan(item.offset, item.length);
   const auto put = [&](const std::string& format, const std::string& ext, const std::string& bytes) {
     const std::string name = format + "/" + item.stem + ext;
@@ -93,7 +102,9 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
   }
   if (formats.contains("text")) put("text", ".txt", exporter::textOf(block));
   if (formats.contains("ansi")) {
-    put("ansi", ".ans", exporter::ansiOf(block, item.title.empty() ? item.role : item.title));
+    const exporter::AnsiFile ansi = exporter::ansiOf(block, item.title.empty() ? item.role : item.title, credits);
+    put("ansi", ".ans", ansi.bytes);
+    for (const auto& b : ansi.blanked) item.ansiBlanked.push_back({b.row, b.column, b.code});
   }
   if (formats.contains("png")) {
     const std::string name = "png/" + item.stem + ".png";
@@ -103,12 +114,20 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
   }
 }
 
+bool validSauceDate(const std::string& d) {
+  if (d.size() != 8 || !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const int month = std::stoi(d.substr(4, 2));
+  const int day = std::stoi(d.substr(6, 2));
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 }  // namespace
 
 int exportIssue(const std::vector<std::string_view>& args) {
   std::vector<std::string> positional;
   std::set<std::string> formats = kFormats;
   bool force = false;
+  exporter::SauceCredits credits;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string a(args[i]);
     if (a == "--help" || a == "-h") {
@@ -116,6 +135,20 @@ int exportIssue(const std::vector<std::string_view>& args) {
       return 0;
     } else if (a == "--force") {
       force = true;
+    } else if ((a == "--author" || a == "--group") && i + 1 < args.size()) {
+      const std::string name(args[++i]);
+      const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+      if (name.size() > 20 || !printable) {
+        std::fprintf(stderr, "jubtool: %s takes up to 20 printable ASCII characters\n", a.c_str());
+        return kExitUsage;
+      }
+      (a == "--author" ? credits.author : credits.group) = name;
+    } else if (a == "--date" && i + 1 < args.size()) {
+      credits.date = std::string(args[++i]);
+      if (!validSauceDate(credits.date)) {
+        std::fprintf(stderr, "jubtool: --date takes a date as CCYYMMDD, such as 19961231\n");
+        return kExitUsage;
+      }
     } else if (a == "--formats" && i + 1 < args.size()) {
       formats.clear();
       std::stringstream list{std::string(args[++i])};
@@ -175,7 +208,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
         return 128 + interruptSignal();
       }
       if (terminal) std::fprintf(stderr, "\rexport: block %zu of %zu", i + 1, items.size());
-      writeBlock(items[i], issue.bytes, partial.path(), formats);
+      writeBlock(items[i], issue.bytes, partial.path(), formats, credits);
     }
     if (terminal) std::fputs("\n", stderr);
     std::vector<std::string> html;

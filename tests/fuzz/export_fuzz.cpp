@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)exporter::exportItems(std::span(data, size));
   const std::span<const std::uint8_t> cells(data, size - size % kRowBytes);
   (void)exporter::textOf(cells);
-  (void)exporter::ansiOf(cells, std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 40)));
+  (void)exporter::ansiOf(cells, std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 40))).bytes;
   (void)exporter::cellsAsHtml(cells);
   return 0;
 }

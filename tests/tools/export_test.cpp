@@ -66,7 +66,7 @@ TEST(ExportAnsiTest, SauceReadsBackAsWrittenAndColoursChangeOnlyWithTheAttribute
   set(0, 1, 'B', 0x1F);
   set(1, 0, 'C', 0x1F);
   set(1, 1, 'D', 0x8E);
-  const std::string ansi = ansiOf(cells, "A title");
+  const std::string ansi = ansiOf(cells, "A title").bytes;
   EXPECT_EQ(ansi.substr(0, ansi.find('\x1A')), "\x1b[0;1;37;44mAB\r\nC\x1b[0;1;5;33;40mD\r\n\x1b[0m");
   const auto sauce = readSauce(std::span(reinterpret_cast<const std::uint8_t*>(ansi.data()), ansi.size()));
   ASSERT_TRUE(sauce);
@@ -80,6 +80,65 @@ TEST(ExportAnsiTest, SauceReadsBackAsWrittenAndColoursChangeOnlyWithTheAttribute
   EXPECT_EQ(sauce->flags, 0x04) << "9-pixel letter spacing, iCE colours off";
   EXPECT_EQ(sauce->font, "IBM VGA");
   EXPECT_EQ(sauce->fileSize, ansi.find('\x1A'));
+}
+
+// Codes a viewer would act on (tab, line feed, carriage return, EOF, escape) stand in the file
+// as blanks in their cells' colours, and are listed; every other code, 00h-1Fh included, is
+// written as it is (00h as the blank it shows).
+TEST(ExportAnsiTest, CodesAViewerWouldActOnAreWrittenAsBlanksAndListed) {
+  std::vector<std::uint8_t> cells(160, 0);
+  for (int c = 0; c < 80; ++c) {
+    cells[static_cast<std::size_t>(c * 2)] = static_cast<std::uint8_t>(c < 32 ? c : 'x');
+    cells[static_cast<std::size_t>(c * 2 + 1)] = 0x1E;
+  }
+  const AnsiFile ansi = ansiOf(cells, "t");
+  const std::string body = ansi.bytes.substr(0, ansi.bytes.rfind('\x1A'));
+  EXPECT_EQ(body.find('\x1A'), std::string::npos) << "no EOF before the SAUCE record's";
+  const std::string expectedRow = [] {
+    std::string row;
+    for (int c = 0; c < 80; ++c) {
+      const bool blank = c == 0 || c == 0x09 || c == 0x0A || c == 0x0D || c == 0x1A || c == 0x1B;
+      row += blank ? ' ' : static_cast<char>(c < 32 ? c : 'x');
+    }
+    return row;
+  }();
+  EXPECT_EQ(body, "\x1b[0;1;33;44m" + expectedRow + "\x1b[0m") << "80 cells, one attribute, no line end after a full row";
+  std::vector<int> listed;
+  for (const auto& b : ansi.blanked) {
+    EXPECT_EQ(b.row, 0);
+    EXPECT_EQ(b.column, b.code);
+    listed.push_back(b.code);
+  }
+  EXPECT_EQ(listed, (std::vector<int>{0x09, 0x0A, 0x0D, 0x1A, 0x1B}));
+}
+
+TEST(ExportAnsiTest, SauceTitlesAreCutAtAWordAndCreditsFillTheirFields) {
+  struct Case {
+    const char* title;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"Cover Story I: A Clock for Everything", "Cover Story I: A Clock for"},
+      {"Exactly thirty-five characters long", "Exactly thirty-five characters long"},
+      {"Thirty-five characters then a space and more", "Thirty-five characters then a space"},
+      {"Averyveryveryveryveryveryverylongwordindeed", "Averyveryveryveryveryveryverylongwo"},
+      {"Short", "Short"},
+  };
+  const std::vector<std::uint8_t> cells(160, 0x20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::string file = ansiOf(cells, c.title).bytes;
+    const auto sauce = readSauce(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    ASSERT_TRUE(sauce);
+    EXPECT_EQ(sauce->title, c.stored);
+    EXPECT_LE(sauce->title.size(), 35u);
+  }
+  const std::string file = ansiOf(cells, "t", {.author = "A. Writer", .group = "The Group", .date = "19961231"}).bytes;
+  const auto sauce = readSauce(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+  ASSERT_TRUE(sauce);
+  EXPECT_EQ(sauce->author, "A. Writer");
+  EXPECT_EQ(sauce->group, "The Group");
+  EXPECT_EQ(sauce->date, "19961231");
 }
 
 // The opening view shows document row 0 from its third scan line: frame line y is the

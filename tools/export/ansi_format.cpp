@@ -46,8 +46,18 @@ std::string field(std::span<const std::uint8_t> s, std::size_t at, std::size_t w
 
 }  // namespace
 
-std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title) {
-  std::string out;
+std::string cutAtWord(const std::string& text, std::size_t width) {
+  if (text.size() <= width) return text;
+  std::size_t cut = width;
+  while (cut > 0 && text[cut] != ' ') --cut;  // text[width] is the first character left out
+  if (cut == 0) return text.substr(0, width);
+  while (cut > 0 && text[cut - 1] == ' ') --cut;
+  return text.substr(0, cut);
+}
+
+AnsiFile ansiOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits) {
+  AnsiFile file;
+  std::string& out = file.bytes;
   const int rows = static_cast<int>(cells.size() / kRowBytes);
   int current = -1;
   for (int r = 0; r < rows; ++r) {
@@ -61,7 +71,9 @@ std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title
         out += sgr(attr);
         current = attr;
       }
-      out += static_cast<char>(cell(col)[0] == 0 ? 0x20 : cell(col)[0]);
+      const std::uint8_t code = cell(col)[0];
+      if (!ansiCarries(code)) file.blanked.push_back({r, col, code});
+      out += static_cast<char>(code == 0 || !ansiCarries(code) ? 0x20 : code);
     }
     if (last < 79) out += "\r\n";
   }
@@ -70,10 +82,10 @@ std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title
   out += '\x1A';
   std::string sauce(kSauceBytes, '\0');
   put(sauce, 0, 7, "SAUCE00", ' ');
-  put(sauce, 7, 35, title, ' ');
-  put(sauce, 42, 20, "", ' ');  // author and group: not known
-  put(sauce, 62, 20, "", ' ');
-  put(sauce, 82, 8, "", ' ');   // no date
+  put(sauce, 7, 35, cutAtWord(title, 35), ' ');
+  put(sauce, 42, 20, credits.author, ' ');
+  put(sauce, 62, 20, credits.group, ' ');
+  put(sauce, 82, 8, credits.date, ' ');
   putWord(sauce, 90, contentSize, 4);
   sauce[94] = 1;                 // character
   sauce[95] = 1;                 // ANSi
@@ -81,7 +93,8 @@ std::string ansiOf(std::span<const std::uint8_t> cells, const std::string& title
   putWord(sauce, 98, static_cast<std::uint32_t>(rows), 2);
   sauce[105] = 0x04;             // letter spacing 9 pixels; iCE colours off: bit 7 blinks
   put(sauce, 106, 22, "IBM VGA", '\0');
-  return out + sauce;
+  out += sauce;
+  return file;
 }
 
 std::optional<Sauce> readSauce(std::span<const std::uint8_t> file) {
@@ -92,6 +105,7 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> file) {
   out.title = field(s, 7, 35);
   out.author = field(s, 42, 20);
   out.group = field(s, 62, 20);
+  out.date = field(s, 82, 8);
   out.fileSize = word(s, 90, 4);
   out.dataType = s[94];
   out.fileType = s[95];

@@ -18,7 +18,7 @@ std::string rowText(std::span<const std::uint8_t> cells, int row, int fromColumn
 
 std::vector<ExportItem> exportItems(std::span<const std::uint8_t> issue) {
   std::vector<ExportItem> items;
-  for (Place& p : placesOf(issue)) items.push_back({std::move(p), {}});
+  for (Place& p : placesOf(issue)) items.push_back({std::move(p), {}, {}});
   return items;
 }
 

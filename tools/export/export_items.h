@@ -2,6 +2,7 @@
 // the same in every format.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,8 @@ namespace jub::exporter {
 // A place of the issue with the files written for it.
 struct ExportItem : Place {
   std::vector<std::string> files;     // filled as they are written
+  // Cells the ANSI file holds as blanks (their codes cannot stand in it): row, column, code.
+  std::vector<std::array<int, 3>> ansiBlanked;
 };
 
 // Every block of the issue once, in reading order. issue: the whole file.
