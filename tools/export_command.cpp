@@ -109,7 +109,7 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
   if (formats.contains("png")) {
     const std::string name = "png/" + item.stem + ".png";
     std::filesystem::create_directories((folder / name).parent_path());
-    writePng(exporter::imageOf(block), folder / name);
+    writePalettedPng(exporter::imageOf(block), folder / name);
     item.files.push_back(name);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +67,38 @@ void writeIndexedPng(std::span<const std::uint8_t> pixels, int width, int height
   std::array<std::uint8_t, 768> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = static_cast<std::uint8_t>(scaleComponent(palette[i] & 0x3F));
   writeImage(image, pixels.data(), colours.data(), path);
+}
+
+void writePalettedPng(const Frame& frame, const std::filesystem::path& path) {
+  std::vector<std::uint32_t> colours;  // in the order they first appear
+  std::vector<std::uint8_t> indices;
+  indices.reserve(frame.pixels.size());
+  std::uint32_t last = 0;
+  std::uint8_t lastIndex = 0;
+  for (std::uint32_t p : frame.pixels) {
+    if (colours.empty() || p != last) {
+      const auto it = std::find(colours.begin(), colours.end(), p);
+      if (it == colours.end()) {
+        if (colours.size() == 256) return writePng(frame, path);
+        colours.push_back(p);
+      }
+      last = p;
+      lastIndex = static_cast<std::uint8_t>(std::find(colours.begin(), colours.end(), p) - colours.begin());
+    }
+    indices.push_back(lastIndex);
+  }
+  std::vector<std::uint8_t> colormap;
+  for (std::uint32_t c : colours) {
+    colormap.push_back(static_cast<std::uint8_t>(c >> 16));
+    colormap.push_back(static_cast<std::uint8_t>(c >> 8));
+    colormap.push_back(static_cast<std::uint8_t>(c));
+  }
+  png_image image{};
+  image.width = static_cast<png_uint_32>(frame.width);
+  image.height = static_cast<png_uint_32>(frame.height);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(colours.size());
+  writeImage(image, indices.data(), colormap.data(), path);
 }
 
 Frame readPng(const std::filesystem::path& path) {

@@ -1,4 +1,4 @@
-// Frames as PNG files (8-bit RGB), written and read with libpng.
+// Frames as PNG files (8-bit RGB, or indexed), written and read with libpng.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,10 @@ void writePng(const Frame& frame, const std::filesystem::path& path);
 // scaled to 8 bits as the monitor shows them).
 void writeIndexedPng(std::span<const std::uint8_t> pixels, int width, int height, std::span<const std::uint8_t, 768> palette,
                      const std::filesystem::path& path);
+// The frame as an indexed PNG of the colours it holds, when they are 256 at most (libpng
+// writes 4 bits a pixel for 16 or fewer, 1 or 2 bits for fewer still); as writePng otherwise.
+// It reads back to the same pixels.
+void writePalettedPng(const Frame& frame, const std::filesystem::path& path);
 Frame readPng(const std::filesystem::path& path);
 
 }  // namespace jub

@@ -141,6 +141,34 @@ TEST(ExportAnsiTest, SauceTitlesAreCutAtAWordAndCreditsFillTheirFields) {
   EXPECT_EQ(sauce->date, "19961231");
 }
 
+// A frame of few colours is written indexed at the smallest depth libpng offers for them, and
+// reads back to the same pixels; one of more than 256 colours stays RGB.
+TEST(PalettedPngTest, FewColoursAreIndexedAtTheSmallestDepthAndReadBackTheSame) {
+  struct Case {
+    int colours;
+    int colourType;  // IHDR: 3 indexed, 2 RGB
+    int bitDepth;
+  };
+  const Case cases[] = {{2, 3, 1}, {4, 3, 2}, {16, 3, 4}, {17, 3, 8}, {256, 3, 8}, {257, 2, 8}};
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colours);
+    Frame frame{40, 20, {}};
+    for (int i = 0; i < 40 * 20; ++i) {
+      const auto k = static_cast<std::uint32_t>((i * 7) % c.colours);
+      frame.pixels.push_back(0xFF000000u | (k * 0x010305u & 0xFFFFFFu));
+    }
+    const auto path = dir.path() / "f.png";
+    writePalettedPng(frame, path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes[25], c.colourType);
+    EXPECT_EQ(bytes[24], c.bitDepth);
+    EXPECT_TRUE(readPng(path) == frame);
+  }
+}
+
 // The opening view shows document row 0 from its third scan line: frame line y is the
 // document image's line y + 2, down to the status bar at the bottom.
 TEST(ExportPngTest, ADocumentImageIsWhatTheReaderShowsAtItsOpeningView) {
