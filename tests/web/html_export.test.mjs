@@ -84,6 +84,23 @@ test('keys as in the reader: arrows move between entries, Enter opens, Esc goes 
   assert.match(page.url(), /02-reviews\/02-[^/]+\.html$/);
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Escape')]);
   assert.match(page.url(), /02-reviews\/menu-reviews\.html$/);
+  assert.match(await focused(), /^2\./, 'back on the menu, the entry you came from has the focus');
+  await page.close();
+});
+
+test('a picture page closes on any key, as the reader\'s pictures do', async () => {
+  const page = await browser.newPage();
+  for (const key of ['Escape', 'Space', 'KeyQ', 'Enter']) {
+    await open(page, '05-screenshots/menu-screenshots.html');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    assert.match(page.url(), /picture-03-[^/]+\.html$/);
+    assert.match(await page.$eval('img', (i) => i.alt), /^Picture: 3\. .+, 640 × 480$/);
+    await Promise.all([page.waitForNavigation(), page.keyboard.press(key)]);
+    assert.match(page.url(), /menu-screenshots\.html$/, key);
+    assert.match(await page.evaluate(() => document.activeElement.textContent), /^3\./, 'the entry of the picture');
+  }
   await page.close();
 });
 

@@ -16,10 +16,17 @@ namespace jub::exporter {
 namespace {
 
 constexpr char kKeysScript[] = R"(// Keys as in the reader, for those who want them: Up and Down (or Left and Right) move between
-// a menu's entries, Enter opens the one chosen, Esc goes back. The pages work without it.
+// a menu's entries, Enter opens the one chosen, Esc goes back (on a picture any key does), and
+// back on a menu the entry you came from has the focus. The pages work without it.
+function leave(href) {
+  try { sessionStorage.setItem('jub.from', location.href); } catch (err) { /* storage refused */ }
+  location.href = href;
+}
 document.addEventListener('keydown', function (e) {
   var back = document.getElementById('back');
-  if (e.key === 'Escape' && back) { e.preventDefault(); location.href = back.href; return; }
+  var anyKey = document.body.classList.contains('picture') && !e.ctrlKey && !e.metaKey && !e.altKey &&
+    ['Tab', 'Shift', 'Control', 'Alt', 'Meta'].indexOf(e.key) < 0;
+  if ((e.key === 'Escape' || anyKey) && back) { e.preventDefault(); leave(back.href); return; }
   var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
   if (!links.length) return;
   var i = links.indexOf(document.activeElement);
@@ -27,8 +34,13 @@ document.addEventListener('keydown', function (e) {
   if (e.key === 'ArrowUp' || e.key === 'ArrowLeft') { e.preventDefault(); links[Math.max(i - 1, 0)].focus(); }
 });
 window.addEventListener('load', function () {
-  var first = document.querySelector('nav.entries a');
-  if (first) first.focus();
+  var back = document.getElementById('back');
+  if (back) back.addEventListener('click', function () { try { sessionStorage.setItem('jub.from', location.href); } catch (err) {} });
+  var from = null;
+  try { from = sessionStorage.getItem('jub.from'); sessionStorage.removeItem('jub.from'); } catch (err) { /* none */ }
+  var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
+  var came = links.filter(function (a) { return a.href === from; })[0];
+  if (came || links[0]) (came || links[0]).focus();
 });
 // A screen narrower than the 80 columns scales them down as a whole (a grid still, no reflow).
 function fit() {
@@ -96,11 +108,12 @@ std::string up(const std::string& stem) {
   return prefix;
 }
 
-std::string page(const std::string& stem, const std::string& title, const std::string& body) {
+std::string page(const std::string& stem, const std::string& title, const std::string& body, const std::string& bodyClass = "") {
   const std::string root = up(stem);
   return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + escape(title) +
-         " — JUB</title>\n<link rel=\"stylesheet\" href=\"" + root + "style.css\">\n</head>\n<body>\n<main>\n" + body +
+         " — JUB</title>\n<link rel=\"stylesheet\" href=\"" + root + "style.css\">\n</head>\n<body" +
+         (bodyClass.empty() ? "" : " class=\"" + bodyClass + "\"") + ">\n<main>\n" + body +
          "</main>\n<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
 }
 
@@ -184,7 +197,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       }
       body += "</ol></nav>\n";
     }
-    put(item.stem + ".html", page(item.stem, nameOf(item), body));
+    put(item.stem + ".html", page(item.stem, nameOf(item), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 
   // The contents: the start items, then the menu tree.
