@@ -29,10 +29,12 @@ using exporter::ExportItem;
 
 constexpr char kUsage[] =
     "usage: jubtool export FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
+    "                              [--reader URL]\n"
     "  writes the issue FILE into the new folder DIR: text/ (UTF-8), ansi/ (ANSI art with SAUCE),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
     "  LIST: some of text,ansi,png,html (default all); --force replaces an existing DIR;\n"
-    "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records\n"
+    "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records;\n"
+    "  --reader URL: each HTML page links to the same place in the web edition at URL\n"
     "exit status: 0 written; 1 the issue file cannot be used (damaged content is exported as\n"
     "  it stands); 2 a bad command line, or DIR is or holds the issue file; 3 DIR exists (without\n"
     "  --force), appeared meanwhile, or cannot be written; 128 + the signal when interrupted.\n"
@@ -128,6 +130,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
   std::set<std::string> formats = kFormats;
   bool force = false;
   exporter::SauceCredits credits;
+  std::string reader;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string a(args[i]);
     if (a == "--help" || a == "-h") {
@@ -143,6 +146,12 @@ int exportIssue(const std::vector<std::string_view>& args) {
         return kExitUsage;
       }
       (a == "--author" ? credits.author : credits.group) = name;
+    } else if (a == "--reader" && i + 1 < args.size()) {
+      reader = std::string(args[++i]);
+      if (!exporter::isReaderAddress(reader)) {
+        std::fprintf(stderr, "jubtool: --reader takes the web edition's http:// or https:// address, without a #\n");
+        return kExitUsage;
+      }
     } else if (a == "--date" && i + 1 < args.size()) {
       credits.date = std::string(args[++i]);
       if (!validSauceDate(credits.date)) {
@@ -212,7 +221,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     }
     if (terminal) std::fputs("\n", stderr);
     std::vector<std::string> html;
-    if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), formats.contains("png"));
+    if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), formats.contains("png"), reader);
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
 
     if (interruptSignal() != 0) {

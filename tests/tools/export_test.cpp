@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
+#include "tools/export/html_edition.h"
 
 namespace jub {
 namespace {
@@ -167,6 +168,15 @@ TEST(PalettedPngTest, FewColoursAreIndexedAtTheSmallestDepthAndReadBackTheSame) 
     EXPECT_EQ(bytes[24], c.bitDepth);
     EXPECT_TRUE(readPng(path) == frame);
   }
+}
+
+TEST(HtmlEditionTest, OnlyAWebAddressWithoutAFragmentStandsAsTheReaders) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/jub/", true}, {"http://127.0.0.1:8000/", true}, {"javascript:alert(1)", false},
+      {"file:///tmp/jub/", false},        {"https://a.b/#x", false},        {"https://a.b/ c", false},
+      {"https://a.b/\x7F", false},        {"", false},
+  };
+  for (const auto& [address, ok] : cases) EXPECT_EQ(isReaderAddress(address), ok) << address;
 }
 
 // The opening view shows document row 0 from its third scan line: frame line y is the

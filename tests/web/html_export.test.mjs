@@ -9,7 +9,7 @@ import path from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
-import { launch } from './browser.mjs';
+import { launch, serve, waitFor } from './browser.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 let work;
@@ -177,4 +177,21 @@ test('on a phone the 80 columns scale down as a whole to the width, and nothing 
   assert.ok(m.pre <= m.inner, 'the screen fits the width');
   assert.ok(m.text >= 7.8, `text ${m.text.toFixed(1)} px high`);
   await page.close();
+});
+
+test('with --reader each page links to the same place in the web edition, which opens there', async () => {
+  const server = await serve(path.join(root, 'build/web'));
+  try {
+    const edition = path.join(work, 'with-reader');
+    execFileSync(path.join(root, 'build/release/tools/jubtool'),
+      ['export', path.join(root, 'build/release/demo/JUB.EXE'), edition, '--formats', 'html', '--reader', server.url]);
+    const page = await browser.newPage();
+    await page.goto(pathToFileURL(path.join(edition, 'html/02-reviews/03-sixteen-inks.html')).href);
+    assert.equal(await page.$eval('a.reader', (a) => a.getAttribute('href')), server.url + '#02-reviews/03-sixteen-inks');
+    await Promise.all([page.waitForNavigation(), page.click('a.reader')]);
+    await waitFor(page, () => window.jubPage && window.jubPage.where === '02-reviews/03-sixteen-inks', 20000, 'the place in the reader');
+    await page.close();
+  } finally {
+    await server.close();
+  }
 });

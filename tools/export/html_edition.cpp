@@ -1,5 +1,6 @@
 #include "tools/export/html_edition.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -155,8 +156,14 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells) {
   return out + "</pre>\n";
 }
 
+bool isReaderAddress(const std::string& text) {
+  const bool web = text.starts_with("http://") || text.starts_with("https://");
+  return web && text.find('#') == std::string::npos &&
+         std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; });
+}
+
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, bool pngs) {
+                                          const std::filesystem::path& folder, bool pngs, const std::string& reader) {
   std::vector<std::string> written;
   const auto put = [&](const std::string& name, const std::string& bytes) {
     writeFile(folder / "html" / name, bytes);
@@ -174,7 +181,9 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
     } else {
       nav += link(item.stem, "index", "Back to the contents", " id=\"back\" rel=\"up\"") + " · ";
     }
-    return nav + link(item.stem, "index", "Contents") + "</nav>\n";
+    nav += link(item.stem, "index", "Contents");
+    if (!reader.empty()) nav += " · <a href=\"" + escape(reader + "#" + item.stem) + "\" class=\"reader\">Read it in the reader</a>";
+    return nav + "</nav>\n";
   };
 
   for (const ExportItem& item : items) {

@@ -16,9 +16,13 @@
 namespace jub::exporter {
 
 // Writes into folder/html; returns the files written, relative to folder. pngs: whether
-// png/ holds the pictures.
+// png/ holds the pictures. reader: the web edition's address ("" for none); each page then
+// links to the same place there (reader#stem).
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, bool pngs);
+                                          const std::filesystem::path& folder, bool pngs, const std::string& reader = "");
+
+// Whether text may stand as the web edition's address: http or https, no blanks or controls.
+bool isReaderAddress(const std::string& text);
 
 // One page's cells as HTML: a <pre> of spans, a class an attribute run.
 std::string cellsAsHtml(std::span<const std::uint8_t> cells);
