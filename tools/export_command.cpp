@@ -31,8 +31,9 @@ constexpr char kUsage[] =
     "usage: jubtool export FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
     "                              [--reader URL]\n"
     "  writes the issue FILE into the new folder DIR: text/ (UTF-8), ansi/ (ANSI art with SAUCE),\n"
+    "  xbin/ (XBin with the reader's font: every cell exactly),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
-    "  LIST: some of text,ansi,png,html (default all); --force replaces an existing DIR;\n"
+    "  LIST: some of text,ansi,xbin,png,html (default all); --force replaces an existing DIR;\n"
     "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records;\n"
     "  --reader URL: each HTML page links to the same place in the web edition at URL\n"
     "exit status: 0 written; 1 the issue file cannot be used (damaged content is exported as\n"
@@ -44,7 +45,7 @@ constexpr char kUsage[] =
 constexpr int kExitIssue = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
-const std::set<std::string> kFormats = {"text", "ansi", "png", "html"};
+const std::set<std::string> kFormats = {"text", "ansi", "xbin", "png", "html"};
 
 
 const char* kindName(ExportItem::Kind k) {
@@ -108,6 +109,7 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
     put("ansi", ".ans", ansi.bytes);
     for (const auto& b : ansi.blanked) item.ansiBlanked.push_back({b.row, b.column, b.code});
   }
+  if (formats.contains("xbin")) put("xbin", ".xb", exporter::xbinOf(block));
   if (formats.contains("png")) {
     const std::string name = "png/" + item.stem + ".png";
     std::filesystem::create_directories((folder / name).parent_path());
@@ -163,7 +165,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
       std::stringstream list{std::string(args[++i])};
       for (std::string f; std::getline(list, f, ',');) {
         if (!kFormats.contains(f)) {
-          std::fprintf(stderr, "jubtool: unknown format '%s': the formats are text, ansi, png and html\n", f.c_str());
+          std::fprintf(stderr, "jubtool: unknown format '%s': the formats are text, ansi, xbin, png and html\n", f.c_str());
           return kExitUsage;
         }
         formats.insert(f);

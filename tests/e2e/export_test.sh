@@ -12,7 +12,7 @@ ok() { echo "ok: $*"; }
 timeout 60 "$jubtool" export "$demo/JUB.EXE" out > out.txt 2> err.txt; code=$?
 [ "$code" -eq 0 ] && grep -q "exported 74 blocks into out" out.txt && ok "export" || fail "export exited $code: $(cat err.txt out.txt)"
 [ ! -s err.txt ] && ok "no progress line when not on a terminal" || fail "stderr: $(cat err.txt)"
-for f in index.json html/index.html html/style.css html/keys.js text/00-introduction.txt ansi/99-closing.ans \
+for f in index.json html/index.html html/style.css html/keys.js text/00-introduction.txt ansi/99-closing.ans xbin/menu-main.xb \
          png/picture-title.png png/menu-main.png; do
   [ -s "out/$f" ] && ok "$f" || fail "out/$f is missing"
 done
@@ -28,6 +28,42 @@ while IFS= read -r ans; do
   checked=$((checked + 1))
 done < <(find out/ansi -name '*.ans')
 [ "$checked" -eq 65 ] && ok "ansilove drew all 65 ANSI files at 80 columns by their rows" || fail "$checked ANSI files drawn"
+
+# Every XBin file: ansilove draws it (with the reader's font it carries) to the block's rows.
+checked=0
+while IFS= read -r xb; do
+  rows=$(python3 -c "import sys; d=open(sys.argv[1],'rb').read(); print(d[7] | d[8] << 8)" "$xb")
+  ansilove -o "$work/drawn.png" "$xb" > /dev/null 2>&1 || { fail "ansilove refused $xb"; continue; }
+  height=$(identify -format '%h' "$work/drawn.png")
+  [ "$height" = "$((rows * 16))" ] || fail "$xb drawn $height high, not $((rows * 16))"
+  checked=$((checked + 1))
+done < <(find out/xbin -name '*.xb')
+[ "$checked" -eq 65 ] && ok "ansilove drew all 65 XBin files to their rows" || fail "$checked XBin files drawn"
+
+# Codes a viewer acts on in a document's cells (EOF, escape, carriage return, tab, NUL): the
+# ANSI file still draws to its full height, the codes are listed, the XBin file keeps them.
+python3 - "$demo/JUB.EXE" controls.exe <<'PY'
+import sys
+d = bytearray(open(sys.argv[1], 'rb').read())
+at = 358041 + 2 * 160  # the introduction's third row
+for i, code in enumerate([0x1A, 0x1B, 0x0D, 0x09, 0x00, 0x0A]):
+    d[at + i * 2] = code
+open(sys.argv[2], 'wb').write(d)
+PY
+timeout 60 "$jubtool" export controls.exe controls --formats ansi,xbin > /dev/null 2>&1 || fail "export of an issue with control codes"
+ansilove -b 9 -o "$work/drawn.png" controls/ansi/00-introduction.ans > /dev/null 2>&1
+[ "$(identify -format '%wx%h' "$work/drawn.png")" = "720x$((65 * 16))" ] && ok "an ANSI file with control codes drawn to its full height" ||
+  fail "control codes: drawn as $(identify -format '%wx%h' "$work/drawn.png")"
+python3 - controls <<'PY' && ok "the codes listed in index.json, kept in the XBin file" || fail "control codes: index or XBin"
+import json, sys
+index = json.load(open(sys.argv[1] + '/index.json'))
+intro = next(b for b in index['blocks'] if b['stem'] == '00-introduction')
+listed = [(c['row'], c['column'], c['code']) for c in intro['ansiBlanked']]
+assert listed == [(2, 0, 0x1A), (2, 1, 0x1B), (2, 2, 0x0D), (2, 3, 0x09), (2, 5, 0x0A)], listed
+xb = open(sys.argv[1] + '/xbin/00-introduction.xb', 'rb').read()
+cells = xb[11 + 48 + 4096:]
+assert [cells[2 * 160 + i * 2] for i in range(6)] == [0x1A, 0x1B, 0x0D, 0x09, 0x00, 0x0A]
+PY
 
 # An existing folder is kept unless --force; with it, replaced whole.
 touch out/mine.txt

@@ -10,6 +10,7 @@
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"
 #include "platform/cp437.h"
+#include "platform/font8x16.h"
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
@@ -177,6 +178,36 @@ TEST(HtmlEditionTest, OnlyAWebAddressWithoutAFragmentStandsAsTheReaders) {
       {"https://a.b/\x7F", false},        {"", false},
   };
   for (const auto& [address, ok] : cases) EXPECT_EQ(isReaderAddress(address), ok) << address;
+}
+
+// An XBin file read back with the format's own layout: its header, the reader's colours and
+// font, and every cell of every code under every attribute exactly as it was.
+TEST(ExportXbinTest, EveryCellReadsBackExactlyWithTheReadersFontAndColours) {
+  std::vector<std::uint8_t> cells(820 * kRowBytes);  // every code under every attribute
+  for (std::size_t i = 0; i < cells.size() / 2; ++i) {
+    cells[i * 2] = static_cast<std::uint8_t>(i & 0xFF);
+    cells[i * 2 + 1] = static_cast<std::uint8_t>((i >> 8) & 0xFF);
+  }
+  const std::string file = xbinOf(cells);
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file.at(at)); };
+  ASSERT_EQ(file.substr(0, 5), "XBIN\x1A");
+  EXPECT_EQ(byte(5) | byte(6) << 8, 80);
+  EXPECT_EQ(byte(7) | byte(8) << 8, 820);
+  EXPECT_EQ(byte(9), 16) << "font height";
+  EXPECT_EQ(byte(10), 0x03) << "a palette and a font, not compressed, blink on";
+  const std::size_t palette = 11, font = palette + 48, data = font + 4096;
+  ASSERT_EQ(file.size(), data + cells.size());
+  for (int c = 0; c < 16; ++c) {
+    const std::uint32_t rgb = textColour(c);
+    for (int k = 0; k < 3; ++k) {
+      const int eight = (rgb >> (16 - 8 * k)) & 0xFF;
+      EXPECT_EQ((byte(palette + static_cast<std::size_t>(c * 3 + k)) * 255 + 31) / 63, eight) << "colour " << c;
+    }
+  }
+  EXPECT_TRUE(std::equal(kFont8x16.begin(), kFont8x16.end(), file.begin() + static_cast<std::ptrdiff_t>(font),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+  EXPECT_TRUE(std::equal(cells.begin(), cells.end(), file.begin() + static_cast<std::ptrdiff_t>(data),
+                         [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
 }
 
 // The opening view shows document row 0 from its third scan line: frame line y is the

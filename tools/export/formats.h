@@ -7,6 +7,7 @@
 //         number of rows, font "IBM VGA", 9-pixel letter spacing, iCE colours off. A cell
 //         whose code the stream cannot carry (09h, 0Ah, 0Dh, 1Ah, 1Bh: viewers act on them)
 //         is written as a blank in its colours and listed; 00h is a blank anyway.
+//   xbin  the cells exactly, with the reader's font and colours (xbinOf)
 //   png   the reader's own renderer: 720 x 16 dots a row in the colours the reader shows once
 //         its fade-in has ended; a picture as an indexed PNG with its palette
 #pragma once
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "platform/vga_dac.h"
 
 namespace jub::exporter {
 
@@ -64,5 +66,12 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> file);
 Frame imageOf(std::span<const std::uint8_t> cells);
 // Text colour c (0 to 15) as 0xFFRRGGBB, as the reader shows it after a fade-in.
 std::uint32_t textColour(int c);
+// The DAC as a text screen leaves it after its fade-in.
+const VgaDac& textDac();
+
+// The cells as XBin: 80 columns, every cell's code and attribute exactly, with the 16 text
+// colours (6-bit, as the reader shows them) and the adapter's 8 x 16 font embedded, not
+// compressed; attribute bit 7 blinks.
+std::string xbinOf(std::span<const std::uint8_t> cells);
 
 }  // namespace jub::exporter
