@@ -20,6 +20,7 @@
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
+#include "tools/export/prose_format.h"
 
 namespace jub::tools {
 
@@ -30,7 +31,8 @@ using exporter::ExportItem;
 constexpr char kUsage[] =
     "usage: jubtool export FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
     "                              [--reader URL]\n"
-    "  writes the issue FILE into the new folder DIR: text/ (UTF-8), ansi/ (ANSI art with SAUCE),\n"
+    "  writes the issue FILE into the new folder DIR: text/ (UTF-8) and prose/ (the documents as\n"
+    "  paragraphs, for search and quoting), ansi/ (ANSI art with SAUCE),\n"
     "  xbin/ (XBin with the reader's font: every cell exactly),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
     "  LIST: some of text,ansi,xbin,png,html (default all); --force replaces an existing DIR;\n"
@@ -103,7 +105,10 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
     }
     return;
   }
-  if (formats.contains("text")) put("text", ".txt", exporter::textOf(block));
+  if (formats.contains("text")) {
+    put("text", ".txt", exporter::textOf(block));
+    if (item.kind == ExportItem::Kind::Document) put("prose", ".txt", exporter::proseText(exporter::proseOf(block)));
+  }
   if (formats.contains("ansi")) {
     const exporter::AnsiFile ansi = exporter::ansiOf(block, item.title.empty() ? item.role : item.title, credits);
     put("ansi", ".ans", ansi.bytes);

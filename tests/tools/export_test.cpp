@@ -14,6 +14,7 @@
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
+#include "tools/export/prose_format.h"
 
 namespace jub {
 namespace {
@@ -208,6 +209,74 @@ TEST(ExportXbinTest, EveryCellReadsBackExactlyWithTheReadersFontAndColours) {
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
   EXPECT_TRUE(std::equal(cells.begin(), cells.end(), file.begin() + static_cast<std::ptrdiff_t>(data),
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+// Rows of text as cells (code page 437 bytes, one attribute), 80 columns each.
+std::vector<std::uint8_t> cellsOf(const std::vector<std::string>& rows) {
+  std::vector<std::uint8_t> cells(rows.size() * 160, 0);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < 80; ++c) {
+      cells[r * 160 + c * 2] = c < rows[r].size() ? static_cast<std::uint8_t>(rows[r][c]) : 0x20;
+      cells[r * 160 + c * 2 + 1] = 0x07;
+    }
+  }
+  return cells;
+}
+
+// A framed row: ║ at columns 0 and 79, the text from column 4.
+std::string framed(const std::string& text) {
+  std::string row = "\xBA   " + text;
+  row.resize(79, ' ');
+  return row + "\xBA";
+}
+
+TEST(ExportProseTest, WrappedLinesJoinFramesGoHeadingsAndBlankLinesStay) {
+  const std::string top = "\xC9" + std::string(78, '\xCD') + "\xBB";
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::string prose;
+  };
+  const Case cases[] = {
+      {"a paragraph wrapped over rows, inside a frame",
+       {top, framed("The limits are the point. With no pixels to hide behind, every choice"),
+        framed("is visible, and the pieces that last accept the grid.")},
+       "The limits are the point. With no pixels to hide behind, every choice is visible, and the pieces that last accept the grid.\n"},
+      {"a heading, its underline and a blank line stay",
+       {framed("                         Review: Sixteen Inks"), framed("                         \xC4\xC4\xC4\xC4\xC4\xC4"),
+        framed(""), framed("Text-mode art is drawing with a typewriter that has sixteen inks and"),
+        framed("256 keys.")},
+       "Review: Sixteen Inks\n\nText-mode art is drawing with a typewriter that has sixteen inks and 256 keys.\n"},
+      {"a short line ends its paragraph: the next word would have fitted",
+       {framed("A line that ends early."), framed("Another paragraph that is long enough to set the width of the text here.")},
+       "A line that ends early.\nAnother paragraph that is long enough to set the width of the text here.\n"},
+      {"a list item, indented, is a paragraph of its own",
+       {framed("Keys that the reader knows and what each of them does, one at a time:"), framed("  Esc leaves")},
+       "Keys that the reader knows and what each of them does, one at a time:\nEsc leaves\n"},
+      {"a row wider than the frame keeps all its text",
+       {"Text past the frame, from the first column to the last one of the row: all here", framed("inside")},
+       "Text past the frame, from the first column to the last one of the row: all here\ninside\n"},
+      {"a document without a frame; several blank lines count as one",
+       {"First paragraph of a document with no frame at all, long enough to wrap", "here.", "", "", "Second."},
+       "First paragraph of a document with no frame at all, long enough to wrap here.\n\nSecond.\n"},
+      {"a banner's shading goes, its words stay",
+       {"\xB0\xB0\xB0 J U B \xB0\xB0\xB0", framed(""), framed("\x82t\x82")}, "J U B\n\n\xC3\xA9t\xC3\xA9\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(proseText(proseOf(cellsOf(c.rows))), c.prose);
+  }
+}
+
+TEST(ExportProseTest, EachParagraphKnowsTheLineEachOfItsPartsCameFrom) {
+  const auto paragraphs = proseOf(cellsOf({framed("Heading"), framed(""),
+                                           framed("One two three four five six seven eight nine ten eleven twelve"),
+                                           framed("thirteen fourteen.")}));
+  ASSERT_EQ(paragraphs.size(), 3u);
+  EXPECT_EQ(paragraphs[0].lines, (std::vector<std::pair<std::size_t, int>>{{0, 1}}));
+  EXPECT_TRUE(paragraphs[1].text.empty());
+  const std::size_t second = paragraphs[2].text.find("thirteen");
+  EXPECT_EQ(paragraphs[2].lines, (std::vector<std::pair<std::size_t, int>>{{0, 3}, {second, 4}}));
 }
 
 // The opening view shows document row 0 from its third scan line: frame line y is the

@@ -195,3 +195,24 @@ test('with --reader each page links to the same place in the web edition, which 
     await server.close();
   }
 });
+
+test('the contents search finds a phrase that wraps over two rows, and its link lands on its line', async () => {
+  const page = await browser.newPage();
+  await open(page, 'index.html');
+  await page.type('#search', 'little SPACE around   it: the same');
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  const hits = await page.$$eval('#results a', (as) => as.map((a) => a.getAttribute('href')));
+  const hit = hits.find((h) => h.startsWith('02-reviews/03-sixteen-inks.html#L'));
+  assert.ok(hit, `the review among the hits: ${hits.join(' ')}`);
+  const line = hit.split('#L')[1];
+  const rows = fs.readFileSync(path.join(work, 'edition/text/02-reviews/03-sixteen-inks.txt'), 'utf8').split('\n');
+  assert.match(rows[Number(line) - 1], /little space around\s+║$/, 'the line where the phrase begins');
+  assert.match(rows[Number(line)], /║\s+it: the same rules/, 'and the next one, where it ends');
+  await Promise.all([page.waitForNavigation(), page.click(`#results a[href="${hit}"]`)]);
+  assert.equal(await page.evaluate(() => location.hash), '#L' + line);
+  assert.equal(await page.evaluate((id) => !!document.getElementById(id), 'L' + line), true, 'each row an anchor');
+  await open(page, 'index.html');
+  await page.type('#search', 'no such phrase anywhere');
+  await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: 5000 });
+  await page.close();
+});

@@ -9,7 +9,9 @@
 #include "container/blocks.h"
 #include "platform/cp437.h"
 #include "tools/export/export_error.h"
+#include "formats/json_string.h"
 #include "tools/export/formats.h"
+#include "tools/export/prose_format.h"
 #include "tools/export/web_font.h"
 
 namespace jub::exporter {
@@ -101,6 +103,69 @@ std::string styleSheet() {
   return out;
 }
 
+constexpr char kSearchScript[] = R"(// The search box of the contents: finds a phrase in the reading text of every document
+// (jubProse, from prose/) and links to the line where it begins. Case and runs of blanks do
+// not matter.
+(function () {
+  var box = document.getElementById('search');
+  var results = document.getElementById('results');
+  var status = document.getElementById('found');
+  if (!box || typeof jubProse === 'undefined') return;
+  var norm = function (s) { return s.toLowerCase().replace(/\s+/g, ' '); };
+  function lineAt(starts, offset) {
+    var line = starts[0][1];
+    for (var i = 0; i < starts.length && starts[i][0] <= offset; i++) line = starts[i][1];
+    return line;
+  }
+  function find() {
+    var q = norm(box.value.trim());
+    results.textContent = '';
+    if (q.length < 2) { status.textContent = ''; return; }
+    var n = 0;
+    jubProse.forEach(function (doc) {
+      doc[2].forEach(function (p) {
+        var text = norm(p[0]);
+        for (var at = text.indexOf(q); at >= 0 && n < 200; at = text.indexOf(q, at + 1)) {
+          var li = document.createElement('li');
+          var a = document.createElement('a');
+          var line = lineAt(p[1], at);
+          a.href = doc[0] + '.html#L' + line;
+          a.textContent = doc[1] + ', line ' + line;
+          li.appendChild(a);
+          li.appendChild(document.createTextNode(': …' + p[0].substr(Math.max(0, at - 30), q.length + 60) + '…'));
+          results.appendChild(li);
+          n++;
+        }
+      });
+    });
+    status.textContent = n === 0 ? 'Not found.' : n + (n === 1 ? ' place' : ' places') + ' found.';
+  }
+  box.addEventListener('input', find);
+  document.getElementById('search-form').addEventListener('submit', function (e) { e.preventDefault(); find(); });
+})();
+)";
+
+// The reading text of every document, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]].
+std::string proseData(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue) {
+  std::string out = "var jubProse = [\n";
+  for (const ExportItem& item : items) {
+    if (item.kind != ExportItem::Kind::Document) continue;
+    out += "[" + jsonString(item.stem) + "," + jsonString(item.title.empty() ? item.stem : item.title) + ",[";
+    bool first = true;
+    for (const ProseParagraph& p : proseOf(issue.subspan(item.offset, item.length))) {
+      if (p.text.empty()) continue;
+      out += std::string(first ? "" : ",") + "[" + jsonString(p.text) + ",[";
+      for (std::size_t k = 0; k < p.lines.size(); ++k) {
+        out += (k ? "," : "") + std::string("[") + std::to_string(p.lines[k].first) + "," + std::to_string(p.lines[k].second) + "]";
+      }
+      out += "]]";
+      first = false;
+    }
+    out += "]],\n";
+  }
+  return out + "];\n";
+}
+
 std::string up(const std::string& stem) {
   std::string prefix;
   for (char c : stem) {
@@ -138,6 +203,7 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells) {
   std::string out = "<pre class=\"screen\">";
   const std::size_t rows = cells.size() / kRowBytes;
   for (std::size_t r = 0; r < rows; ++r) {
+    out += "<span id=\"L" + std::to_string(r + 1) + "\"></span>";  // page.html#L12: line 12
     int current = -1;
     for (std::size_t c = 0; c < 80; ++c) {
       const std::uint8_t ch = cells[r * kRowBytes + c * 2];
@@ -225,12 +291,20 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
     tree += "</ul></li>\n";
   };
   menuTree("menu-main");
-  std::string body = "<h1>JUB — the contents of this issue</h1>\n<nav class=\"entries\"><ul>\n";
+  std::string body =
+      "<h1>JUB — the contents of this issue</h1>\n"
+      "<form id=\"search-form\" role=\"search\"><label>Search the issue: <input type=\"search\" id=\"search\" "
+      "autocomplete=\"off\"></label> <span id=\"found\" role=\"status\"></span></form>\n<ol id=\"results\"></ol>\n"
+      "<noscript><p>(The search needs JavaScript; prose/ beside this folder holds the same text.)</p></noscript>\n"
+      "<nav class=\"entries\"><ul>\n";
   for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
     body += "<li>" + link("index", stem, nameOf(*byStem.at(stem))) + "</li>\n";
   }
   body += tree + "<li>" + link("index", "99-closing", nameOf(*byStem.at("99-closing"))) + "</li>\n</ul></nav>\n";
+  body += "<script src=\"prose.js\"></script>\n<script src=\"search.js\"></script>\n";
   put("index.html", page("index", "Contents", body));
+  put("prose.js", proseData(items, issue));
+  put("search.js", kSearchScript);
   put("style.css", styleSheet());
   const std::span<const std::uint8_t> font = webFontWoff2();
   put(kWebFontFile, std::string(font.begin(), font.end()));
