@@ -118,7 +118,8 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
   if (formats.contains("png")) {
     const std::string name = "png/" + item.stem + ".png";
     std::filesystem::create_directories((folder / name).parent_path());
-    writePalettedPng(exporter::imageOf(block), folder / name);
+    const bool menu = item.kind == ExportItem::Kind::MenuScreen;
+    writePalettedPng(menu ? exporter::menuImageOf(block, item.bars) : exporter::imageOf(block), folder / name);
     item.files.push_back(name);
   }
 }

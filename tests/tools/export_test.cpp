@@ -7,6 +7,7 @@
 #include "container/catalogue.h"
 #include "formats/png.h"
 #include "screens/document_viewer.h"
+#include "screens/menu_screen.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"
 #include "platform/cp437.h"
@@ -277,6 +278,23 @@ TEST(ExportProseTest, EachParagraphKnowsTheLineEachOfItsPartsCameFrom) {
   EXPECT_TRUE(paragraphs[1].text.empty());
   const std::size_t second = paragraphs[2].text.find("thirteen");
   EXPECT_EQ(paragraphs[2].lines, (std::vector<std::pair<std::size_t, int>>{{0, 3}, {second, 4}}));
+}
+
+// A menu's image is the reader's frame of it once the bar has come up on its first entry.
+TEST(ExportPngTest, AMenuImageIsWhatTheReaderShowsOnceItsBarIsUp) {
+  for (MenuId id : {MenuId::MainMenu, MenuId::ReviewsMenu, MenuId::ScreenshotsMenu}) {
+    SCOPED_TRACE(menu(id).name);
+    testing::ScreenRun run("wait 3\nshot open\nwait 0.3\ntap Esc\n");
+    run.data->menuLayout = menu(id).layout;
+    run.data->menuSelection = 1;
+    runMenu(run.pc, *run.data);
+    const Frame& screen = run.host.shots().at(0).frame;
+    const auto& issue = demo();
+    const Frame image = menuImageOf(std::span(issue).subspan(menu(id).layout.screenOffset, kScreenBytes), menu(id).layout);
+    ASSERT_EQ(image.width, screen.width);
+    ASSERT_EQ(image.height, screen.height);
+    EXPECT_TRUE(image == screen);
+  }
 }
 
 // The opening view shows document row 0 from its third scan line: frame line y is the

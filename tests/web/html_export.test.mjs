@@ -73,7 +73,7 @@ test('a document page holds its text as text, in its colours', async () => {
 test('keys as in the reader: arrows move between entries, Enter opens, Esc goes back', async () => {
   const page = await browser.newPage();
   await open(page, '02-reviews/menu-reviews.html');
-  const focused = () => page.evaluate(() => document.activeElement.textContent);
+  const focused = () => page.evaluate(() => document.activeElement.textContent.trim());
   assert.match(await focused(), /^1\./, 'the first entry has the focus');
   await page.keyboard.press('ArrowDown');
   assert.match(await focused(), /^2\./);
@@ -99,7 +99,7 @@ test('a picture page closes on any key, as the reader\'s pictures do', async () 
     assert.match(await page.$eval('img', (i) => i.alt), /^Picture: 3\. .+, 640 × 480$/);
     await Promise.all([page.waitForNavigation(), page.keyboard.press(key)]);
     assert.match(page.url(), /menu-screenshots\.html$/, key);
-    assert.match(await page.evaluate(() => document.activeElement.textContent), /^3\./, 'the entry of the picture');
+    assert.match(await page.evaluate(() => document.activeElement.textContent.trim()), /^3\./, 'the entry of the picture');
   }
   await page.close();
 });
@@ -214,5 +214,29 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   await open(page, 'index.html');
   await page.type('#search', 'no such phrase anywhere');
   await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: 5000 });
+  await page.close();
+});
+
+test('menus as the reader shows them: the bars are the links, the highlight follows the focus, Esc comes back to it', async () => {
+  const page = await browser.newPage();
+  const cases = [['menu-main.html', 2], ['02-reviews/menu-reviews.html', 3], ['05-screenshots/menu-screenshots.html', 6],
+    ['04-strategies/03-guide-a/menu-guide-a.html', 0]];
+  for (const [menu, downs] of cases) {
+    await open(page, menu);
+    for (let i = 0; i < downs; i++) await page.keyboard.press('ArrowDown');
+    const bar = await page.evaluate(() => {
+      const a = document.activeElement;
+      const bars = [...document.querySelectorAll('pre.screen a.bar')];
+      const lit = (b) => getComputedStyle(b.querySelector('span')).backgroundColor;
+      return { index: bars.indexOf(a), href: a.href, lit: lit(a), others: bars.filter((b) => b !== a).map(lit) };
+    });
+    assert.equal(bar.index, downs, `${menu}: the bar after ${downs} Down`);
+    assert.ok(bar.others.every((c) => c !== bar.lit), `${menu}: only the focused bar is highlighted (${bar.lit})`);
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    assert.equal(page.url(), bar.href, `${menu}: Enter opens the entry`);
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Escape')]);
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('pre.screen a.bar')].indexOf(document.activeElement)), downs,
+      `${menu}: back with the focus on that bar`);
+  }
   await page.close();
 });

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "container/blocks.h"
 #include "platform/frame.h"
 #include "platform/vga_dac.h"
 
@@ -64,6 +65,8 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> file);
 
 // The cells drawn as the reader draws them, all rows one below the other.
 Frame imageOf(std::span<const std::uint8_t> cells);
+// A menu screen as the reader shows it when it first opens: its first entry's bar highlighted.
+Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars);
 // Text colour c (0 to 15) as 0xFFRRGGBB, as the reader shows it after a fade-in.
 std::uint32_t textColour(int c);
 // The DAC as a text screen leaves it after its fade-in.

@@ -93,6 +93,9 @@ std::string styleSheet() {
       "a:focus { outline: 2px solid " + css(textColour(14)) + "; }\n"
       "pre.screen { font: inherit; margin: 16px 0; display: inline-block; zoom: var(--fit, 1); }\n"
       "nav { margin: 16px 0; }\n"
+      "a.bar { color: inherit; text-decoration: none; outline: none; }\n"
+      "/* The highlight bar, as the reader draws it: the bar's cells on blue, their ink kept. */\n"
+      "a.bar:focus span, a.bar:hover span { background: " + css(textColour(1)) + "; }\n"
       "@keyframes blink { 50% { color: transparent; } }\n"
       "@media (prefers-reduced-motion: reduce) { pre.screen span { animation: none !important; } }\n";
   for (unsigned a = 0; a < 256; ++a) {
@@ -199,13 +202,23 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
   if (!out) throw ExportError("cannot write " + path.string());
 }
 
-std::string cellsAsHtml(std::span<const std::uint8_t> cells) {
+std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<BarLink>& bars) {
   std::string out = "<pre class=\"screen\">";
   const std::size_t rows = cells.size() / kRowBytes;
   for (std::size_t r = 0; r < rows; ++r) {
     out += "<span id=\"L" + std::to_string(r + 1) + "\"></span>";  // page.html#L12: line 12
     int current = -1;
+    const BarLink* open = nullptr;
     for (std::size_t c = 0; c < 80; ++c) {
+      const auto bar = std::find_if(bars.begin(), bars.end(), [&](const BarLink& b) {
+        return b.row == static_cast<int>(r) && b.column == static_cast<int>(c);
+      });
+      if (bar != bars.end() && open == nullptr) {
+        if (current >= 0) out += "</span>";
+        current = -1;
+        out += "<a class=\"bar\" href=\"" + escape(bar->href) + "\">";
+        open = &*bar;
+      }
       const std::uint8_t ch = cells[r * kRowBytes + c * 2];
       const std::uint8_t attr = cells[r * kRowBytes + c * 2 + 1];
       if (attr != current) {
@@ -216,8 +229,15 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells) {
       std::string glyph;
       appendUtf8(glyph, unicodeForCp437(ch));
       out += escape(glyph);
+      if (open != nullptr && static_cast<int>(c) + 1 >= open->column + open->width) {
+        out += "</span></a>";
+        current = -1;
+        open = nullptr;
+      }
     }
-    out += "</span>\n";
+    if (open != nullptr) out += "</span></a>";
+    else out += "</span>";
+    out += "\n";
   }
   return out + "</pre>\n";
 }
@@ -256,16 +276,26 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
     std::string body = backNav(item) + "<h1>" + escape(nameOf(item)) + "</h1>\n";
     switch (item.kind) {
       case ExportItem::Kind::Document:
-      case ExportItem::Kind::MenuScreen:
         body += cellsAsHtml(issue.subspan(item.offset, item.length));
         break;
+      case ExportItem::Kind::MenuScreen: {
+        // The menu as the reader shows it: each entry's bar a link where it stands, the
+        // highlight on the bar that has the focus.
+        std::vector<BarLink> bars;
+        for (std::size_t k = 1; k <= item.links.size() && k <= item.bars.entryCount; ++k) {
+          const int cell = barCellOffset(item.bars, static_cast<int>(k)) / 2;
+          bars.push_back({cell / 80, cell % 80, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html"});
+        }
+        body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
+        break;
+      }
       case ExportItem::Kind::Picture:
         body += pngs ? "<p><img src=\"" + up(item.stem) + "../png/" + item.stem + ".png\" width=\"640\" height=\"480\" alt=\"" +
                            "Picture: " + escape(nameOf(item)) + ", 640 × 480\"></p>\n"
                      : "<p>(exported without its picture: add png to --formats)</p>\n";
         break;
     }
-    if (!item.links.empty()) {
+    if (!item.links.empty() && item.kind != ExportItem::Kind::MenuScreen) {
       body += "<nav class=\"entries\"><ol>\n";
       for (const ExportItem::Link& l : item.links) {
         body += "<li>" + link(item.stem, l.target, l.label.empty() ? nameOf(*byStem.at(l.target)) : l.label) + "</li>\n";

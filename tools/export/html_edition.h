@@ -24,8 +24,15 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
 // Whether text may stand as the web edition's address: http or https, no blanks or controls.
 bool isReaderAddress(const std::string& text);
 
-// One page's cells as HTML: a <pre> of spans, a class an attribute run.
-std::string cellsAsHtml(std::span<const std::uint8_t> cells);
+// A link over cells of one row: a menu entry's bar, where the reader draws its highlight.
+struct BarLink {
+  int row = 0, column = 0, width = 0;  // from 0
+  std::string href;
+};
+
+// One page's cells as HTML: a <pre> of spans, a class an attribute run; each bar's cells
+// inside an <a class="bar">.
+std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<BarLink>& bars = {});
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 

@@ -7,6 +7,7 @@
 #include "platform/text_mode.h"
 #include "platform/renderer.h"
 #include "platform/vga_attribute.h"
+#include "screens/menu_screen.h"
 #include "tools/export/formats.h"
 
 namespace jub::exporter {
@@ -39,6 +40,17 @@ std::uint32_t textColour(int c) {
   const auto& e = textDac().entries();
   const int i = kMode3AttributePalette[static_cast<std::size_t>(c & 15)] * 3;
   return rgbFromDac(e[i], e[i + 1], e[i + 2]);
+}
+
+Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars) {
+  std::vector<std::uint8_t> shown(cells.begin(), cells.end());
+  for (int c = 0; bars.entryCount > 0 && c < bars.barWidth; ++c) {
+    const std::size_t attribute = barCellOffset(bars, 1) + static_cast<std::size_t>(c) * 2 + 1;
+    if (attribute < shown.size()) {
+      shown[attribute] = static_cast<std::uint8_t>((shown[attribute] & 0x0F) | (kHighlightedBarBackground & 0xF0));
+    }
+  }
+  return imageOf(shown);
 }
 
 Frame imageOf(std::span<const std::uint8_t> cells) {
