@@ -30,14 +30,16 @@ using exporter::ExportItem;
 
 constexpr char kUsage[] =
     "usage: jubtool export FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
-    "                              [--reader URL]\n"
+    "                              [--reader URL] [--palette shown|file]\n"
     "  writes the issue FILE into the new folder DIR: text/ (UTF-8) and prose/ (the documents as\n"
     "  paragraphs, for search and quoting), ansi/ (ANSI art with SAUCE),\n"
     "  xbin/ (XBin with the reader's font: every cell exactly),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
     "  LIST: some of text,ansi,xbin,png,html (default all); --force replaces an existing DIR;\n"
     "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records;\n"
-    "  --reader URL: each HTML page links to the same place in the web edition at URL\n"
+    "  --reader URL: each HTML page links to the same place in the web edition at URL;\n"
+    "  colours: as the reader shows them (its last fade-in level), or with --palette file the\n"
+    "  values the pictures' palettes store\n"
     "exit status: 0 written; 1 the issue file cannot be used (damaged content is exported as\n"
     "  it stands); 2 a bad command line, or DIR is or holds the issue file; 3 DIR exists (without\n"
     "  --force), appeared meanwhile, or cannot be written; 128 + the signal when interrupted.\n"
@@ -89,7 +91,7 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
 }
 
 void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
-                const std::set<std::string>& formats, const exporter::SauceCredits& credits) {
+                const std::set<std::string>& formats, const exporter::SauceCredits& credits, exporter::PaletteRule palette) {
   const auto block = issue.subspan(item.offset, item.length);
   const auto put = [&](const std::string& format, const std::string& ext, const std::string& bytes) {
     const std::string name = format + "/" + item.stem + ext;
@@ -100,7 +102,7 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
     if (formats.contains("png")) {
       const std::string name = "png/" + item.stem + ".png";
       std::filesystem::create_directories((folder / name).parent_path());
-      writeIndexedPng(block, 640, 480, issue.subspan(item.paletteOffset).first<768>(), folder / name);
+      writeIndexedPng(block, 640, 480, exporter::pictureColours(issue.subspan(item.paletteOffset).first<768>(), palette), folder / name);
       item.files.push_back(name);
     }
     return;
@@ -139,6 +141,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
   bool force = false;
   exporter::SauceCredits credits;
   std::string reader;
+  exporter::PaletteRule palette = exporter::PaletteRule::Shown;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string a(args[i]);
     if (a == "--help" || a == "-h") {
@@ -154,6 +157,13 @@ int exportIssue(const std::vector<std::string_view>& args) {
         return kExitUsage;
       }
       (a == "--author" ? credits.author : credits.group) = name;
+    } else if (a == "--palette" && i + 1 < args.size()) {
+      const std::string rule(args[++i]);
+      if (rule != "shown" && rule != "file") {
+        std::fprintf(stderr, "jubtool: --palette takes shown (as the reader shows them) or file (the stored values)\n");
+        return kExitUsage;
+      }
+      palette = rule == "file" ? exporter::PaletteRule::Stored : exporter::PaletteRule::Shown;
     } else if (a == "--reader" && i + 1 < args.size()) {
       reader = std::string(args[++i]);
       if (!exporter::isReaderAddress(reader)) {
@@ -225,11 +235,11 @@ int exportIssue(const std::vector<std::string_view>& args) {
         return 128 + interruptSignal();
       }
       if (terminal) std::fprintf(stderr, "\rexport: block %zu of %zu", i + 1, items.size());
-      writeBlock(items[i], issue.bytes, partial.path(), formats, credits);
+      writeBlock(items[i], issue.bytes, partial.path(), formats, credits, palette);
     }
     if (terminal) std::fputs("\n", stderr);
     std::vector<std::string> html;
-    if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), formats.contains("png"), reader);
+    if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), {formats, reader, palette});
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
 
     if (interruptSignal() != 0) {

@@ -45,6 +45,10 @@ test('the contents list every menu, and every link and picture of every page res
     await page.goto(pathToFileURL(file).href);
     const targets = await page.$$eval('a[href], img[src], link[href], script[src]',
       (els) => els.map((e) => e.href || e.src));
+    const needed = await page.$$eval('a[href]:not([download]), img[src], link[href], script[src]', (els) => els.map((e) => e.href || e.src));
+    for (const t of needed) {
+      assert.ok(!path.relative(html(), fileURLToPath(t)).startsWith('..'), `${path.relative(html(), file)} needs ${t}, outside html/`);
+    }
     for (const t of targets) {
       const target = fileURLToPath(t);
       assert.ok(fs.existsSync(target), `${path.relative(html(), file)} links to a missing ${path.relative(work, target)}`);
@@ -239,4 +243,26 @@ test('menus as the reader shows them: the bars are the links, the highlight foll
       `${menu}: back with the focus on that bar`);
   }
   await page.close();
+});
+
+// One colour rule: a picture as the reader shows it once faded in, as documents are; --palette
+// file gives the values the file stores.
+test('pictures are in the colours the reader shows, or with --palette file the stored ones', async () => {
+  const jubtool = path.join(root, 'build/release/tools/jubtool');
+  const issue = path.join(root, 'build/release/demo/JUB.EXE');
+  const stem = '05-screenshots/picture-01-mandelbrot';
+  fs.writeFileSync(path.join(work, 'picture.txt'), `open ${stem}\nwait 4\nshot shown.png\n`);
+  try {
+    execFileSync(jubtool, ['play', '--issue', issue, 'picture.txt'], { cwd: work, stdio: 'ignore' });
+  } catch (err) {
+    // The script ends while the program still runs.
+  }
+  const shown = PNG.sync.read(fs.readFileSync(path.join(work, 'shown.png')));
+  const differing = (a, b) => { let n = 0; for (let i = 0; i < a.data.length; i += 4) if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]) n++; return n; };
+  for (const file of [`html/${stem}.png`, `png/${stem}.png`]) {
+    assert.equal(differing(PNG.sync.read(fs.readFileSync(path.join(work, 'edition', file))), shown), 0, `${file} as the reader shows it`);
+  }
+  execFileSync(jubtool, ['export', issue, path.join(work, 'stored'), '--formats', 'png', '--palette', 'file']);
+  const stored = PNG.sync.read(fs.readFileSync(path.join(work, 'stored/png', stem + '.png')));
+  assert.ok(differing(stored, shown) > 0, 'the stored values differ from those shown');
 });

@@ -12,6 +12,7 @@
 //         its fade-in has ended; a picture as an indexed PNG with its palette
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -65,6 +66,11 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> file);
 
 // The cells drawn as the reader draws them, all rows one below the other.
 Frame imageOf(std::span<const std::uint8_t> cells);
+// A picture's palette by the exporter's one colour rule: as the reader shows it (each value at
+// the last fade-in level, as documents and menus are drawn), or the values the file stores.
+enum class PaletteRule { Shown, Stored };
+std::array<std::uint8_t, 768> pictureColours(std::span<const std::uint8_t, 768> stored, PaletteRule rule);
+
 // A menu screen as the reader shows it when it first opens: its first entry's bar highlighted.
 Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars);
 // Text colour c (0 to 15) as 0xFFRRGGBB, as the reader shows it after a fade-in.

@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "tools/export/export_error.h"
 #include "formats/json_string.h"
+#include "formats/png.h"
 #include "tools/export/formats.h"
 #include "tools/export/prose_format.h"
 #include "tools/export/web_font.h"
@@ -169,6 +170,29 @@ std::string proseData(const std::vector<ExportItem>& items, std::span<const std:
   return out + "];\n";
 }
 
+std::string up(const std::string& stem);
+
+// The block's files in the other formats written, as links to download them.
+std::string downloads(const ExportItem& item, const std::set<std::string>& formats) {
+  struct Kind {
+    const char* format;
+    const char* folder;
+    const char* ext;
+    const char* what;
+  };
+  const Kind kinds[] = {{"text", "text", ".txt", "text"}, {"text", "prose", ".txt", "reading text"},
+                        {"ansi", "ansi", ".ans", "ANSI"}, {"xbin", "xbin", ".xb", "XBin"}, {"png", "png", ".png", "PNG"}};
+  std::string links;
+  for (const Kind& k : kinds) {
+    if (!formats.contains(k.format)) continue;
+    if (item.kind == ExportItem::Kind::Picture && std::string(k.format) != "png") continue;
+    if (std::string(k.folder) == "prose" && item.kind != ExportItem::Kind::Document) continue;
+    const std::string href = up(item.stem) + "../" + k.folder + "/" + item.stem + k.ext;
+    links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escape(href) + "\" download>" + k.what + "</a>";
+  }
+  return links.empty() ? "" : "<p class=\"downloads\">Download: " + links + "</p>\n";
+}
+
 std::string up(const std::string& stem) {
   std::string prefix;
   for (char c : stem) {
@@ -249,7 +273,8 @@ bool isReaderAddress(const std::string& text) {
 }
 
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, bool pngs, const std::string& reader) {
+                                          const std::filesystem::path& folder, const HtmlOptions& options) {
+  const std::string& reader = options.reader;
   std::vector<std::string> written;
   const auto put = [&](const std::string& name, const std::string& bytes) {
     writeFile(folder / "html" / name, bytes);
@@ -289,11 +314,18 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
         break;
       }
-      case ExportItem::Kind::Picture:
-        body += pngs ? "<p><img src=\"" + up(item.stem) + "../png/" + item.stem + ".png\" width=\"640\" height=\"480\" alt=\"" +
-                           "Picture: " + escape(nameOf(item)) + ", 640 × 480\"></p>\n"
-                     : "<p>(exported without its picture: add png to --formats)</p>\n";
+      case ExportItem::Kind::Picture: {
+        // The edition's own copy, so that html/ stands by itself.
+        const std::string file = item.stem + ".png";
+        std::filesystem::create_directories((folder / "html" / file).parent_path());
+        writeIndexedPng(issue.subspan(item.offset, kPixelBytes), 640, 480,
+                        pictureColours(issue.subspan(item.paletteOffset).first<768>(), options.palette), folder / "html" / file);
+        written.push_back("html/" + file);
+        const std::string name = item.stem.substr(item.stem.rfind('/') + 1) + ".png";
+        body += "<p><img src=\"" + escape(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escape(nameOf(item)) +
+                ", 640 × 480\"></p>\n";
         break;
+      }
     }
     if (!item.links.empty() && item.kind != ExportItem::Kind::MenuScreen) {
       body += "<nav class=\"entries\"><ol>\n";
@@ -302,6 +334,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       }
       body += "</ol></nav>\n";
     }
+    body += downloads(item, options.formats);
     put(item.stem + ".html", page(item.stem, nameOf(item), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 

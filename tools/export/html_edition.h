@@ -6,7 +6,10 @@
 // file://.
 #pragma once
 
+#include "tools/export/formats.h"
+
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,11 +18,16 @@
 
 namespace jub::exporter {
 
-// Writes into folder/html; returns the files written, relative to folder. pngs: whether
-// png/ holds the pictures. reader: the web edition's address ("" for none); each page then
-// links to the same place there (reader#stem).
+struct HtmlOptions {
+  std::set<std::string> formats;  // the other formats written beside html/: the pages' downloads
+  std::string reader;             // the web edition's address, or "": each page links there (reader#stem)
+  PaletteRule palette = PaletteRule::Shown;
+};
+
+// Writes into folder/html, which holds all its pages need (the font, the pictures); returns
+// the files written, relative to folder.
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, bool pngs, const std::string& reader = "");
+                                          const std::filesystem::path& folder, const HtmlOptions& options);
 
 // Whether text may stand as the web edition's address: http or https, no blanks or controls.
 bool isReaderAddress(const std::string& text);

@@ -42,6 +42,15 @@ std::uint32_t textColour(int c) {
   return rgbFromDac(e[i], e[i + 1], e[i + 2]);
 }
 
+std::array<std::uint8_t, 768> pictureColours(std::span<const std::uint8_t, 768> stored, PaletteRule rule) {
+  std::array<std::uint8_t, 768> out{};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto v = static_cast<std::uint8_t>(stored[i] & 0x3F);
+    out[i] = rule == PaletteRule::Shown ? fadedComponent(v, kLastFadeInLevel) : v;
+  }
+  return out;
+}
+
 Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars) {
   std::vector<std::uint8_t> shown(cells.begin(), cells.end());
   for (int c = 0; bars.entryCount > 0 && c < bars.barWidth; ++c) {
