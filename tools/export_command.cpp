@@ -21,6 +21,7 @@
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
 #include "tools/export/prose_format.h"
+#include "tools/export/zip_archive.h"
 
 namespace jub::tools {
 
@@ -35,7 +36,8 @@ constexpr char kUsage[] =
     "  paragraphs, for search and quoting), ansi/ (ANSI art with SAUCE),\n"
     "  xbin/ (XBin with the reader's font: every cell exactly),\n"
     "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
-    "  LIST: some of text,ansi,xbin,png,html (default all); --force replaces an existing DIR;\n"
+    "  LIST: some of text,ansi,xbin,png,html,zip (default all but zip; zip adds DIR/issue.zip of\n"
+    "  everything written); --force replaces an existing DIR;\n"
     "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records;\n"
     "  --reader URL: each HTML page links to the same place in the web edition at URL;\n"
     "  colours: as the reader shows them (its last fade-in level), or with --palette file the\n"
@@ -49,7 +51,9 @@ constexpr char kUsage[] =
 constexpr int kExitIssue = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitOutput = 3;
-const std::set<std::string> kFormats = {"text", "ansi", "xbin", "png", "html"};
+const std::set<std::string> kFormats = {"text", "ansi", "xbin", "png", "html", "zip"};
+// What "all formats" means: everything but the archive, which is asked for by name.
+const std::set<std::string> kDefaultFormats = {"text", "ansi", "xbin", "png", "html"};
 
 
 const char* kindName(ExportItem::Kind k) {
@@ -137,7 +141,7 @@ bool validSauceDate(const std::string& d) {
 
 int exportIssue(const std::vector<std::string_view>& args) {
   std::vector<std::string> positional;
-  std::set<std::string> formats = kFormats;
+  std::set<std::string> formats = kDefaultFormats;
   bool force = false;
   exporter::SauceCredits credits;
   std::string reader;
@@ -181,7 +185,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
       std::stringstream list{std::string(args[++i])};
       for (std::string f; std::getline(list, f, ',');) {
         if (!kFormats.contains(f)) {
-          std::fprintf(stderr, "jubtool: unknown format '%s': the formats are text, ansi, xbin, png and html\n", f.c_str());
+          std::fprintf(stderr, "jubtool: unknown format '%s': the formats are text, ansi, xbin, png, html and zip\n", f.c_str());
           return kExitUsage;
         }
         formats.insert(f);
@@ -193,6 +197,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
       return kExitUsage;
     }
   }
+  if (formats == std::set<std::string>{"zip"}) formats.insert(kDefaultFormats.begin(), kDefaultFormats.end());  // the whole export, zipped
   if (positional.size() != 2 || formats.empty()) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
@@ -241,6 +246,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     std::vector<std::string> html;
     if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), {formats, reader, palette});
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
+    if (formats.contains("zip")) exporter::writeZipOf(partial.path(), "issue.zip");
 
     if (interruptSignal() != 0) {
       std::fprintf(stderr, "jubtool: interrupted; nothing was left behind\n");

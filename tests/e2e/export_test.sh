@@ -65,6 +65,20 @@ cells = xb[11 + 48 + 4096:]
 assert [cells[2 * 160 + i * 2] for i in range(6)] == [0x1A, 0x1B, 0x0D, 0x09, 0x00, 0x0A]
 PY
 
+# --formats zip: the whole export, and issue.zip holding every file of it byte for byte.
+timeout 120 "$jubtool" export "$demo/JUB.EXE" zipped --formats zip > /dev/null 2>&1 || fail "export --formats zip"
+python3 - zipped <<'PY' && ok "issue.zip holds every file of the export, byte for byte" || fail "issue.zip"
+import os, sys, zipfile
+root = sys.argv[1]
+files = sorted(os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs if f != 'issue.zip')
+with zipfile.ZipFile(os.path.join(root, 'issue.zip')) as z:
+    assert z.testzip() is None
+    assert sorted(z.namelist()) == files, (len(z.namelist()), len(files))
+    for f in files:
+        assert z.read(f) == open(os.path.join(root, f), 'rb').read(), f
+assert any(f.startswith('xbin/') for f in files) and any(f.startswith('html/') for f in files)
+PY
+
 # An existing folder is kept unless --force; with it, replaced whole.
 touch out/mine.txt
 timeout 60 "$jubtool" export "$demo/JUB.EXE" out > /dev/null 2> err.txt; code=$?

@@ -19,7 +19,7 @@ namespace jub::exporter {
 
 namespace {
 
-constexpr char kMarker[] = ".jub-export";
+constexpr const char* kMarker = kPartialMarker;
 constexpr std::size_t kNameMax = 255;
 
 std::filesystem::path folderOf(const std::filesystem::path& target) {

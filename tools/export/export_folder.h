@@ -18,6 +18,9 @@
 
 namespace jub::exporter {
 
+// The marker file inside a folder being written, which the finished export leaves out.
+inline constexpr char kPartialMarker[] = ".jub-export";
+
 class ExportFolder {
  public:
   // Throws ExportError when no folder can be made beside target.
