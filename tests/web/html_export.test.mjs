@@ -266,3 +266,30 @@ test('pictures are in the colours the reader shows, or with --palette file the s
   const stored = PNG.sync.read(fs.readFileSync(path.join(work, 'stored/png', stem + '.png')));
   assert.ok(differing(stored, shown) > 0, 'the stored values differ from those shown');
 });
+
+// The page in Chromium at 1x is the reader's own drawing of the text, pixel for pixel: the
+// exported PNG of the block (the renderer's), over the first 25 rows (blinking held still).
+test('a document page shows its text pixel for pixel as the PNG export draws it', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 900, deviceScaleFactor: 1 });
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  for (const stem of ['02-reviews/03-sixteen-inks', 'menu-main']) {
+    await open(page, stem + '.html');
+    await page.evaluate(() => document.fonts.ready);
+    const box = await page.$eval('pre.screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width }; });
+    assert.equal(box.width, 720, `${stem}: 80 columns of 9 pixels`);
+    const shot = PNG.sync.read(await page.screenshot({ clip: { x: box.x, y: box.y, width: 720, height: 400 } }));
+    const png = PNG.sync.read(fs.readFileSync(path.join(work, 'edition/png', stem + '.png')));
+    let differs = 0;
+    for (let y = 0; y < 400; y++) {
+      for (let x = 0; x < 720; x++) {
+        const i = (y * 720 + x) * 4;
+        const j = (y * png.width + x) * 4;
+        if (shot.data[i] !== png.data[j] || shot.data[i + 1] !== png.data[j + 1] || shot.data[i + 2] !== png.data[j + 2]) differs++;
+      }
+    }
+    // (A menu's page opens with the focus on its first bar, highlighted as in its PNG.)
+    assert.equal(differs, 0, `${stem}: pixels that differ from the PNG`);
+  }
+  await page.close();
+});
