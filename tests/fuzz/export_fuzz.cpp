@@ -12,6 +12,7 @@
 #include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
+#include "tools/export/prose_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jub;
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> cells(data, size - size % kRowBytes);
   (void)exporter::textOf(cells);
   (void)exporter::ansiOf(cells, std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 40))).bytes;
-  (void)exporter::cellsAsHtml(cells);
+  (void)exporter::cellsAsHtml(cells, {{0, 0, 5, "a.html"}, {1, 78, 9, "b.html"}});
+  (void)exporter::proseText(exporter::proseOf(cells));
+  (void)exporter::xbinOf(cells);
   return 0;
 }
