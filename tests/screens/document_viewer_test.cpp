@@ -44,11 +44,11 @@ TEST(DocumentViewerTest, OpeningViewShowsLineZeroFromItsThirdScanLine) {
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const testing::Probe& p = run.probe(0);
-  EXPECT_EQ(p.crtc[0x08], 2);
+  EXPECT_EQ(p.crtc[kCrtcPresetRowScan], 2);
   EXPECT_EQ(p.startAddress(), 80);
-  EXPECT_EQ(p.crtc[0x18], 0x80);
-  EXPECT_EQ(p.crtc[0x09] & 0x40, 0);
-  EXPECT_EQ(p.crtc[0x07] & 0x10, 0x10);
+  EXPECT_EQ(p.crtc[kCrtcLineCompare], 0x80);
+  EXPECT_EQ(p.crtc[kCrtcMaxScanLine] & 0x40, 0);
+  EXPECT_EQ(p.crtc[kCrtcOverflow] & 0x10, 0x10);
   for (int col = 0; col < 80; ++col) {
     std::uint8_t ch = kStatusBarTemplate[col * 2];
     std::uint8_t attr = kStatusBarTemplate[col * 2 + 1];
@@ -72,7 +72,7 @@ TEST(DocumentViewerTest, TwoCallsInARowBothOpenAtTheTop) {
     viewDocument(run.pc, *run.data);
   }
   for (const testing::Probe& p : run.host.probes()) {
-    EXPECT_EQ(p.crtc[0x08], 2);
+    EXPECT_EQ(p.crtc[kCrtcPresetRowScan], 2);
     EXPECT_EQ(p.startAddress(), 80);
   }
   EXPECT_EQ(run.host.probes().size(), 2u);
@@ -264,7 +264,7 @@ TEST(DocumentViewerTest, ScrollingUpToTheTopCrossesEveryRowAndEndsAtTheFirstScan
   for (std::size_t i = 1; i < views.size(); ++i) ASSERT_LE(views[i], views[i - 1]) << "frame " << i;
   EXPECT_EQ(views.back(), 0);
   EXPECT_EQ(run.probe(0).startAddress(), 80);
-  EXPECT_EQ(run.probe(0).crtc[0x08], 0);
+  EXPECT_EQ(run.probe(0).crtc[kCrtcPresetRowScan], 0);
   EXPECT_EQ(run.data->topLine, 0);
   EXPECT_EQ(run.data->presetRowScan, 0);
 }

@@ -13,6 +13,7 @@
 #include "host/script_host.h"
 #include "container/blocks.h"
 #include "platform/pc.h"
+#include "platform/ports.h"
 
 namespace jub::testing {
 
@@ -27,7 +28,7 @@ struct Probe {
 
   std::uint8_t ch(int row, int col) const { return textMemory[row * kRowBytes + col * 2]; }
   std::uint8_t attr(int row, int col) const { return textMemory[row * kRowBytes + col * 2 + 1]; }
-  std::uint16_t startAddress() const { return static_cast<std::uint16_t>(crtc[0x0C] << 8 | crtc[0x0D]); }
+  std::uint16_t startAddress() const { return static_cast<std::uint16_t>(crtc[kCrtcStartHigh] << 8 | crtc[kCrtcStartLow]); }
 };
 
 // The scroll position a text frame was drawn with: the latched start address and preset row
