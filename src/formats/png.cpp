@@ -78,12 +78,10 @@ void writePalettedPng(const Frame& frame, const std::filesystem::path& path) {
   for (std::uint32_t p : frame.pixels) {
     if (colours.empty() || p != last) {
       const auto it = std::find(colours.begin(), colours.end(), p);
-      if (it == colours.end()) {
-        if (colours.size() == 256) return writePng(frame, path);
-        colours.push_back(p);
-      }
+      if (it == colours.end() && colours.size() == 256) return writePng(frame, path);
+      lastIndex = static_cast<std::uint8_t>(it - colours.begin());
+      if (it == colours.end()) colours.push_back(p);
       last = p;
-      lastIndex = static_cast<std::uint8_t>(std::find(colours.begin(), colours.end(), p) - colours.begin());
     }
     indices.push_back(lastIndex);
   }

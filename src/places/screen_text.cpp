@@ -17,13 +17,8 @@ constexpr int kRowsAboveStatusBar = 24;
 
 // Text memory row `row` (of 80 cells) as Unicode, without its trailing blanks.
 std::string rowText(std::span<const std::uint8_t> memory, int row) {
-  std::string text;
   const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
-  if (at + kRowBytes > memory.size()) return text;
-  for (int c = 0; c < 80; ++c) appendUtf8(text, unicodeForCp437(memory[at + static_cast<std::size_t>(c) * 2]));
-  const auto end = text.find_last_not_of(' ');
-  text.erase(end == std::string::npos ? 0 : end + 1);
-  return text;
+  return at + kRowBytes > memory.size() ? std::string() : utf8OfCells(memory.subspan(at, kRowBytes));
 }
 
 std::string kindName(Place::Kind kind) {

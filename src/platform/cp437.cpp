@@ -43,6 +43,17 @@ constexpr std::array<char16_t, 256> kTable = {
 
 char32_t unicodeForCp437(std::uint8_t c) { return kTable[c]; }
 
+std::string utf8OfCells(std::span<const std::uint8_t> cells) {
+  std::string out;
+  std::size_t lastNonBlank = 0;
+  for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
+    appendUtf8(out, unicodeForCp437(cells[i]));
+    if (cells[i] != 0x20 && cells[i] != 0x00) lastNonBlank = out.size();
+  }
+  out.resize(lastNonBlank);
+  return out;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace jub {
 
 char32_t unicodeForCp437(std::uint8_t c);
 void appendUtf8(std::string& out, char32_t c);
+// Text cells (code, attribute pairs) as UTF-8, without the blanks that end them.
+std::string utf8OfCells(std::span<const std::uint8_t> cells);
 
 }  // namespace jub

@@ -35,7 +35,7 @@ void paintBar(Pc& pc, const DataArea& data, std::uint8_t code) {
   int offset = row * kRowBytes + l.barColumn * 2 + 1;
   for (int i = 0; i < l.barWidth; ++i, offset += 2) {
     const auto at = static_cast<std::uint16_t>(offset);
-    pc.poke(Pc::kTextSegment, at, static_cast<std::uint8_t>((pc.peek(Pc::kTextSegment, at) & 0x0F) | (code & 0xF0)));
+    pc.poke(Pc::kTextSegment, at, barAttribute(pc.peek(Pc::kTextSegment, at), code));
   }
 }
 

@@ -21,6 +21,10 @@ namespace jub {
 // these: 1 (blue) for the highlighted entry, 0 (black) to remove it.
 inline constexpr std::uint8_t kHighlightedBarBackground = 0x1A;
 inline constexpr std::uint8_t kPlainBarBackground = 0x0A;
+// A bar cell's attribute painted with one of those: its foreground, code's background.
+constexpr std::uint8_t barAttribute(std::uint8_t attribute, std::uint8_t code) {
+  return static_cast<std::uint8_t>((attribute & 0x0F) | (code & 0xF0));
+}
 
 void runMenu(Pc& pc, DataArea& data);
 

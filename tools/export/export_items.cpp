@@ -5,15 +5,8 @@
 namespace jub::exporter {
 
 std::string rowText(std::span<const std::uint8_t> cells, int row, int fromColumn, int columns) {
-  std::string out;
-  int lastNonBlank = 0;
-  for (int col = fromColumn; col < fromColumn + columns; ++col) {
-    const std::uint8_t ch = cells[static_cast<std::size_t>(row) * kRowBytes + col * 2];
-    appendUtf8(out, unicodeForCp437(ch));
-    if (ch != 0x20 && ch != 0x00) lastNonBlank = static_cast<int>(out.size());
-  }
-  out.resize(static_cast<std::size_t>(lastNonBlank));
-  return out;
+  return utf8OfCells(cells.subspan(static_cast<std::size_t>(row) * kRowBytes + static_cast<std::size_t>(fromColumn) * 2,
+                                   static_cast<std::size_t>(columns) * 2));
 }
 
 std::vector<ExportItem> exportItems(std::span<const std::uint8_t> issue) {

@@ -55,9 +55,7 @@ Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars) {
   std::vector<std::uint8_t> shown(cells.begin(), cells.end());
   for (int c = 0; bars.entryCount > 0 && c < bars.barWidth; ++c) {
     const std::size_t attribute = barCellOffset(bars, 1) + static_cast<std::size_t>(c) * 2 + 1;
-    if (attribute < shown.size()) {
-      shown[attribute] = static_cast<std::uint8_t>((shown[attribute] & 0x0F) | (kHighlightedBarBackground & 0xF0));
-    }
+    if (attribute < shown.size()) shown[attribute] = barAttribute(shown[attribute], kHighlightedBarBackground);
   }
   return imageOf(shown);
 }
