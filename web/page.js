@@ -297,7 +297,7 @@
     const x = (clientX - box.left) / box.width * native.width;
     const y = (clientY - box.top) / box.height * native.height;
     if (x < 0 || y < 0 || x >= native.width || y >= native.height) return null;
-    return { row: Math.floor(y / 16), column: Math.floor(x / 9) };
+    return { row: Math.floor(y / (native.height / 25)), column: Math.floor(x / (native.width / 80)) };  // 80 x 25 cells
   }
 
   // The menu entry whose bar lies under a point, from 1; 0 for none.
@@ -642,6 +642,11 @@
     show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false);
   }
 
+  // A download that broke off (total 0: its size is not known).
+  function stoppedArriving(got, total) {
+    return `The issue stopped arriving after ${got.toLocaleString('en')} of ${total ? total.toLocaleString('en') : 'its'} bytes; try again.`;
+  }
+
   async function readUpTo(response, limit, watch, url) {
     const reader = response.body.getReader();
     const bytes = new Uint8Array(limit);
@@ -654,7 +659,7 @@
         chunk = await reader.read();
       } catch (err) {
         if (watch.stalled) throw new Stalled(url.href);
-        throw new NotFetched(`The issue stopped arriving after ${length.toLocaleString('en')} of ${total ? total.toLocaleString('en') : 'its'} bytes; try again.`,
+        throw new NotFetched(stoppedArriving(length, total),
           `${url.href}: ${err.message}`, true);
       }
       const { done, value } = chunk;
@@ -667,7 +672,7 @@
     }
     reader.cancel().catch(() => {});
     if (total && length < total) {
-      throw new NotFetched(`The issue stopped arriving after ${length.toLocaleString('en')} of ${total.toLocaleString('en')} bytes; try again.`,
+      throw new NotFetched(stoppedArriving(length, total),
         `${url.href}: the connection closed early`, true);
     }
     return bytes.subarray(0, length);
@@ -716,7 +721,7 @@
       onFailure: (err) => {
         if (ranged !== issue) return;
         page.state = 'error';
-        page.sentence = `The issue stopped arriving after ${issue.received.toLocaleString('en')} of ${size.toLocaleString('en')} bytes; try again.`;
+        page.sentence = stoppedArriving(issue.received, size);
         if (reading) {
           jub._jub_stop();
           wake();
