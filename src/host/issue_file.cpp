@@ -66,9 +66,13 @@ std::optional<std::string> readIssue(const std::filesystem::path& file, IssueByt
   out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, kContainerSize)));
   out.bytes.resize(f.readFromStart(out.bytes.data(), out.bytes.size()));
   // Judged by the bytes that arrived, whatever the file's size said.
+  return judgeIssueBytes(file.string(), out.bytes);
+}
+
+std::optional<std::string> judgeIssueBytes(const std::string& name, std::span<const std::uint8_t> bytes) {
   std::uint8_t header[MzHeader::kBytes] = {};
-  std::copy_n(out.bytes.begin(), std::min(out.bytes.size(), sizeof header), header);
-  return judge(file.string(), out.bytes.size(), header);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), sizeof header), header);
+  return judge(name, bytes.size(), header);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ std::optional<std::string> readIssueBytes(const std::filesystem::path& file, Iss
 // checkIssueAt and the read in one opening: the file's bytes, judged by the bytes that arrived
 // (a file swapped for a short one after a check is never read past what it gave).
 std::optional<std::string> readIssue(const std::filesystem::path& file, IssueBytes& out);
+
+// The judgement readIssue makes of the bytes read from the file named name.
+std::optional<std::string> judgeIssueBytes(const std::string& name, std::span<const std::uint8_t> bytes);
 
 // The same for the file JUB.EXE (in any case) of folder.
 std::optional<std::string> readIssueIn(const std::filesystem::path& folder, IssueBytes& out);

@@ -17,8 +17,9 @@ std::string twoDigits(int n) {
   return digits;
 }
 
-// Lower-case words of a label joined by hyphens; its leading number ("3.") left out.
-std::string slug(const std::string& label) {
+}  // namespace
+
+std::string slugOf(const std::string& label) {
   std::string out;
   std::size_t i = 0;
   while (i < label.size() && (std::isdigit(static_cast<unsigned char>(label[i])) || label[i] == '.' || label[i] == ' ')) ++i;
@@ -33,6 +34,8 @@ std::string slug(const std::string& label) {
   while (!out.empty() && out.back() == '-') out.pop_back();
   return out;
 }
+
+namespace {
 
 // The cells of a block as far as the issue holds them: a short file gives fewer (or none).
 std::span<const std::uint8_t> blockOf(std::span<const std::uint8_t> issue, std::uint32_t offset, std::uint32_t length) {
@@ -57,9 +60,10 @@ std::string plainText(std::span<const std::uint8_t> cells, int row, int fromColu
   return plain.substr(first, plain.find_last_not_of(' ') - first + 1);
 }
 
-// The first row from `from` on that holds a letter or digit: a document's heading, a menu's title.
-std::string firstWords(std::span<const std::uint8_t> cells, int from) {
-  for (int r = from; r < rowsOf(cells); ++r) {
+}  // namespace
+
+std::string headingOf(std::span<const std::uint8_t> cells, int fromRow) {
+  for (int r = std::max(0, fromRow); r < rowsOf(cells); ++r) {
     for (int c = 0; c < 80; ++c) {
       if (std::isalnum(cells[static_cast<std::size_t>(r) * kRowBytes + c * 2]) != 0) return plainText(cells, r, 0, 80);
     }
@@ -67,12 +71,18 @@ std::string firstWords(std::span<const std::uint8_t> cells, int from) {
   return "";
 }
 
+std::string barLabelOf(std::span<const std::uint8_t> screen, const MenuLayout& bars, int k) {
+  return plainText(screen, barCellOffset(bars, k) / kRowBytes, bars.barColumn - 1, bars.barWidth);
+}
+
+namespace {
+
 struct Walker {
   std::span<const std::uint8_t> issue;
   std::vector<Place> places;
 
   std::string barLabel(const MenuLayout& l, int k) const {
-    return plainText(blockOf(issue, l.screenOffset, kScreenBytes), barCellOffset(l, k) / kRowBytes, l.barColumn - 1, l.barWidth);
+    return barLabelOf(blockOf(issue, l.screenOffset, kScreenBytes), l, k);
   }
 
   Place& screenPlace(MenuId id, const std::string& stem, const std::vector<std::string>& path, const std::string& parent,
@@ -86,7 +96,7 @@ struct Walker {
     p.offset = m.layout.screenOffset;
     p.length = kScreenBytes;
     p.bars = m.layout;
-    p.title = firstWords(blockOf(issue, p.offset, p.length), 0);
+    p.title = headingOf(blockOf(issue, p.offset, p.length), 0);
     p.parent = parent;
     p.entries = entries;
     places.push_back(p);
@@ -102,7 +112,7 @@ struct Walker {
     for (int k = 1; k <= m.layout.entryCount; ++k) {
       const MenuEntry& e = m.entries[static_cast<std::size_t>(k - 1)];
       const std::string label = barLabel(m.layout, k);
-      const std::string name = slug(label).empty() ? "entry-" + twoDigits(k) : slug(label);
+      const std::string name = slugOf(label).empty() ? "entry-" + twoDigits(k) : slugOf(label);
       const std::string prefix = folder.empty() ? "" : folder + "/";
       std::vector<int> route = entries;
       route.push_back(k);
@@ -134,7 +144,7 @@ struct Walker {
           p.stem = prefix + twoDigits(k) + "-" + name;
           p.offset = e.document.documentOffset;
           p.length = e.document.documentLength;
-          p.title = firstWords(blockOf(issue, p.offset, p.length), 3);
+          p.title = headingOf(blockOf(issue, p.offset, p.length), 3);
           break;
         case MenuEntry::Kind::Picture:
           p.kind = Place::Kind::Picture;
@@ -174,7 +184,7 @@ Place startDocument(std::span<const std::uint8_t> issue, const std::string& stem
   p.role = role;
   p.offset = d.documentOffset;
   p.length = d.documentLength;
-  p.title = firstWords(blockOf(issue, p.offset, p.length), headingFrom);
+  p.title = headingOf(blockOf(issue, p.offset, p.length), headingFrom);
   p.stage = stage;
   return p;
 }

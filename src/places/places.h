@@ -60,6 +60,16 @@ struct Place {
 // past their end reads as blank (no label, no title), never outside them.
 std::vector<Place> placesOf(std::span<const std::uint8_t> issue);
 
+// The readers of the issue's cells that the table is made with; any cells are safe to read.
+// The first row from fromRow on that holds a letter or digit, as plain ASCII (other codes as
+// blanks), trimmed: a document's heading (from row 3, below its frame) or a screen's title.
+std::string headingOf(std::span<const std::uint8_t> cells, int fromRow);
+// The label on entry k's bar of a menu screen, the same way; "" where the screen holds none.
+std::string barLabelOf(std::span<const std::uint8_t> screen, const MenuLayout& bars, int k);
+// A label's lower-case words joined by hyphens, its leading number ("3.") left out: the name
+// a place takes from its label (at most 48 characters, letters, digits and inner hyphens).
+std::string slugOf(const std::string& label);
+
 // A place as people write it: a stem, optionally "@LINE".
 struct PlaceName {
   std::string stem;

@@ -1,40 +1,42 @@
-// The exporter's readers of outside bytes: the table of places (labels and titles read from
-// the issue's menu screens and documents) on an issue whose main menu screen and introduction
-// hold the input, and the text, ANSI and HTML writers on the input as cells.
+// libFuzzer target: the exporter's readers of a block's cells (the input's whole rows, at most
+// a document's 40,000 bytes): the text, the ANSI file and its SAUCE record read back, the
+// XBin file, the HTML page with bars over it or the reading text.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <span>
+#include <string>
 
 #include "container/blocks.h"
-#include "container/catalogue.h"
-#include "tools/export/export_items.h"
 #include "tools/export/formats.h"
 #include "tools/export/html_edition.h"
 #include "tools/export/prose_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jub;
-  // The demo issue where scripts/fuzz runs (the repository's top), else blanks.
-  static std::vector<std::uint8_t> issue = [] {
-    std::ifstream in("build/release/demo/JUB.EXE", std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    bytes.resize(kContainerSize, 0x20);
-    return bytes;
-  }();
-  const std::uint32_t screen = menu(MenuId::MainMenu).layout.screenOffset;
-  std::copy_n(data, std::min<std::size_t>(size, kScreenBytes), issue.begin() + screen);
-  std::copy_n(data, std::min<std::size_t>(size, kIntroductionDocument.documentLength),
-              issue.begin() + kIntroductionDocument.documentOffset);
-  (void)exporter::exportItems(issue);
-  // A short file: the table reads no byte past its end.
-  (void)exporter::exportItems(std::span(data, size));
-  const std::span<const std::uint8_t> cells(data, size - size % kRowBytes);
-  (void)exporter::textOf(cells);
-  (void)exporter::ansiOf(cells, std::string(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 40))).bytes;
-  (void)exporter::cellsAsHtml(cells, {{0, 0, 5, "a.html"}, {1, 78, 9, "b.html"}});
-  (void)exporter::proseText(exporter::proseOf(cells));
-  (void)exporter::xbinOf(cells);
+  const std::size_t length = std::min<std::size_t>(size - size % kRowBytes, 40'000);
+  const std::span<const std::uint8_t> cells(data, length);
+  const std::size_t rows = length / kRowBytes;
+  // One format an input, picked by the byte after the whole rows (or the first), so that the
+  // fuzzer's time goes to what a format reads rather than to writing five files each time.
+  switch (size == 0 ? 0 : data[length < size ? length : 0] % 5) {
+    case 0: (void)exporter::textOf(cells); break;
+    case 1: {
+      const std::string title(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 40));
+      const exporter::AnsiFile ansi = exporter::ansiOf(cells, title);
+      const auto sauce =
+          exporter::readSauce(std::span(reinterpret_cast<const std::uint8_t*>(ansi.bytes.data()), ansi.bytes.size()));
+      if (!sauce || sauce->width != 80 || sauce->lines != rows || sauce->title.size() > 35) __builtin_trap();
+      for (const auto& b : ansi.blanked) {
+        if (exporter::ansiCarries(b.code) || static_cast<std::size_t>(b.row) >= rows) __builtin_trap();
+      }
+      break;
+    }
+    case 2:
+      if (exporter::xbinOf(cells).size() < length) __builtin_trap();  // every cell is in it
+      break;
+    case 3: (void)exporter::cellsAsHtml(cells, {{0, 0, 5, "a.html"}, {1, 78, 9, "b.html"}}); break;
+    case 4: (void)exporter::proseText(exporter::proseOf(cells)); break;
+  }
   return 0;
 }

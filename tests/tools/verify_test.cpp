@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 #include "container/catalogue_blocks.h"
 #include "tools/demo/demo_issue.h"
@@ -106,6 +107,43 @@ TEST(VerifyTest, DamagedCopiesAreReported) {
     bool found = false;
     for (const std::string& f : report.findings) found = found || f.find(c.finding) != std::string::npos;
     EXPECT_TRUE(found) << c.name << ": first finding is " << report.findings.front();
+  }
+}
+
+// One block checked by itself, as the fuzz targets check what enters: a run of cells too short
+// for the block's format is a finding, never a read past its end.
+TEST(VerifyTest, ABlockTooShortForItsFormatIsAFinding) {
+  const std::vector<std::uint8_t>& issue = demo();
+  const auto introduction = std::span(issue).subspan(kIntroductionDocument.documentOffset, kIntroductionDocument.documentLength);
+  const auto closing = std::span(issue).subspan(kClosingDocument.documentOffset, kClosingDocument.documentLength);
+  const auto screen = std::span(issue).subspan(menu(MenuId::MainMenu).layout.screenOffset, kScreenBytes);
+  struct Case {
+    const char* name;
+    std::function<void(VerifyReport&)> check;
+    const char* finding;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"a whole document", [&](auto& r) { checkDocument("d", false, introduction, r); }, nullptr},
+      {"three rows: row 0, and row 2 both edges of the frame", [&](auto& r) { checkDocument("d", false, introduction.first(480), r); },
+       nullptr},
+      {"two rows", [&](auto& r) { checkDocument("d", false, introduction.first(320), r); }, "d: holds 2 rows, fewer than 3"},
+      {"the closing document", [&](auto& r) { checkDocument("c", true, closing, r); }, nullptr},
+      {"the closing document without its blank rows", [&](auto& r) { checkDocument("c", true, closing.first(36 * 160), r); },
+       "c: holds 36 rows, fewer than 37"},
+      {"a whole screen", [&](auto& r) { checkMenuScreen(MenuId::MainMenu, screen, r); }, nullptr},
+      {"part of a screen", [&](auto& r) { checkMenuScreen(MenuId::MainMenu, screen.first(3999), r); },
+       "MainMenu screen: holds 3999 bytes, a screen 4000"},
+      {"a palette", [&](auto& r) { checkPalette("p", std::span(issue).subspan(kTitlePicture.paletteOffset, 768), r); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    VerifyReport report;
+    c.check(report);
+    if (c.finding == nullptr) {
+      EXPECT_TRUE(report.ok()) << c.name << ": " << report.findings.front();
+    } else {
+      ASSERT_EQ(report.findings.size(), 1u) << c.name;
+      EXPECT_NE(report.findings.front().find(c.finding), std::string::npos) << c.name << ": " << report.findings.front();
+    }
   }
 }
 

@@ -48,23 +48,26 @@ class Checker {
     }
   }
 
-  void document(const NamedBlock& b, const Cells& c) {
-    cellsAreText(b.name, c);
+  void document(const std::string& where, bool closing, const Cells& c) {
+    // The blocks the catalogue names are long enough; a shorter run of cells has no frame.
+    const int needed = closing ? kClosingBlankHead : 3;
+    if (c.rows() < needed) return finding(where, "holds " + std::to_string(c.rows()) + " rows, fewer than " + std::to_string(needed));
+    cellsAreText(where, c);
     for (int col = 0; col < 80; ++col) {
       if (c.ch(0, col) != 0x20 || c.attr(0, col) != 0x0F) {
-        return finding(b.name, "row 0 must be 80 blanks with attribute 0Fh" + at(0, col));
+        return finding(where, "row 0 must be 80 blanks with attribute 0Fh" + at(0, col));
       }
     }
-    if (b.id == BlockId::start(StartItem::ClosingDocument)) {
-      blankRows(b.name, c, 0, 36);
-      blankRows(b.name, c, 79, c.rows() - 1);
+    if (closing) {
+      blankRows(where, c, 0, kClosingBlankHead - 1);
+      blankRows(where, c, kClosingBlankTailFrom, c.rows() - 1);
       return;
     }
     // The frame's edges: row 2 and the last row, drawn in attribute 05h.
     for (int row : {2, c.rows() - 1}) {
       for (int col = 0; col < 80; ++col) {
         if (c.attr(row, col) != 0x05) {
-          return finding(b.name, "row " + std::to_string(row) + " is a frame edge and must have attribute 05h" + at(row, col));
+          return finding(where, "row " + std::to_string(row) + " is a frame edge and must have attribute 05h" + at(row, col));
         }
       }
     }
@@ -72,6 +75,7 @@ class Checker {
 
   void menuScreen(const Menu& m, const Cells& c) {
     const std::string where = std::string(m.name) + " screen";
+    if (c.bytes.size() < kScreenBytes) return finding(where, "holds " + std::to_string(c.bytes.size()) + " bytes, a screen " + std::to_string(kScreenBytes));
     cellsAreText(where, c);
     const MenuLayout& l = m.layout;
     for (int k = 1; k <= l.entryCount; ++k) {
@@ -87,16 +91,18 @@ class Checker {
     }
   }
 
-  void palette(const NamedBlock& b, std::span<const std::uint8_t> bytes) {
+  void palette(const std::string& where, std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] > 63) {
-        return finding(b.name, "entry " + std::to_string(i / 3) + " has component " + std::to_string(bytes[i]) + ", above 63");
+        return finding(where, "entry " + std::to_string(i / 3) + " has component " + std::to_string(bytes[i]) + ", above 63");
       }
     }
   }
 
  private:
   static constexpr std::size_t kMaxFindings = 200;
+  // The closing document's text stands between blank rows: rows 0 to 36 and from row 79 on.
+  static constexpr int kClosingBlankHead = 37, kClosingBlankTailFrom = 79;
   static std::string at(int row, int col) { return " (row " + std::to_string(row) + ", column " + std::to_string(col) + ")"; }
   VerifyReport& report_;
 };
@@ -126,7 +132,7 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileS
     }
   }
 
-  const auto blocks = catalogueBlocks();
+  static const std::vector<NamedBlock> blocks = catalogueBlocks();  // fixed: made once
   int documents = 0, screens = 0, palettes = 0, pixels = 0;
   for (const NamedBlock& b : blocks) {
     if (b.offset + b.length > file.size()) {
@@ -137,7 +143,7 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileS
     switch (b.kind) {
       case NamedBlock::Kind::Document:
         ++documents;
-        check.document(b, Cells{bytes});
+        check.document(b.name, b.id == BlockId::start(StartItem::ClosingDocument), Cells{bytes});
         break;
       case NamedBlock::Kind::MenuScreen:
         ++screens;
@@ -145,7 +151,7 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileS
         break;
       case NamedBlock::Kind::PaletteBlock:
         ++palettes;
-        check.palette(b, bytes);
+        check.palette(b.name, bytes);
         break;
       case NamedBlock::Kind::Pixels: ++pixels; break;
     }
@@ -157,6 +163,18 @@ VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileS
   report.checked.push_back("pictures: " + std::to_string(pixels) + " pixel blocks, " + std::to_string(palettes) +
                            " palettes (components 0 to 63)");
   return report;
+}
+
+void checkDocument(const std::string& name, bool closing, std::span<const std::uint8_t> cells, VerifyReport& report) {
+  Checker(report).document(name, closing, Cells{cells});
+}
+
+void checkMenuScreen(MenuId id, std::span<const std::uint8_t> cells, VerifyReport& report) {
+  Checker(report).menuScreen(menu(id), Cells{cells});
+}
+
+void checkPalette(const std::string& name, std::span<const std::uint8_t> bytes, VerifyReport& report) {
+  Checker(report).palette(name, bytes);
 }
 
 }  // namespace jub

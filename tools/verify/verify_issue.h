@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "container/catalogue.h"
+
 namespace jub {
 
 struct VerifyReport {
@@ -22,5 +24,11 @@ struct VerifyReport {
 // (when more was not read).
 VerifyReport verifyIssue(std::span<const std::uint8_t> file, std::uint64_t fileSize);
 inline VerifyReport verifyIssue(std::span<const std::uint8_t> file) { return verifyIssue(file, file.size()); }
+
+// The checks of one block, as verifyIssue makes them, adding what does not hold to report.
+// cells: whole rows; a run too short for the block's format is itself a finding.
+void checkDocument(const std::string& name, bool closing, std::span<const std::uint8_t> cells, VerifyReport& report);
+void checkMenuScreen(MenuId id, std::span<const std::uint8_t> cells, VerifyReport& report);
+void checkPalette(const std::string& name, std::span<const std::uint8_t> bytes, VerifyReport& report);
 
 }  // namespace jub
