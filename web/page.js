@@ -1,8 +1,9 @@
 // The page around the reader: fetches or takes the issue file, runs the reader (jub.js) on it,
 // draws its frames into the 4:3 box, passes keys on and pauses it while the tab is hidden.
-// Frames are drawn at the display's refresh, the newest one each time: first into a canvas of
-// the frame's own size (page.native, one pixel a dot), then enlarged by whole factors with
-// nearest pixels into the canvas on screen, which the browser scales smoothly into the box.
+// Frames are drawn at the display's refresh, the newest one each time, into the canvas on
+// screen at the frame's own size (one pixel a dot, opaque); the browser enlarges it into the
+// 4:3 box with nearest pixels (image-rendering: pixelated), so every pixel on screen is a dot's
+// colour and the compositor has no smoothing to do at every frame.
 // Places: index.html#PLACE opens the issue at that place (a block's stem, optionally @LINE);
 // the address follows the reading, so it always links to what is on screen; the last place
 // read is kept per issue in local storage and offered as "Continue at …" on a later visit.
@@ -29,9 +30,8 @@
   const viewHeading = document.getElementById('view-heading');
   const viewRows = document.getElementById('view-rows');
   const announce = document.getElementById('announce');
-  const native = document.createElement('canvas');
-  const nativeContext = native.getContext('2d');
-  const screenContext = screen.getContext('2d');
+  const native = screen;  // the frame at its own size
+  const nativeContext = screen.getContext('2d', { alpha: false });
 
   // What the page shows, for people and for the tests that drive it.
   const page = {
@@ -135,9 +135,7 @@
     const outHeight = Math.round(stage.clientHeight * ratio);
     const at = jub._jub_layout(outWidth, outHeight, native.width, native.height, exactPixels ? 1 : 0) >> 2;
     const v = jub.HEAP32.subarray(at, at + 6);
-    layout = { x: v[0], y: v[1], width: v[2], height: v[3], preScaleX: v[4], preScaleY: v[5] };
-    screen.width = native.width * layout.preScaleX;
-    screen.height = native.height * layout.preScaleY;
+    layout = { x: v[0], y: v[1], width: v[2], height: v[3] };
     screen.style.left = layout.x / ratio + 'px';
     screen.style.top = layout.y / ratio + 'px';
     screen.style.width = layout.width / ratio + 'px';
@@ -156,18 +154,10 @@
     const rgba = new Uint8ClampedArray(jub.HEAPU8.buffer, at, width * height * 4);
     nativeContext.putImageData(new ImageData(rgba, width, height), 0, 0);
     page.draws++;
-    drawScaled();
-  }
-
-  function drawScaled() {
-    if (!layout || layout.width === 0) return;
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(native, 0, 0, screen.width, screen.height);
   }
 
   new ResizeObserver(() => {
     layOut();
-    drawScaled();
   }).observe(stage);
 
   // --- keys -------------------------------------------------------------------------------
@@ -228,7 +218,6 @@
   function toggleExactPixels() {
     exactPixels = !exactPixels;
     layOut();
-    drawScaled();
   }
 
   // The page's own keys, as the reader's window has them.
@@ -279,7 +268,6 @@
     if (document.body.classList.contains('touch')) return;
     document.body.classList.add('touch');
     layOut();
-    drawScaled();
   }
   if (window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
   window.addEventListener('touchstart', touched, { passive: true });

@@ -2,6 +2,7 @@
 // end of the issue and reading it again.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { PNG } from 'pngjs';
 import { waitFor } from './browser.mjs';
 import { useBrowser, openPage, nativeFrame, settle, differingPixels, playerFrame, press } from './page_support.mjs';
 
@@ -79,4 +80,39 @@ test('F12 toggles exact pixels in the page and never reaches the reader', async 
   await page.keyboard.press('F12');
   assert.deepEqual(await box(), [smoothWidth, smoothHeight], 'back to the 4:3 box');
   await page.close();
+});
+
+// Enlarged with nearest pixels: each pixel on screen is the colour of the dot under it (or of
+// one beside it, where a pixel straddles two dots), never a blend of dots, at one and at two
+// device pixels a CSS pixel.
+test('the picture on screen is the frame with each dot enlarged, never blended, at 1x and 2x device pixels', async () => {
+  const frame = playerFrame(env, 'title');
+  for (const deviceScaleFactor of [1, 2]) {
+    const page = await env.browser.newPage();
+    await page.setViewport({ width: 1200, height: 900, deviceScaleFactor });
+    await page.goto(env.server.url);
+    await waitFor(page, () => window.jubPage.firstPictureAt !== null, 20000, 'the title picture');
+    await settle(page);
+    const clip = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
+    const shot = PNG.sync.read(await page.screenshot({ clip }));
+    assert.equal(shot.width, Math.round(clip.width * deviceScaleFactor), 'a screenshot in device pixels');
+    const dot = (x, y) => frame.data.readUInt32BE((y * frame.width + x) * 4) >>> 8;
+    let blended = 0;
+    for (let y = 0; y < shot.height; y++) {
+      for (let x = 0; x < shot.width; x++) {
+        const colour = shot.data.readUInt32BE((y * shot.width + x) * 4) >>> 8;
+        const fx = Math.floor((x + 0.5) * frame.width / shot.width), fy = Math.floor((y + 0.5) * frame.height / shot.height);
+        let near = false;
+        for (let dy = -1; dy <= 1 && !near; dy++) {
+          for (let dx = -1; dx <= 1 && !near; dx++) {
+            const nx = fx + dx, ny = fy + dy;
+            near = nx >= 0 && ny >= 0 && nx < frame.width && ny < frame.height && dot(nx, ny) === colour;
+          }
+        }
+        if (!near) blended++;
+      }
+    }
+    assert.equal(blended, 0, `pixels that are no dot's colour at ${deviceScaleFactor}x (of ${shot.width} x ${shot.height})`);
+    await page.close();
+  }
 });
