@@ -66,7 +66,7 @@ await blank.close();
 
 // The first picture in a browser context of its own (nothing cached), over a network of the
 // given speed: bytes of the page, bytes of the issue, milliseconds from navigation.
-async function firstPicture(network) {
+async function firstPicture(network, server) {
   const context = await browser.createBrowserContext();
   const p = await context.newPage();
   await p.setCacheEnabled(false);
@@ -85,8 +85,11 @@ const networks = [
   ['a fast line (20 Mbit/s, 20 ms)', { download: 20e6 / 8, upload: 5e6 / 8, latency: 20 }],
   ['a slow phone connection (1.6 Mbit/s, 150 ms)', { download: 1.6e6 / 8, upload: 0.75e6 / 8, latency: 150 }],
 ];
+// The page's own files as they are, and as a host that compresses them sends them.
+const compressing = await serve(web, { compress: true });
 const firsts = [];
-for (const [name, network] of networks) firsts.push([name, await firstPicture(network)]);
+for (const [name, network] of networks) firsts.push([name, await firstPicture(network, server), await firstPicture(network, compressing)]);
+await compressing.close();
 
 const page = await browser.newPage();
 await page.goto(server.url);
@@ -131,9 +134,10 @@ dragging = false;
 await finger;
 await touch.touchscreen.touchEnd();
 
-const [, loopback] = firsts[0];
-console.log(`download before the title picture: ${loopback.pageBytes + loopback.issueBytes} bytes (the page's own ${loopback.pageBytes}, the issue's ${loopback.issueBytes})`);
-for (const [name, f] of firsts) console.log(`navigation to the title picture, ${name}: ${f.ms.toFixed(0)} ms`);
+const [, loopback, loopbackGzip] = firsts[0];
+console.log(`download before the title picture: ${loopback.pageBytes + loopback.issueBytes} bytes (the page's own ${loopback.pageBytes}, the issue's ${loopback.issueBytes}); ` +
+  `${loopbackGzip.pageBytes + loopbackGzip.issueBytes} bytes from a host that compresses the page (gzip: its own ${loopbackGzip.pageBytes})`);
+for (const [name, f, g] of firsts) console.log(`navigation to the title picture, ${name}: ${f.ms.toFixed(0)} ms (a host that compresses the page: ${g.ms.toFixed(0)} ms)`);
 console.log(`Chromium, empty page: ${blankShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, waiting on the main menu: ${menuShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, holding Down in a 157-line document: ${scrollShare.toFixed(2)} % of one core over ${kSeconds} s (${presented} frames drawn)`);

@@ -47,9 +47,14 @@ EM_JS(void, jub_wait, (double ms), {
 
 namespace jub {
 
+namespace {
+// The page's clock (performance.now(), milliseconds) in the pacer's nanoseconds.
+std::int64_t nsOfMs(double ms) { return static_cast<std::int64_t>(ms * 1e6); }
+std::int64_t wallNowNs() { return nsOfMs(emscripten_get_now()); }
+}  // namespace
+
 void WebHost::attach(Pc& pc) {
-  wallStartMs_ = emscripten_get_now();
-  virtualStartNs_ = pc.now();
+  pacer_.start(wallNowNs(), pc.now());
   lastChangeNs_ = pc.now();
 }
 
@@ -128,13 +133,8 @@ bool WebHost::queueKey(int tableIndex, bool down, double wallMs) {
   return true;
 }
 
-std::uint64_t WebHost::virtualAt(double wallMs) const {
-  const double ns = std::max(0.0, wallMs - wallStartMs_) * 1e6;
-  return virtualStartNs_ + static_cast<std::uint64_t>(ns);
-}
-
 void WebHost::takeKeys(Pc& pc) {
-  for (const QueuedKey& k : queued_) heldKeys_.deliver(pc, k.key, k.down, std::max(pc.lastRetraceNs(), virtualAt(k.wallMs)));
+  for (const QueuedKey& k : queued_) heldKeys_.deliver(pc, k.key, k.down, std::max(pc.lastRetraceNs(), pacer_.virtualAt(nsOfMs(k.wallMs))));
   queued_.clear();
 }
 
@@ -154,16 +154,14 @@ void WebHost::keepPace(Pc& pc) {
     if (pagePending_) present();
     pagePending_ = false;
     // Take the wall clock up from here: the time hidden is not caught up.
-    wallStartMs_ = emscripten_get_now() - static_cast<double>(pc.lastRetraceNs() - virtualStartNs_) / 1e6;
+    pacer_.start(wallNowNs(), pc.lastRetraceNs());
     return;
   }
-  const double virtualMs = static_cast<double>(pc.lastRetraceNs() - virtualStartNs_) / 1e6;
-  const double wallMs = emscripten_get_now() - wallStartMs_;
-  if (virtualMs > wallMs) {
+  // Behind by more than the lag cap (the browser held the page back), the clock moves on.
+  const std::int64_t lead = pacer_.lead(pc.lastRetraceNs(), wallNowNs());
+  if (lead > 0) {
     const bool idle = pc.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty();
-    jub_wait(virtualMs - wallMs + (idle ? kIdleSlackMs : 0));
-  } else if (wallMs - virtualMs > kMaxLagMs) {
-    wallStartMs_ += wallMs - virtualMs;  // the browser held the page back: move on, do not rush
+    jub_wait(static_cast<double>(lead) / 1e6 + (idle ? kIdleSlackMs : 0));
   }
 }
 

@@ -1,9 +1,9 @@
 // The reader in a web page. The program runs on the page's thread and yields to the browser at
 // every vertical retrace (ASYNCIFY): there the host takes the keys the page queued, hands each
 // frame that changed to the page, and sleeps until the wall clock has caught up with virtual
-// time, so a busy-waiting program costs almost nothing.
+// time (WallClockPacer, a lag cap of kMaxLagNs), so a busy-waiting program costs almost nothing.
 //   Frames: converted to RGBA and drawn by the page into a canvas of the frame's own size,
-//   which it scales into its 4:3 box (presentationFor).
+//   which the browser enlarges into its 4:3 box (presentationFor).
 //   Idle: once the screen has not changed for kIdleAfterNs, a sleep runs up to kIdleSlackMs
 //   longer, and the retraces it skipped are run back to back on waking; a key or a change of
 //   visibility wakes it at once. Keys keep their wall-clock times in virtual time, so nothing
@@ -30,6 +30,7 @@
 
 #include "platform/host.h"
 #include "host/host_keys.h"
+#include "host/wall_clock_pacer.h"
 #include "places/place_tracker.h"
 #include "places/place_walk.h"
 #include "platform/frame.h"
@@ -40,7 +41,7 @@ class WebHost : public Host {
  public:
   static constexpr std::uint64_t kIdleAfterNs = 1'000'000'000;
   static constexpr double kIdleSlackMs = 100;
-  static constexpr double kMaxLagMs = 500;
+  static constexpr std::int64_t kMaxLagNs = 500'000'000;  // the pacer's lag cap
   static constexpr std::uint64_t kLineStillNs = 500'000'000;
   static constexpr std::uint64_t kTextStillNs = 500'000'000;
 
@@ -71,7 +72,6 @@ class WebHost : public Host {
   void takeKeys(Pc& pc);
   void present();
   void keepPace(Pc& pc);
-  std::uint64_t virtualAt(double wallMs) const;
   void reportPlace(Pc& pc);
   void reportScreen(Pc& pc);
 
@@ -82,8 +82,7 @@ class WebHost : public Host {
   bool hidden_ = false;
   bool stopping_ = false;
   bool pagePending_ = false;  // a frame changed while hidden
-  double wallStartMs_ = 0;
-  std::uint64_t virtualStartNs_ = 0;
+  WallClockPacer pacer_{kMaxLagNs};
   std::uint64_t lastChangeNs_ = 0;
   std::unique_ptr<PlaceWalk> walk_;
   PlaceTracker tracker_;

@@ -3,6 +3,7 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 const kTypes = {
@@ -16,11 +17,14 @@ const kTypes = {
 // serves the folder's own files, as a copy of the site. A request with a Range of one span
 // gets it (206), unless ranges is false; failAfter ({ path: bytes }) ends every response for
 // that path once so many of its bytes have been sent in all; latencyMs holds back every
-// answer of a file that long, as a distant server would.
-export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0 } = {}) {
+// answer of a file that long, as a distant server would. compress: the page's own files (HTML,
+// CSS, JavaScript, WebAssembly) are sent gzip-compressed to a browser that accepts it, as
+// common static hosts send them; the issue is never compressed.
+export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0, compress = false } = {}) {
   const root = path.resolve(folder);
   const requests = [];
   const served = {};
+  const compressed = new Map();
   // Sends the bytes start..end of file, counting them, and breaks the connection past failAfter.
   const send = (wanted, file, start, end, res) => {
     if (latencyMs > 0) {
@@ -77,6 +81,13 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
         const end = Math.min(Number(range[2]), st.size - 1);
         res.writeHead(206, { 'Content-Type': type, 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${st.size}` });
         send(wanted, file, start, end, res);
+        return;
+      }
+      if (compress && /\.(html|css|js|wasm)$/.test(file) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
+        const body = compressed.get(file);
+        served[wanted] = (served[wanted] || 0) + body.length;
+        res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip', 'Content-Length': body.length }).end(body);
         return;
       }
       res.writeHead(200, { 'Content-Type': type, 'Content-Length': st.size });
