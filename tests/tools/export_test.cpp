@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -23,6 +24,20 @@ namespace {
 using namespace exporter;
 
 const std::vector<std::uint8_t>& demo() { return testing::demoIssue(); }
+
+// The fixture the formats are read back from: 820 rows whose cells hold every code 00h-FFh
+// under every attribute (cell n: code n mod 256, attribute n / 256), then blanks.
+const std::vector<std::uint8_t>& everyCodeUnderEveryAttribute() {
+  static const std::vector<std::uint8_t> cells = [] {
+    std::vector<std::uint8_t> c(820 * kRowBytes, 0);
+    for (std::size_t i = 0; i < c.size() / 2; ++i) {
+      c[i * 2] = static_cast<std::uint8_t>(i < 65536 ? i & 0xFF : 0x20);
+      c[i * 2 + 1] = static_cast<std::uint8_t>(i < 65536 ? (i >> 8) & 0xFF : 0x07);
+    }
+    return c;
+  }();
+  return cells;
+}
 
 std::string utf8(char32_t c) {
   std::string s;
@@ -185,11 +200,7 @@ TEST(HtmlEditionTest, OnlyAWebAddressWithoutAFragmentStandsAsTheReaders) {
 // An XBin file read back with the format's own layout: its header, the reader's colours and
 // font, and every cell of every code under every attribute exactly as it was.
 TEST(ExportXbinTest, EveryCellReadsBackExactlyWithTheReadersFontAndColours) {
-  std::vector<std::uint8_t> cells(820 * kRowBytes);  // every code under every attribute
-  for (std::size_t i = 0; i < cells.size() / 2; ++i) {
-    cells[i * 2] = static_cast<std::uint8_t>(i & 0xFF);
-    cells[i * 2 + 1] = static_cast<std::uint8_t>((i >> 8) & 0xFF);
-  }
+  const std::vector<std::uint8_t>& cells = everyCodeUnderEveryAttribute();
   const std::string file = xbinOf(cells);
   const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file.at(at)); };
   ASSERT_EQ(file.substr(0, 5), "XBIN\x1A");
@@ -210,6 +221,154 @@ TEST(ExportXbinTest, EveryCellReadsBackExactlyWithTheReadersFontAndColours) {
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
   EXPECT_TRUE(std::equal(cells.begin(), cells.end(), file.begin() + static_cast<std::ptrdiff_t>(data),
                          [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+}
+
+// The text file read back as UTF-8: each row's codes as code page 437 says, blanks at its end
+// left out, one LF a row.
+TEST(ExportTextTest, EveryCodeReadsBackAsItsUnicodeCharacter) {
+  const std::vector<std::uint8_t>& cells = everyCodeUnderEveryAttribute();
+  const std::string text = textOf(cells);
+  std::size_t at = 0;
+  for (std::size_t r = 0; r < cells.size() / kRowBytes; ++r) {
+    const std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "row " << r;
+    std::string expected;
+    for (std::size_t c = 0; c < 80; ++c) expected += utf8(unicodeForCp437(cells[r * kRowBytes + c * 2]));
+    while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+    ASSERT_EQ(text.substr(at, end - at), expected) << "row " << r;
+    at = end + 1;
+  }
+  EXPECT_EQ(at, text.size());
+}
+
+// The cells an ANSI file draws, as a viewer reads it: SGR colours (0 reset, 1 bold, 5 blink,
+// 30-37 and 40-47 in ANSI's order of colours), CR and LF, a row wrapping after column 80, up to
+// the EOF before the SAUCE record. A cell the file leaves out reads as {-1, -1}.
+std::vector<std::array<int, 2>> cellsOfAnsi(const std::string& file, std::size_t rows) {
+  constexpr int kVgaOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::vector<std::array<int, 2>> cells(rows * 80, {-1, -1});
+  int fg = 7, bg = 0, bold = 0, blink = 0;
+  std::size_t row = 0, col = 0;
+  for (std::size_t i = 0; i < file.size() && file[i] != '\x1A'; ++i) {
+    const auto b = static_cast<std::uint8_t>(file[i]);
+    if (b == 0x1B) {
+      if (file.at(i + 1) != '[') ADD_FAILURE() << "an escape that is no CSI at " << i;
+      const std::size_t m = file.find('m', i);
+      const std::string params = file.substr(i + 2, m - i - 2);
+      if (params.find_first_not_of("0123456789;") != std::string::npos) ADD_FAILURE() << "not SGR: " << params;
+      for (std::size_t p = 0; p <= params.size();) {
+        const std::size_t semi = std::min(params.find(';', p), params.size());
+        const int v = std::stoi(params.substr(p, semi - p));
+        if (v == 0) fg = 7, bg = 0, bold = 0, blink = 0;
+        else if (v == 1) bold = 1;
+        else if (v == 5) blink = 1;
+        else if (v >= 30 && v <= 37) fg = kVgaOfAnsi[v - 30];
+        else if (v >= 40 && v <= 47) bg = kVgaOfAnsi[v - 40];
+        else ADD_FAILURE() << "SGR " << v;
+        p = semi + 1;
+      }
+      i = m;
+    } else if (b == '\r') {
+      col = 0;
+    } else if (b == '\n') {
+      ++row;
+    } else {
+      if (row >= rows) {
+        ADD_FAILURE() << "a cell below the last row";
+        break;
+      }
+      cells[row * 80 + col] = {b, blink << 7 | bg << 4 | bold << 3 | fg};
+      if (++col == 80) col = 0, ++row;
+    }
+  }
+  return cells;
+}
+
+// Every cell of every code under every attribute, drawn by the ANSI file as it was: its code
+// (a code a viewer acts on as a listed blank; 00h as the blank it is) in its colours; only the
+// blanks on black that end a row are left out.
+TEST(ExportAnsiTest, EveryCellReadsBackFromItsColoursAndCodes) {
+  const std::vector<std::uint8_t>& cells = everyCodeUnderEveryAttribute();
+  const std::size_t rows = cells.size() / kRowBytes;
+  const AnsiFile ansi = ansiOf(cells, "every cell");
+  const auto read = cellsOfAnsi(ansi.bytes, rows);
+  std::set<std::pair<int, int>> listed;
+  for (const auto& b : ansi.blanked) listed.insert({b.row, b.column});
+  int wrong = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    bool rest = true;  // from here to the row's end only blanks on black
+    for (int c = 79; c >= 0; --c) {
+      const std::uint8_t code = cells[r * kRowBytes + static_cast<std::size_t>(c) * 2];
+      const std::uint8_t attr = cells[r * kRowBytes + static_cast<std::size_t>(c) * 2 + 1];
+      const bool blankOnBlack = (code == 0x20 || code == 0) && (attr & 0xF0) == 0;
+      rest = rest && blankOnBlack;
+      const auto got = read[r * 80 + static_cast<std::size_t>(c)];
+      const bool actedOn = !ansiCarries(code);
+      EXPECT_EQ(listed.count({static_cast<int>(r), c}), actedOn ? 1u : 0u) << r << "," << c;
+      if (got[0] == -1 && rest && c > 0) continue;  // left out
+      const int shown = code == 0 || actedOn ? 0x20 : code;
+      if (got[0] != shown || got[1] != attr) {
+        if (++wrong <= 5) ADD_FAILURE() << "row " << r << " column " << c << ": code " << got[0] << " attribute " << got[1]
+                                        << ", written from " << int{code} << " " << int{attr};
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// The PNG of a block read back: each cell's 9 x 16 dots are its glyph, with the ninth column
+// repeating the eighth for the line-drawing codes C0h-DFh, in its foreground on its background
+// in the colours a text screen shows after its fade-in (blinking cells as they first show).
+TEST(ExportPngTest, EveryCellReadsBackAsItsGlyphInItsColours) {
+  const std::vector<std::uint8_t>& cells = everyCodeUnderEveryAttribute();
+  testing::TempDir dir;
+  const auto path = dir.path() / "every.png";
+  writePalettedPng(imageOf(cells), path);
+  const Frame png = readPng(path);
+  const std::size_t rows = cells.size() / kRowBytes;
+  ASSERT_EQ(png.width, 720);
+  ASSERT_EQ(png.height, static_cast<int>(rows * 16));
+  int wrong = 0;
+  for (std::size_t n = 0; n < rows * 80; ++n) {
+    const std::uint8_t code = cells[n * 2], attr = cells[n * 2 + 1];
+    const std::uint32_t fg = textColour(attr & 0x0F), bg = textColour((attr >> 4) & 0x07);
+    for (int y = 0; y < 16; ++y) {
+      const unsigned bits = kFont8x16[code * 16u + static_cast<unsigned>(y)];
+      for (int x = 0; x < 9; ++x) {
+        const bool on = x < 8 ? (bits >> (7 - x)) & 1 : code >= 0xC0 && code <= 0xDF && (bits & 1);
+        const std::size_t at = (n / 80 * 16 + static_cast<std::size_t>(y)) * 720 + n % 80 * 9 + static_cast<std::size_t>(x);
+        if ((png.pixels[at] & 0xFFFFFF) != ((on ? fg : bg) & 0xFFFFFF) && ++wrong <= 5) {
+          ADD_FAILURE() << "cell " << n << " (code " << int{code} << ", attribute " << int{attr} << ") dot " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// A picture's PNG read back: each pixel the colour of its index in the palette, six-bit values
+// scaled as the monitor shows them, by the rule asked for.
+TEST(ExportPngTest, APictureReadsBackAsItsIndexesInItsPalettesColours) {
+  Palette stored{};
+  for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<std::uint8_t>((i * 37 + 11) % 64);
+  std::vector<std::uint8_t> pixels(64 * 40);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 151) % 256);
+  testing::TempDir dir;
+  for (const PaletteRule rule : {PaletteRule::Shown, PaletteRule::Stored}) {
+    const auto colours = pictureColours(stored, rule);
+    const auto path = dir.path() / "picture.png";
+    writeIndexedPng(pixels, 64, 40, colours, path);
+    const Frame png = readPng(path);
+    ASSERT_EQ(png.width * png.height, static_cast<int>(pixels.size()));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::size_t e = pixels[i] * 3u;
+      // Shown: each stored value at the last fade-in level, 63 of 64, as a picture ends its fade.
+      const auto level = [&](std::size_t k) {
+        return static_cast<std::uint8_t>(rule == PaletteRule::Shown ? stored[e + k] * 63 / 64 : stored[e + k]);
+      };
+      ASSERT_EQ(png.pixels[i] & 0xFFFFFF, rgbFromDac(level(0), level(1), level(2)) & 0xFFFFFF) << "pixel " << i;
+    }
+  }
 }
 
 // Rows of text as cells (code page 437 bytes, one attribute), 80 columns each.

@@ -63,15 +63,19 @@ Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars) {
 Frame imageOf(std::span<const std::uint8_t> cells) {
   const VgaDac& dac = textDac();
   const int rows = static_cast<int>(cells.size() / kRowBytes);
-  std::vector<std::uint8_t> memory(kTextMemoryBytes, 0);
-  std::copy_n(cells.begin(), std::min(cells.size(), memory.size()), memory.begin());
   Frame out{720, rows * kLinesARow, {}};
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   Frame frame;
+  // A screen at a time, each at the start of text memory: any number of rows, though text
+  // memory holds 204.
+  std::vector<std::uint8_t> memory(kTextMemoryBytes, 0);
   for (int top = 0; top < rows; top += kRowsAFrame) {
+    const std::size_t from = static_cast<std::size_t>(top) * kRowBytes;
+    const std::size_t count = std::min<std::size_t>(kScreenBytes, cells.size() - from);
+    std::fill(memory.begin(), memory.end(), 0);
+    std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(from), count, memory.begin());
     TextScanout s;
     s.memory = memory;
-    s.startAddress = static_cast<std::uint16_t>(top * 80);
     renderText(s, dac, frame);
     const int lines = std::min(kRowsAFrame, rows - top) * kLinesARow;
     std::copy_n(frame.pixels.begin(), static_cast<std::size_t>(lines) * 720,
