@@ -14,11 +14,27 @@ import { launch, serve, waitFor } from './browser.mjs';
 const root = path.resolve(import.meta.dirname, '../..');
 let work;
 let browser;
+const fixtureStems = [];  // the documents of the fixture that hold its cells
 
 before(async () => {
   work = fs.mkdtempSync(path.join(os.tmpdir(), 'jub-html-test-'));
   execFileSync(path.join(root, 'build/release/tools/jubtool'),
     ['export', path.join(root, 'build/release/demo/JUB.EXE'), path.join(work, 'edition')]);
+  // The fixture: the demo issue with its documents' cells, in file order, holding every code
+  // 00h-FFh under every attribute (cell n: code n mod 256, attribute n / 256).
+  const issue = fs.readFileSync(path.join(root, 'build/release/demo/JUB.EXE'));
+  const documents = JSON.parse(fs.readFileSync(path.join(work, 'edition/index.json'), 'utf8')).blocks
+    .filter((b) => b.kind === 'document').sort((a, b) => a.offset - b.offset);
+  let n = 0;
+  for (const d of documents) {
+    if (n < 65536) fixtureStems.push(d.stem);
+    for (let at = d.offset; at < d.offset + d.length && n < 65536; at += 2, n++) {
+      issue[at] = n & 0xFF;
+      issue[at + 1] = n >> 8;
+    }
+  }
+  fs.writeFileSync(path.join(work, 'fixture.exe'), issue);
+  execFileSync(path.join(root, 'build/release/tools/jubtool'), ['export', path.join(work, 'fixture.exe'), path.join(work, 'fixture')]);
   browser = await launch();
 });
 
@@ -293,3 +309,57 @@ test('a document page shows its text pixel for pixel as the PNG export draws it'
   }
   await page.close();
 });
+
+// Every code under every attribute, on the fixture's pages: each page in Chromium at 1x is its
+// PNG pixel for pixel (whose dots the exporter's own tests check cell by cell), and its text is
+// the text export's, row for row.
+test('every code under every attribute shows on its page as in its PNG, and reads as in its text file', async () => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1000, height: 2600, deviceScaleFactor: 1 });
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  assert.ok(fixtureStems.length >= 4, 'the cells spread over several documents');
+  for (const stem of fixtureStems) {
+    await page.goto(pathToFileURL(path.join(work, 'fixture/html', stem + '.html')).href);
+    await page.evaluate(() => document.fonts.ready);
+    const png = PNG.sync.read(fs.readFileSync(path.join(work, 'fixture/png', stem + '.png')));
+    const box = await page.$eval('pre.screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
+    assert.deepEqual([box.width, box.height], [png.width, png.height], `${stem}: a cell a 9 x 16 box`);
+    const shot = PNG.sync.read(await page.screenshot({ clip: { x: box.x, y: box.y, width: png.width, height: png.height } }));
+    let differs = 0;
+    for (let i = 0; i < png.data.length; i += 4) {
+      if (shot.data[i] !== png.data[i] || shot.data[i + 1] !== png.data[i + 1] || shot.data[i + 2] !== png.data[i + 2]) differs++;
+    }
+    assert.equal(differs, 0, `${stem}: pixels that differ from the PNG`);
+    const rows = (await page.$eval('pre.screen', (e) => e.textContent)).split('\n');
+    const text = fs.readFileSync(path.join(work, 'fixture/text', stem + '.txt'), 'utf8').split('\n');
+    for (let r = 0; r < png.height / 16; r++) {
+      assert.equal(rows[r].replace(/ +$/, ''), text[r], `${stem}: row ${r}`);
+    }
+  }
+  await page.close();
+});
+
+// index.json of the fixture, read with a JSON parser: every file it names is there, each block
+// lies inside the issue, and the files of each format are the blocks' and no others.
+test('index.json names every file the export wrote, each block where it lies in the issue', () => {
+  const folder = path.join(work, 'fixture');
+  const index = JSON.parse(fs.readFileSync(path.join(folder, 'index.json'), 'utf8'));
+  assert.equal(index.issue.size, fs.statSync(path.join(work, 'fixture.exe')).size);
+  const named = new Set(index.html);
+  for (const b of index.blocks) {
+    assert.ok(b.offset >= 50073 && b.offset + b.length <= index.issue.size, `${b.stem}: inside the issue`);
+    assert.ok(['document', 'menu-screen', 'picture'].includes(b.kind), `${b.stem}: ${b.kind}`);
+    for (const f of b.files) named.add(f);
+  }
+  for (const f of named) assert.ok(fs.statSync(path.join(folder, f)).size > 0, `${f} is there`);
+  const written = [];
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(path.join(folder, dir), { withFileTypes: true })) {
+      const rel = dir ? `${dir}/${e.name}` : e.name;
+      if (e.isDirectory()) walk(rel); else written.push(rel);
+    }
+  };
+  for (const format of ['text', 'prose', 'ansi', 'xbin', 'png']) walk(format);
+  assert.deepEqual(written.filter((f) => !named.has(f)), [], 'files no block names');
+});
+
