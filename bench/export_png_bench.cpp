@@ -7,7 +7,7 @@
 #include "container/catalogue.h"
 #include "formats/png.h"
 #include "tools/demo/demo_issue.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 
 namespace {
 

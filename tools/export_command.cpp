@@ -18,7 +18,7 @@
 #include "tools/export/export_folder.h"
 #include "tools/interrupts.h"
 #include "tools/export/export_items.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
 #include "tools/export/prose_format.h"
 #include "tools/export/zip_archive.h"

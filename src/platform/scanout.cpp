@@ -47,11 +47,11 @@ void Scanout::markWritten(std::size_t offset, std::size_t count) {
   for (std::size_t cell = offset / 2; cell <= (offset + count - 1) / 2; ++cell) writtenCells_[cell / 64] |= 1ull << (cell % 64);
 }
 
-void Scanout::textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameOut) {
+void Scanout::textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameHandedOut) {
   ++generation_;
   if (bytes.empty()) return;
   markWritten(offset, bytes.size());
-  if (frameOut) {  // the next frame begins with them
+  if (frameHandedOut) {  // the next frame begins with them
     std::copy(bytes.begin(), bytes.end(), textAtFrameStart_.begin() + static_cast<std::ptrdiff_t>(offset));
     return;
   }
@@ -60,7 +60,7 @@ void Scanout::textWritten(std::size_t offset, std::span<const std::uint8_t> byte
   }
 }
 
-const Frame& Scanout::frame(const Display& d) {
+const Frame& Scanout::frame(const DrawInputs& d) {
   if (frameReady_) return frame_;
   // Only text written since the last drawing, with the same blink and cursor phases where it
   // used them: the lines that show no written cell stand as they are.

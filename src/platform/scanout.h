@@ -38,16 +38,16 @@ class Scanout {
   // now, and the start address latches.
   void afterRetrace(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory);
 
-  // Bytes of text memory at offset changed while the beam was on line; frameOut: the frame
+  // Bytes of text memory at offset changed while the beam was on line; frameHandedOut: the frame
   // has already been handed out (the beam is past the start of vertical retrace).
-  void textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameOut);
+  void textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameHandedOut);
   // Anything else that can change a picture: display memory, a CRTC or DAC register.
   void changed() {
     ++generation_;
     otherChange_ = true;
   }
 
-  struct Display {
+  struct DrawInputs {  // what a drawing of the frame reads besides text memory
     bool text;                                 // mode 3, else mode 101h
     const VgaCrtc& crtc;
     const VgaDac& dac;
@@ -55,7 +55,7 @@ class Scanout {
     std::uint64_t retraceCount;
   };
   // The frame drawn up to this retrace (rendered once, at the first call).
-  const Frame& frame(const Display& d);
+  const Frame& frame(const DrawInputs& d);
   // Whether frame() would differ from the frame it last produced.
   bool frameChanged(std::uint64_t retraceCount) const;
 

@@ -14,11 +14,11 @@ void VgaDac::writeReadIndex(std::uint8_t index) {
   readMode_ = true;
 }
 
-bool VgaDac::writeData(std::uint8_t value, int line, bool afterRender) {
+bool VgaDac::writeData(std::uint8_t value, int line, bool frameHandedOut) {
   pending_[writeComponent_] = value & 0x3F;
   if (++writeComponent_ < 3) return false;
   writeComponent_ = 0;
-  return setEntry(writeIndex_++, pending_, line, afterRender);
+  return setEntry(writeIndex_++, pending_, line, frameHandedOut);
 }
 
 std::uint8_t VgaDac::readData() {
@@ -30,15 +30,15 @@ std::uint8_t VgaDac::readData() {
   return value;
 }
 
-bool VgaDac::setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender) {
+bool VgaDac::setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool frameHandedOut) {
   std::uint8_t* entry = &entries_[index * 3];
   std::uint8_t* start = &frameStart_[index * 3];
   const auto differs = [rgb](const std::uint8_t* e) { return e[0] != rgb[0] || e[1] != rgb[1] || e[2] != rgb[2]; };
-  const bool changed = differs(entry) || (afterRender && differs(start));
+  const bool changed = differs(entry) || (frameHandedOut && differs(start));
   entry[0] = rgb[0];
   entry[1] = rgb[1];
   entry[2] = rgb[2];
-  if (afterRender) {
+  if (frameHandedOut) {
     start[0] = rgb[0];
     start[1] = rgb[1];
     start[2] = rgb[2];
@@ -48,13 +48,13 @@ bool VgaDac::setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, b
   return changed;
 }
 
-void VgaDac::loadTextColours(int line, bool afterRender) {
+void VgaDac::loadTextColours(int line, bool frameHandedOut) {
   for (int i = 0; i < 64; ++i) {
     const std::uint8_t rgb[3] = {
         static_cast<std::uint8_t>((i & 4 ? 0x2A : 0) + (i & 32 ? 0x15 : 0)),
         static_cast<std::uint8_t>((i & 2 ? 0x2A : 0) + (i & 16 ? 0x15 : 0)),
         static_cast<std::uint8_t>((i & 1 ? 0x2A : 0) + (i & 8 ? 0x15 : 0))};
-    setEntry(static_cast<std::uint8_t>(i), rgb, line, afterRender);
+    setEntry(static_cast<std::uint8_t>(i), rgb, line, frameHandedOut);
   }
 }
 

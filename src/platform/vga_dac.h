@@ -28,15 +28,15 @@ class VgaDac {
   void writeReadIndex(std::uint8_t index);
   std::uint8_t readWriteIndex() const { return writeIndex_; }
   std::uint8_t readState() const { return readMode_ ? 0x03 : 0x00; }
-  // line: the scan line being drawn; afterRender: the current frame has already been handed
+  // line: the scan line being drawn; frameHandedOut: the current frame has already been handed
   // out (the beam is past the start of vertical retrace), so the change belongs to the next one.
   // True when the write completed an entry and gave it a new colour.
-  bool writeData(std::uint8_t value, int line, bool afterRender);
+  bool writeData(std::uint8_t value, int line, bool frameHandedOut);
   std::uint8_t readData();
 
   // BIOS mode 3: entries 0 to 3Fh receive the EGA colours, each primary bit 2Ah, each
   // secondary bit 15h; the rest is left alone.
-  void loadTextColours(int line, bool afterRender);
+  void loadTextColours(int line, bool frameHandedOut);
 
   const std::array<std::uint8_t, 768>& entries() const { return entries_; }
   const std::array<std::uint8_t, 768>& frameStartEntries() const { return frameStart_; }
@@ -45,7 +45,7 @@ class VgaDac {
   void beginFrame();
 
  private:
-  bool setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool afterRender);
+  bool setEntry(std::uint8_t index, const std::uint8_t rgb[3], int line, bool frameHandedOut);
 
   std::array<std::uint8_t, 768> entries_{};
   std::array<std::uint8_t, 768> frameStart_{};

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "container/blocks.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
 #include "tools/export/prose_format.h"
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "container/blocks.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 #include "tools/verify/verify_issue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/font8x16.h"
 #include "tools/export/export_items.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
 #include "tools/export/prose_format.h"
 

@@ -17,7 +17,7 @@ struct Picture {
   Palette palette{};
 };
 
-// name: the catalogue name of the picture's pixel block ("TitlePicture pixels", …).
+// The picture whose pixel block is pixels (a catalogue id, e.g. the title picture's pixels).
 Picture drawPicture(const BlockId& pixels);
 
 }  // namespace jub::demo

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "container/blocks.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 
 namespace jub::exporter {
 

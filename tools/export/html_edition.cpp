@@ -11,7 +11,7 @@
 #include "tools/export/export_error.h"
 #include "formats/json_string.h"
 #include "formats/png.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 #include "tools/export/prose_format.h"
 #include "tools/export/web_font.h"
 

@@ -6,7 +6,7 @@
 // file://.
 #pragma once
 
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 
 #include <filesystem>
 #include <set>

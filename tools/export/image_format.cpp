@@ -8,7 +8,7 @@
 #include "platform/renderer.h"
 #include "platform/vga_attribute.h"
 #include "screens/menu_screen.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 
 namespace jub::exporter {
 

@@ -1,6 +1,6 @@
 #include "container/blocks.h"
 #include "tools/export/export_items.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 
 namespace jub::exporter {
 

@@ -4,7 +4,7 @@
 #include "platform/font8x16.h"
 #include "platform/vga_attribute.h"
 #include "platform/vga_dac.h"
-#include "tools/export/formats.h"
+#include "tools/export/block_files.h"
 
 namespace jub::exporter {
 

@@ -1,15 +1,12 @@
-// jubtool make-demo and verify.
+// jubtool make-demo DIR: writes the demo issue as DIR/JUB.EXE (beside it first, then renamed).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "container/blocks.h"
-#include "host/issue_file.h"
 #include "tools/commands.h"
 #include "tools/demo/demo_issue.h"
-#include "tools/verify/verify_issue.h"
 
 namespace jub::tools {
 
@@ -39,26 +36,6 @@ int makeDemo(const std::vector<std::string_view>& args) {
   }
   std::printf("wrote %s (%zu bytes)\n", path.c_str(), issue.size());
   return 0;
-}
-
-int verify(const std::vector<std::string_view>& args) {
-  if (args.size() != 1) {
-    std::fputs("usage: jubtool verify FILE\n", stderr);
-    return 2;
-  }
-  const std::string path(args[0]);
-  IssueBytes file;
-  if (auto problem = readIssueBytes(path, file)) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return 2;
-  }
-  const VerifyReport report = verifyIssue(file.bytes, file.fileSize);
-  std::printf("%s\n", path.c_str());
-  for (const std::string& line : report.checked) std::printf("  checked %s\n", line.c_str());
-  for (const std::string& line : report.findings) std::printf("  FINDING %s\n", line.c_str());
-  std::printf("%s: %zu finding%s\n", report.ok() ? "ok" : "damaged", report.findings.size(),
-              report.findings.size() == 1 ? "" : "s");
-  return report.ok() ? 0 : 1;
 }
 
 }  // namespace jub::tools
