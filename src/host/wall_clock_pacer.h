@@ -37,7 +37,6 @@ class WallClockPacer {
     if (nowNs - due > maxLagNs_) wallStartNs_ += nowNs - due;
     return 0;
   }
-  std::int64_t maxLagNs() const { return maxLagNs_; }
 
  private:
   std::int64_t maxLagNs_;
