@@ -14,6 +14,7 @@
 #include "places/place_walk.h"
 #include "places/places.h"
 #include "platform/errors.h"
+#include "platform/host_view.h"
 #include "platform/pc.h"
 
 namespace {
@@ -24,8 +25,8 @@ using namespace jub;
 class WalkOnly : public Host {
  public:
   explicit WalkOnly(PlaceWalk& walk) : walk_(walk) {}
-  void atRetrace(Pc& pc) override {
-    if (!walk_.atRetrace(pc)) throw ProgramExit{0};
+  void atRetrace(HostView& view) override {
+    if (!walk_.atRetrace(view)) throw ProgramExit{0};
   }
 
  private:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
@@ -97,13 +97,13 @@ std::optional<std::uint64_t> HeldKeys::release(KeyCode key, std::uint64_t atNs) 
   return std::max(atNs, pressedAtNs_[index(key)] + kShortestPressNs);
 }
 
-void HeldKeys::deliver(Pc& pc, KeyCode key, bool down, std::uint64_t atNs) {
+void HeldKeys::deliver(HostView& view, KeyCode key, bool down, std::uint64_t atNs) {
   if (down) {
     if (isDown(key)) return;
     press(key, atNs);
-    pc.keyEvent(atNs, key, true);
+    view.keyEvent(atNs, key, true);
   } else if (auto at = release(key, atNs)) {
-    pc.keyEvent(*at, key, false);
+    view.keyEvent(*at, key, false);
   }
 }
 

@@ -21,7 +21,7 @@
 
 namespace jub {
 
-class Pc;
+class HostView;
 
 struct HostKey {
   std::string_view domCode;  // KeyboardEvent.code
@@ -50,7 +50,7 @@ class HeldKeys {
   bool isDown(KeyCode key) const { return down_[index(key)]; }
   // A host's key event at virtual time atNs, passed to the PC by these rules: a press of a key
   // already down is the host's own repeat and is dropped (the PC repeats by itself).
-  void deliver(Pc& pc, KeyCode key, bool down, std::uint64_t atNs);
+  void deliver(HostView& view, KeyCode key, bool down, std::uint64_t atNs);
 
  private:
   static std::size_t index(KeyCode key) { return key.code | (key.extended ? 0x80u : 0u); }

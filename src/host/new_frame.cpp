@@ -1,12 +1,12 @@
 #include "host/new_frame.h"
 
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
-bool takeNewFrame(Pc& pc, Frame& shown) {
-  if (!pc.frameChanged()) return false;
-  const Frame& frame = pc.frame();
+bool takeNewFrame(HostView& view, Frame& shown) {
+  if (!view.frameChanged()) return false;
+  const Frame& frame = view.frame();
   if (frame.serial == shown.serial) return false;  // drawn again, to the same pixels
   if (frame == shown) {
     shown.serial = frame.serial;

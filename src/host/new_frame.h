@@ -3,11 +3,11 @@
 
 namespace jub {
 
-class Pc;
+class HostView;
 struct Frame;
 
 // At a retrace: when the frame just drawn differs from shown, copies it there and says so.
 // Frames equal to the one on screen are neither uploaded nor presented again.
-bool takeNewFrame(Pc& pc, Frame& shown);
+bool takeNewFrame(HostView& view, Frame& shown);
 
 }  // namespace jub

@@ -2,7 +2,7 @@
 
 #include "formats/png.h"
 #include "platform/errors.h"
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
@@ -13,34 +13,34 @@ ScriptHost::ScriptHost(Script script, std::filesystem::path shotFolder, std::uin
   if (!walk_) throw ProgrammingError("the script opens " + script_.open + ", which is no place of the issue");
 }
 
-void ScriptHost::attach(Pc& pc) {
-  if (!walk_) start(pc);
+void ScriptHost::attach(HostView& view) {
+  if (!walk_) start(view);
 }
 
 // The script's own steps, from now on.
-void ScriptHost::start(Pc& pc) {
+void ScriptHost::start(HostView& view) {
   started_ = true;
-  startNs_ = walk_ ? pc.lastRetraceNs() : 0;
-  for (const ScriptKeyEvent& e : script_.keys) pc.keyEvent(startNs_ + e.atNs, e.key, e.pressed);
+  startNs_ = walk_ ? view.lastRetraceNs() : 0;
+  for (const ScriptKeyEvent& e : script_.keys) view.keyEvent(startNs_ + e.atNs, e.key, e.pressed);
 }
 
-void ScriptHost::atRetrace(Pc& pc) {
-  if (walk_ && walk_->atRetrace(pc)) return;
-  if (!started_) start(pc);
-  const std::uint64_t t = pc.lastRetraceNs();
+void ScriptHost::atRetrace(HostView& view) {
+  if (walk_ && walk_->atRetrace(view)) return;
+  if (!started_) start(view);
+  const std::uint64_t t = view.lastRetraceNs();
   // This frame stays on screen until the next retrace: every step due before then sees it.
-  const auto due = [&](std::uint64_t atNs) { return startNs_ + atNs < t + pc.frameNs(); };
+  const auto due = [&](std::uint64_t atNs) { return startNs_ + atNs < t + view.frameNs(); };
   while (nextWhere_ < script_.wheres.size() && due(script_.wheres[nextWhere_])) {
     const std::uint64_t at = startNs_ + script_.wheres[nextWhere_++];
-    const auto place = tracker_.at(pc);
+    const auto place = tracker_.at(view);
     if (onWhere_) onWhere_(at, place);
   }
   while (nextShot_ < script_.shots.size() && due(script_.shots[nextShot_].atNs)) {
     const ScriptShot& shot = script_.shots[nextShot_++];
     // A shot written to a file is not kept: a long script would hold every frame otherwise.
     const bool written = !shotFolder_.empty() && !shot.file.empty();
-    if (written) writePng(pc.frame(), shotFolder_ / shot.file);
-    taken_.push_back({startNs_ + shot.atNs, shot.file, written ? Frame{} : pc.frame()});
+    if (written) writePng(view.frame(), shotFolder_ / shot.file);
+    taken_.push_back({startNs_ + shot.atNs, shot.file, written ? Frame{} : view.frame()});
     if (onShot_) onShot_(taken_.back());
   }
   if (t > startNs_ + script_.endNs + runLimitNs_) {

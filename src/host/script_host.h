@@ -37,8 +37,8 @@ class ScriptHost : public Host {
   explicit ScriptHost(Script script = {}, std::filesystem::path shotFolder = {},
                       std::uint64_t runLimitNs = 600ull * 1'000'000'000, std::vector<Place> places = {});
 
-  void attach(Pc& pc) override;
-  void atRetrace(Pc& pc) override;
+  void attach(HostView& view) override;
+  void atRetrace(HostView& view) override;
 
   const std::vector<TakenShot>& shots() const { return taken_; }
   // Called for every shot as it is taken, after it is stored.
@@ -51,7 +51,7 @@ class ScriptHost : public Host {
   std::uint64_t scriptStartNs() const { return startNs_; }
 
  private:
-  void start(Pc& pc);
+  void start(HostView& view);
 
   Script script_;
   std::filesystem::path shotFolder_;

@@ -5,7 +5,7 @@
 
 #include "host/new_frame.h"
 #include "platform/errors.h"
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
@@ -18,18 +18,18 @@ std::chrono::steady_clock::time_point timePointAt(std::int64_t wallNs) {
 }
 }  // namespace
 
-void SdlHost::attach(Pc& pc) { pacer_.start(wallNow(), pc.now()); }
+void SdlHost::attach(HostView& view) { pacer_.start(wallNow(), view.now()); }
 
-void SdlHost::atRetrace(Pc& pc) {
+void SdlHost::atRetrace(HostView& view) {
   if (walk_) {
-    if (walk_->atRetrace(pc)) return;
+    if (walk_->atRetrace(view)) return;
     walk_.reset();
-    attach(pc);  // the wall clock starts where the walk arrived
+    attach(view);  // the wall clock starts where the walk arrived
   }
-  pollEvents(pc);
-  waitForWallClock(pc);
+  pollEvents(view);
+  waitForWallClock(view);
   // A key held at a screen that does not move costs what waiting costs.
-  if (takeNewFrame(pc, shown_)) uploadPending_ = true;
+  if (takeNewFrame(view, shown_)) uploadPending_ = true;
   if (std::chrono::steady_clock::now() >= nextPresentAt_) presentIfWanted();
 }
 
@@ -37,11 +37,11 @@ void SdlHost::atRetrace(Pc& pc) {
 // shows the newest frame finished before it: the one of the retrace before. So presents keep
 // the display's rhythm, not the emulated display's: on a 60 Hz display one text frame in seven
 // is left out, at an even rhythm. Virtual time never waits for the display.
-void SdlHost::waitForWallClock(const Pc& pc) {
+void SdlHost::waitForWallClock(const HostView& view) {
   for (;;) {
-    const std::int64_t lead = pacer_.lead(pc.lastRetraceNs(), wallNow());
+    const std::int64_t lead = pacer_.lead(view.lastRetraceNs(), wallNow());
     if (lead <= 0) return;
-    const auto retraceAt = timePointAt(pacer_.wallAt(pc.lastRetraceNs()));
+    const auto retraceAt = timePointAt(pacer_.wallAt(view.lastRetraceNs()));
     if (presentWanted() && nextPresentAt_ < retraceAt) {
       std::this_thread::sleep_until(nextPresentAt_);
       presentIfWanted();
@@ -74,7 +74,7 @@ void SdlHost::presentIfWanted() {
   }
 }
 
-void SdlHost::pollEvents(Pc& pc) {
+void SdlHost::pollEvents(HostView& view) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
@@ -89,7 +89,7 @@ void SdlHost::pollEvents(Pc& pc) {
         const auto key = keyForScancode(s);
         if (!down) {
           // A release goes to the PC whenever its press did, whatever modifiers are held now.
-          if (key) heldKeys_.deliver(pc, *key, false, pc.lastRetraceNs());
+          if (key) heldKeys_.deliver(view, *key, false, view.lastRetraceNs());
           break;
         }
         const HostAction action = hostActionForUsbUsage(static_cast<int>(s), (e.key.keysym.mod & KMOD_ALT) != 0);
@@ -102,7 +102,7 @@ void SdlHost::pollEvents(Pc& pc) {
           break;
         }
         if (e.key.repeat != 0) break;  // the emulated keyboard repeats by itself
-        if (key) heldKeys_.deliver(pc, *key, true, pc.lastRetraceNs());
+        if (key) heldKeys_.deliver(view, *key, true, view.lastRetraceNs());
         break;
       }
       default: break;

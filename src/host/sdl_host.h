@@ -38,8 +38,8 @@ class SdlHost : public Host {
 
   SdlHost() = default;
 
-  void attach(Pc& pc) override;
-  void atRetrace(Pc& pc) override;
+  void attach(HostView& view) override;
+  void atRetrace(HostView& view) override;
   // Starts the reading at a place: until the walk arrives, the window is neither drawn nor
   // paced (the walk runs as fast as the emulation), then the reading goes on from there.
   void walkTo(std::unique_ptr<PlaceWalk> walk) { walk_ = std::move(walk); }
@@ -49,8 +49,8 @@ class SdlHost : public Host {
   void onPresent(std::function<void()> f) { onPresent_ = std::move(f); }
 
  private:
-  void pollEvents(Pc& pc);
-  void waitForWallClock(const Pc& pc);
+  void pollEvents(HostView& view);
+  void waitForWallClock(const HostView& view);
   bool presentWanted() const;
   void presentIfWanted();
 

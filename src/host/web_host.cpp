@@ -7,7 +7,7 @@
 #include "host/new_frame.h"
 #include "places/screen_text.h"
 #include "platform/errors.h"
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 // The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
 // the frame from the module's memory when it next draws: rgba_ holds it until the next present.
@@ -53,30 +53,30 @@ std::int64_t nsOfMs(double ms) { return static_cast<std::int64_t>(ms * 1e6); }
 std::int64_t wallNowNs() { return nsOfMs(emscripten_get_now()); }
 }  // namespace
 
-void WebHost::attach(Pc& pc) {
-  pacer_.start(wallNowNs(), pc.now());
-  lastChangeNs_ = pc.now();
+void WebHost::attach(HostView& view) {
+  pacer_.start(wallNowNs(), view.now());
+  lastChangeNs_ = view.now();
 }
 
-void WebHost::atRetrace(Pc& pc) {
+void WebHost::atRetrace(HostView& view) {
   if (stopping_) throw ProgramExit{kStopped};
   if (walk_) {
-    if (walk_->atRetrace(pc)) return;
+    if (walk_->atRetrace(view)) return;
     walk_.reset();
-    attach(pc);  // the wall clock starts where the walk arrived
+    attach(view);  // the wall clock starts where the walk arrived
   }
-  takeKeys(pc);
+  takeKeys(view);
   if (placesKnown_) {
-    reportPlace(pc);
-    reportScreen(pc);
+    reportPlace(view);
+    reportScreen(view);
   }
   // Only a frame that differs from the one last handed to the page goes there.
-  if (takeNewFrame(pc, shown_)) {
+  if (takeNewFrame(view, shown_)) {
     if (hidden_) pagePending_ = true;
     else present();
-    lastChangeNs_ = pc.lastRetraceNs();
+    lastChangeNs_ = view.lastRetraceNs();
   }
-  keepPace(pc);
+  keepPace(view);
 }
 
 void WebHost::beforeFileRead(std::uint32_t offset, std::size_t count) {
@@ -94,36 +94,36 @@ void WebHost::usePlaces(std::span<const Place> places) {
   screenSeen_ = {};
 }
 
-void WebHost::reportPlace(Pc& pc) {
-  const Place* block = tracker_.block(pc);
+void WebHost::reportPlace(HostView& view) {
+  const Place* block = tracker_.block(view);
   if (block == nullptr) return;
-  const PlaceName now = *tracker_.at(pc);
+  const PlaceName now = *tracker_.at(view);
   if (now != seen_) {
     seen_ = now;
-    seenSinceNs_ = pc.lastRetraceNs();
+    seenSinceNs_ = view.lastRetraceNs();
   }
   const bool newBlock = block != reportedBlock_;
-  if (!newBlock && (seen_ == reported_ || pc.lastRetraceNs() - seenSinceNs_ < kLineStillNs)) return;
+  if (!newBlock && (seen_ == reported_ || view.lastRetraceNs() - seenSinceNs_ < kLineStillNs)) return;
   reportedBlock_ = block;
   reported_ = seen_;
   jub_place(reported_.text().c_str(), block->displayName().c_str(), block->parent.c_str());
 }
 
-void WebHost::reportScreen(Pc& pc) {
-  const Place* block = tracker_.block(pc);
+void WebHost::reportScreen(HostView& view) {
+  const Place* block = tracker_.block(view);
   if (block == nullptr) return;
   ScreenKey key{block, 0, 0};
-  if (block->kind == Place::Kind::Document) key.line = PlaceTracker::topLine(pc);
-  if (block->kind == Place::Kind::MenuScreen) key.highlighted = highlightedEntry(*block, pc);
+  if (block->kind == Place::Kind::Document) key.line = PlaceTracker::topLine(view);
+  if (block->kind == Place::Kind::MenuScreen) key.highlighted = highlightedEntry(*block, view);
   if (key != screenSeen_) {
     screenSeen_ = key;
-    screenSeenSinceNs_ = pc.lastRetraceNs();
+    screenSeenSinceNs_ = view.lastRetraceNs();
   }
   if (key == screenTold_) return;
   const bool highlightMoved = key.block == screenTold_.block && key.highlighted != 0;
-  if (!highlightMoved && pc.lastRetraceNs() - screenSeenSinceNs_ < kTextStillNs) return;
+  if (!highlightMoved && view.lastRetraceNs() - screenSeenSinceNs_ < kTextStillNs) return;
   screenTold_ = key;
-  jub_screen(screenTextOf(*block, pc).json().c_str());
+  jub_screen(screenTextOf(*block, view).json().c_str());
 }
 
 bool WebHost::queueKey(int tableIndex, bool down, double wallMs) {
@@ -133,8 +133,8 @@ bool WebHost::queueKey(int tableIndex, bool down, double wallMs) {
   return true;
 }
 
-void WebHost::takeKeys(Pc& pc) {
-  for (const QueuedKey& k : queued_) heldKeys_.deliver(pc, k.key, k.down, std::max(pc.lastRetraceNs(), pacer_.virtualAt(nsOfMs(k.wallMs))));
+void WebHost::takeKeys(HostView& view) {
+  for (const QueuedKey& k : queued_) heldKeys_.deliver(view, k.key, k.down, std::max(view.lastRetraceNs(), pacer_.virtualAt(nsOfMs(k.wallMs))));
   queued_.clear();
 }
 
@@ -148,19 +148,19 @@ void WebHost::present() {
   jub_present(rgba_.data(), frame.width, frame.height);
 }
 
-void WebHost::keepPace(Pc& pc) {
+void WebHost::keepPace(HostView& view) {
   if (hidden_) {
     while (hidden_ && !stopping_) jub_wait(60'000);
     if (pagePending_) present();
     pagePending_ = false;
     // Take the wall clock up from here: the time hidden is not caught up.
-    pacer_.start(wallNowNs(), pc.lastRetraceNs());
+    pacer_.start(wallNowNs(), view.lastRetraceNs());
     return;
   }
   // Behind by more than the lag cap (the browser held the page back), the clock moves on.
-  const std::int64_t lead = pacer_.lead(pc.lastRetraceNs(), wallNowNs());
+  const std::int64_t lead = pacer_.lead(view.lastRetraceNs(), wallNowNs());
   if (lead > 0) {
-    const bool idle = pc.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty();
+    const bool idle = view.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty();
     jub_wait(static_cast<double>(lead) / 1e6 + (idle ? kIdleSlackMs : 0));
   }
 }

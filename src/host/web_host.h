@@ -48,8 +48,8 @@ class WebHost : public Host {
   // places: the issue's table, which must outlive the reading; empty while it is not known.
   explicit WebHost(std::span<const Place> places) : tracker_(places), placesKnown_(!places.empty()) {}
 
-  void attach(Pc& pc) override;
-  void atRetrace(Pc& pc) override;
+  void attach(HostView& view) override;
+  void atRetrace(HostView& view) override;
   // Waits for the page to have the bytes; a download that failed ends the reading (kStopped).
   void beforeFileRead(std::uint32_t offset, std::size_t count) override;
   // The table of places, once the whole issue has arrived; it must outlive the reading.
@@ -69,11 +69,11 @@ class WebHost : public Host {
     bool down;
     double wallMs;
   };
-  void takeKeys(Pc& pc);
+  void takeKeys(HostView& view);
   void present();
-  void keepPace(Pc& pc);
-  void reportPlace(Pc& pc);
-  void reportScreen(Pc& pc);
+  void keepPace(HostView& view);
+  void reportPlace(HostView& view);
+  void reportScreen(HostView& view);
 
   std::vector<QueuedKey> queued_;
   HeldKeys heldKeys_;

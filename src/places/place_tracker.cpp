@@ -1,11 +1,11 @@
 #include "places/place_tracker.h"
 
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
-const Place* PlaceTracker::block(const Pc& pc) {
-  const Pc::BlockRead& read = pc.lastBlockRead();
+const Place* PlaceTracker::block(const HostView& view) {
+  const HostView::BlockRead& read = view.lastBlockRead();
   if (read.count != readCount_) {
     readCount_ = read.count;
     block_ = placeAtOffset(places_, read.offset);
@@ -13,17 +13,17 @@ const Place* PlaceTracker::block(const Pc& pc) {
   return block_;
 }
 
-int PlaceTracker::topLine(const Pc& pc) {
-  const int line = pc.latchedStartAddress() / 80;
+int PlaceTracker::topLine(const HostView& view) {
+  const int line = view.latchedStartAddress() / 80;
   return line > 1 ? line : 1;
 }
 
-std::optional<PlaceName> PlaceTracker::at(const Pc& pc) {
-  const Place* p = block(pc);
+std::optional<PlaceName> PlaceTracker::at(const HostView& view) {
+  const Place* p = block(view);
   if (p == nullptr) return std::nullopt;
   PlaceName name{p->stem, 0};
-  if (p->kind == Place::Kind::Document && pc.mode() == VideoMode::Text3) {
-    const int line = topLine(pc);
+  if (p->kind == Place::Kind::Document && view.mode() == VideoMode::Text3) {
+    const int line = topLine(view);
     if (line > 1) name.line = line;
   }
   return name;

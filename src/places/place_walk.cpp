@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/pc.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
@@ -41,48 +41,48 @@ PlaceWalk::PlaceWalk(std::span<const Place> places, const Place& target, int lin
   if (stage == Stage::LeavingMenus) steps_.push_back({menu(MenuId::MainMenu).layout.screenOffset, {kEsc}});
 }
 
-void PlaceWalk::send(Pc& pc, std::uint64_t atNs, KeyCode key, bool pressed) {
-  pc.keyEvent(atNs, key, pressed);
+void PlaceWalk::send(HostView& view, std::uint64_t atNs, KeyCode key, bool pressed) {
+  view.keyEvent(atNs, key, pressed);
   keys_.push_back({atNs, key, pressed});
 }
 
-void PlaceWalk::tap(Pc& pc, const std::vector<KeyCode>& keys) {
-  std::uint64_t t = pc.lastRetraceNs();
+void PlaceWalk::tap(HostView& view, const std::vector<KeyCode>& keys) {
+  std::uint64_t t = view.lastRetraceNs();
   for (KeyCode k : keys) {
-    send(pc, t, k, true);
-    send(pc, t + kTapNs, k, false);
+    send(view, t, k, true);
+    send(view, t + kTapNs, k, false);
     t += kKeyEveryNs;
   }
 }
 
-bool PlaceWalk::screenUp(const Pc& pc) {
-  const auto& dac = pc.dac().entries();
+bool PlaceWalk::screenUp(const HostView& view) {
+  const auto& dac = view.dacEntries();
   const bool still = std::equal(dac.begin(), dac.end(), lastDac_.begin());
   std::copy(dac.begin(), dac.end(), lastDac_.begin());
   const bool black = std::all_of(dac.begin(), dac.end(), [](std::uint8_t c) { return c == 0; });
   stillFrames_ = still && !black ? stillFrames_ + 1 : 0;
-  return stillFrames_ >= 2 || pc.lastRetraceNs() - readAtNs_ >= kUpAfterNs;
+  return stillFrames_ >= 2 || view.lastRetraceNs() - readAtNs_ >= kUpAfterNs;
 }
 
 // The place's block has been read: the walk ends, or holds Down towards the line.
-bool PlaceWalk::arrive(Pc& pc) {
+bool PlaceWalk::arrive(HostView& view) {
   if (targetTop_ > 1 && !holding_) {
-    send(pc, pc.lastRetraceNs(), kDown, true);
+    send(view, view.lastRetraceNs(), kDown, true);
     holding_ = true;
   }
-  if (holding_ && PlaceTracker::topLine(pc) < targetTop_) return false;
-  if (holding_) send(pc, pc.lastRetraceNs(), kDown, false);
+  if (holding_ && PlaceTracker::topLine(view) < targetTop_) return false;
+  if (holding_) send(view, view.lastRetraceNs(), kDown, false);
   return true;
 }
 
-bool PlaceWalk::atRetrace(Pc& pc) {
+bool PlaceWalk::atRetrace(HostView& view) {
   if (done_) return false;
-  if (pc.lastRetraceNs() >= kGiveUpNs) {
-    if (holding_) send(pc, pc.lastRetraceNs(), kDown, false);
+  if (view.lastRetraceNs() >= kGiveUpNs) {
+    if (holding_) send(view, view.lastRetraceNs(), kDown, false);
     done_ = true;
     return false;
   }
-  const Pc::BlockRead& read = pc.lastBlockRead();
+  const HostView::BlockRead& read = view.lastBlockRead();
   if (!seen_) {
     const std::uint32_t awaited = next_ < steps_.size() ? steps_[next_].screen : target_.offset;
     if (read.count <= readsBefore_ || read.offset != awaited) return true;
@@ -91,11 +91,11 @@ bool PlaceWalk::atRetrace(Pc& pc) {
     stillFrames_ = 0;
   }
   if (next_ == steps_.size()) {
-    done_ = arrive(pc);
+    done_ = arrive(view);
     return !done_;
   }
-  if (!screenUp(pc)) return true;
-  tap(pc, steps_[next_].keys);
+  if (!screenUp(view)) return true;
+  tap(view, steps_[next_].keys);
   ++next_;
   readsBefore_ = read.count;
   seen_ = false;

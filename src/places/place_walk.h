@@ -23,7 +23,7 @@
 
 namespace jub {
 
-class Pc;
+class HostView;
 
 class PlaceWalk {
  public:
@@ -43,7 +43,7 @@ class PlaceWalk {
   PlaceWalk(std::span<const Place> places, const Place& target, int line = 0);
 
   // At a retrace: presses what the route needs now. True while the walk goes on.
-  bool atRetrace(Pc& pc);
+  bool atRetrace(HostView& view);
   bool arrived() const { return done_; }
   // Every key event the walk sent, in order (a reading that sends the same ones gets there).
   const std::vector<Key>& keys() const { return keys_; }
@@ -53,17 +53,17 @@ class PlaceWalk {
     std::uint32_t screen;       // the block of the screen that takes the keys
     std::vector<KeyCode> keys;  // tapped one after another once it is up
   };
-  bool screenUp(const Pc& pc);
-  void tap(Pc& pc, const std::vector<KeyCode>& keys);
-  void send(Pc& pc, std::uint64_t atNs, KeyCode key, bool pressed);
-  bool arrive(Pc& pc);
+  bool screenUp(const HostView& view);
+  void tap(HostView& view, const std::vector<KeyCode>& keys);
+  void send(HostView& view, std::uint64_t atNs, KeyCode key, bool pressed);
+  bool arrive(HostView& view);
 
   PlaceTracker tracker_;
   const Place& target_;
   int targetTop_ = 1;  // the top line to reach
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  std::uint64_t readsBefore_ = 0;  // Pc::lastBlockRead().count when the last keys were sent
+  std::uint64_t readsBefore_ = 0;  // HostView::lastBlockRead().count when the last keys were sent
   std::uint64_t readAtNs_ = 0;
   bool seen_ = false;              // the screen awaited has been read
   int stillFrames_ = 0;

@@ -5,7 +5,7 @@
 #include "formats/json_string.h"
 #include "places/place_tracker.h"
 #include "platform/cp437.h"
-#include "platform/pc.h"
+#include "platform/host_view.h"
 #include "platform/text_mode.h"
 #include "screens/menu_screen.h"
 
@@ -38,8 +38,8 @@ std::string jsonList(const std::vector<std::string>& items) {
 
 }  // namespace
 
-int highlightedEntry(const Place& menu, const Pc& pc) {
-  const std::span<const std::uint8_t> memory = pc.textMemory();
+int highlightedEntry(const Place& menu, const HostView& view) {
+  const std::span<const std::uint8_t> memory = view.textMemory();
   const MenuLayout& l = menu.bars;
   for (int k = 1; k <= l.entryCount; ++k) {
     const std::size_t first = barCellOffset(l, k);
@@ -53,7 +53,7 @@ int highlightedEntry(const Place& menu, const Pc& pc) {
   return 0;
 }
 
-ScreenText screenTextOf(const Place& place, const Pc& pc) {
+ScreenText screenTextOf(const Place& place, const HostView& view) {
   ScreenText s;
   s.kind = place.kind;
   s.stem = place.stem;
@@ -61,11 +61,11 @@ ScreenText screenTextOf(const Place& place, const Pc& pc) {
     case Place::Kind::Document: {
       s.heading = place.displayName();
       s.lines = place.lines();
-      s.firstLine = std::min(PlaceTracker::topLine(pc), std::max(1, s.lines));
-      const int rows = kRowsAboveStatusBar + (pc.latchedPresetRowScan() != 0 ? 1 : 0);
+      s.firstLine = std::min(PlaceTracker::topLine(view), std::max(1, s.lines));
+      const int rows = kRowsAboveStatusBar + (view.latchedPresetRowScan() != 0 ? 1 : 0);
       s.lastLine = std::min(s.lines, s.firstLine + rows - 1);
       // Document line N stands in text memory row N (row 0 holds the status bar).
-      for (int line = s.firstLine; line <= s.lastLine; ++line) s.rows.push_back(rowText(pc.textMemory(), line));
+      for (int line = s.firstLine; line <= s.lastLine; ++line) s.rows.push_back(rowText(view.textMemory(), line));
       s.name = "Document: " + s.heading + ", lines " + std::to_string(s.firstLine) + " to " + std::to_string(s.lastLine) +
                " of " + std::to_string(s.lines);
       break;
@@ -73,7 +73,7 @@ ScreenText screenTextOf(const Place& place, const Pc& pc) {
     case Place::Kind::MenuScreen:
       s.heading = place.title.empty() ? place.displayName() : place.title;
       for (const Place::Link& link : place.links) s.rows.push_back(link.label);
-      s.highlighted = highlightedEntry(place, pc);
+      s.highlighted = highlightedEntry(place, view);
       s.bars = place.bars;
       s.name = "Menu: " + s.heading;
       break;

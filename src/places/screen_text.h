@@ -16,7 +16,7 @@
 
 namespace jub {
 
-class Pc;
+class HostView;
 
 struct ScreenText {
   Place::Kind kind = Place::Kind::Document;
@@ -37,9 +37,9 @@ struct ScreenText {
 };
 
 // The entry of menu whose bar is highlighted in text memory, from 1; 0 when none is.
-int highlightedEntry(const Place& menu, const Pc& pc);
+int highlightedEntry(const Place& menu, const HostView& view);
 
 // The screen of place as it stands now.
-ScreenText screenTextOf(const Place& place, const Pc& pc);
+ScreenText screenTextOf(const Place& place, const HostView& view);
 
 }  // namespace jub

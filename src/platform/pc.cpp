@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/host_view.h"
 #include "platform/ports.h"
 #include "platform/vesa.h"
 
@@ -21,7 +22,8 @@ Pc::Pc(PcConfig config, Host& host)
   }
   readScratch_.resize(0xFFFF);
   restartRaster(kMode3Timing);
-  host_.attach(*this);
+  HostView view(*this);
+  host_.attach(view);
 }
 
 // --- time and events -----------------------------------------------------------------------
@@ -55,7 +57,8 @@ void Pc::retrace() {
     bool& flag;
     ~Leave() { flag = false; }
   } leave{insideRetrace_};
-  host_.atRetrace(*this);
+  HostView view(*this);
+  host_.atRetrace(view);
   scanout_.afterRetrace(crtc_, dac_, textMemory_);
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/host_keys.h"
 #include "host/script_host.h"
+#include "platform/host_view.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "support/pc_helpers.h"
@@ -59,12 +60,13 @@ TEST(HeldKeysTest, APressLastsAtLeast40MsAndOnlyPressedKeysComeUp) {
 TEST(HeldKeysTest, DeliveredKeysReachThePcOnceAPressAndAlwaysComeUp) {
   ScriptHost host;
   Pc pc({}, host);
+  HostView view(pc);
   HeldKeys held;
   const KeyCode down{0x50};
-  held.deliver(pc, down, true, 1'000'000);
-  held.deliver(pc, down, true, 30'000'000);  // the host's own repeat: not a new press
-  held.deliver(pc, down, false, 31'000'000);
-  held.deliver(pc, KeyCode{0x48}, false, 31'000'000);  // never pressed here: nothing
+  held.deliver(view, down, true, 1'000'000);
+  held.deliver(view, down, true, 30'000'000);  // the host's own repeat: not a new press
+  held.deliver(view, down, false, 31'000'000);
+  held.deliver(view, KeyCode{0x48}, false, 31'000'000);  // never pressed here: nothing
   testing::spin(pc, 50'000'000);
   EXPECT_EQ(pc.in(kKeyboardData), 0xD0) << "Down came up 40 ms after its first press";
   testing::spin(pc, 100'000'000);

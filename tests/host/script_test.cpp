@@ -89,6 +89,7 @@ TEST(ScriptHostTest, ShotIsTheFrameOnScreenAtItsTime) {
 TEST(ScriptHostTest, AShotBetweenRetracesIsTheFrameFinishedLast) {
   testing::ProbeHost times;
   Pc probe({}, times);
+  times.watch(probe);
   probe.setVideoMode(3);
   testing::spin(probe, seconds(0.2));
   // Frame k ends at retrace k; a shot 2 ms after the retrace that ends the frame of the change.

@@ -79,6 +79,7 @@ struct ProgramRun {
   explicit ProgramRun(const std::string& script, std::vector<TourCheck> checks = {})
       : data(std::make_unique<DataArea>()), judge(std::move(checks), *data), host(parseScript(script)),
         pc({.currentDirectory = JUB_DEMO_DIR}, host) {
+    host.watch(pc);
     host.onRetrace([this](Pc& p) { judge.atRetrace(p); });
   }
   int run() {

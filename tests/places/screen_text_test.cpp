@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "places/screen_text.h"
+#include "platform/host_view.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "screens/menu_screen.h"
@@ -15,7 +16,7 @@ namespace jub {
 namespace {
 
 struct QuietHost : Host {
-  void atRetrace(Pc&) override {}
+  void atRetrace(HostView&) override {}
 };
 
 struct Screen {
@@ -79,7 +80,7 @@ TEST(ScreenTextTest, TheHighlightedEntryIsTheBarWhoseEveryCellHasTheHighlightBac
       }
     }
     s.cell(4 + 1 * 2, 14, 'x', lit);  // the cell just right of bar 2 does not count
-    EXPECT_EQ(highlightedEntry(menu, s.pc), c.expected);
+    EXPECT_EQ(highlightedEntry(menu, HostView(s.pc)), c.expected);
   }
 }
 
@@ -87,7 +88,7 @@ TEST(ScreenTextTest, AMenuGivesItsTitleEntriesBarsAndTheHighlightSentence) {
   Screen s;
   const Place menu = menuPlace();
   for (int col = 10; col < 14; ++col) s.cell(6, col, 'x', 0x1E);  // entry 2
-  const ScreenText t = screenTextOf(menu, s.pc);
+  const ScreenText t = screenTextOf(menu, HostView(s.pc));
   EXPECT_EQ(t.name, "Menu: REVIEWS");
   EXPECT_EQ(t.highlighted, 2);
   EXPECT_EQ(t.highlightSentence(), "2. Two, 2 of 3");
@@ -120,7 +121,7 @@ TEST(ScreenTextTest, ADocumentGivesTheRowsInViewAsUnicode) {
     s.cell(c.first, 20, 0xBA, 0x07);  // ║
     s.cell(c.first, 21, 0x82, 0x07);  // é
     s.scrollTo(c.top, c.rowScan);
-    const ScreenText t = screenTextOf(doc, s.pc);
+    const ScreenText t = screenTextOf(doc, HostView(s.pc));
     EXPECT_EQ(t.firstLine, c.first);
     EXPECT_EQ(t.lastLine, c.last);
     ASSERT_EQ(t.rows.size(), static_cast<std::size_t>(c.last - c.first + 1));
@@ -136,7 +137,7 @@ TEST(ScreenTextTest, APictureIsNamedByItsLabel) {
   pic.kind = Place::Kind::Picture;
   pic.stem = "05-screenshots/picture-01-mandelbrot";
   pic.label = "1. Mandelbrot";
-  const ScreenText t = screenTextOf(pic, s.pc);
+  const ScreenText t = screenTextOf(pic, HostView(s.pc));
   EXPECT_EQ(t.name, "Picture: 1. Mandelbrot");
   EXPECT_TRUE(t.rows.empty());
   EXPECT_NE(t.json().find("\"name\":\"Picture: 1. Mandelbrot\""), std::string::npos);

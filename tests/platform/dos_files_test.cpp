@@ -9,6 +9,7 @@
 
 #include "host/script_host.h"
 #include "platform/errors.h"
+#include "platform/host_view.h"
 #include "platform/pc.h"
 #include "support/pc_helpers.h"
 
@@ -119,7 +120,7 @@ TEST_F(DosTest, TerminateEndsTheProgramWithItsCode) {
 TEST(DosReadHostTest, TheHostIsAskedForTheBytesOfEveryReadBeforeItIsMade) {
   struct AskingHost : Host {
     std::vector<std::pair<std::uint32_t, std::size_t>> asked;
-    void atRetrace(Pc&) override {}
+    void atRetrace(HostView&) override {}
     void beforeFileRead(std::uint32_t offset, std::size_t count) override { asked.emplace_back(offset, count); }
   };
   TempDir dir;

@@ -76,7 +76,10 @@ TEST(FrameTest, NinthColumnRepeatsOnlyForLineCharacters) {
 // A blank text screen whose beam is on line 200; it keeps the frame of every retrace.
 class MidFrameTest : public ::testing::Test {
  protected:
-  MidFrameTest() { host.keepFrames(); }
+  MidFrameTest() {
+    host.keepFrames();
+    host.watch(pc);
+  }
   void SetUp() override {
     pc.setVideoMode(3);
     pc.setCursorShape(0x20, 0);
@@ -129,6 +132,7 @@ TEST(FrameTest, CursorBlinksOnItsScanLinesAfterAModeSet) {
   testing::ProbeHost host;
   host.keepFrames();
   Pc pc({}, host);
+  host.watch(pc);
   pc.setVideoMode(3);
   spin(pc, seconds(0.5));
   const std::uint32_t grey = rgbFromDac(0x2A, 0x2A, 0x2A);
@@ -185,6 +189,7 @@ TEST(FrameTest, FrameChangesOnlyWhenSomethingWasWritten) {
   testing::ProbeHost probe;
   probe.keepFrames();  // takes each frame, as a window host that draws every change would
   Pc pc({}, probe);
+  probe.watch(pc);
   pc.setVideoMode(3);
   pc.setCursorShape(0x20, 0);
   spin(pc, seconds(0.1));
@@ -248,6 +253,7 @@ TEST(FrameTest, RegisterWritesChangeTheFrameOnlyWithNewValues) {
     testing::ProbeHost probe;  // keeps every frame, as a window host that draws every change would
     probe.keepFrames();
     Pc pc({}, probe);
+    probe.watch(pc);
     pc.setVideoMode(3);
     pc.setCursorShape(0x20, 0);
     pc.poke(0xB800, 1, 0x10);  // a cell on blue, so that DAC entry 1 is on screen

@@ -70,6 +70,7 @@ TEST(RasterTimingTest, RetraceBeginsOnItsLineAndNextEventsAreExact) {
 TEST(PcRetraceTest, HostIsCalledOnceEveryFrameInBothModes) {
   testing::ProbeHost host;
   Pc pc({}, host);
+  host.watch(pc);
   testing::spin(pc, testing::seconds(1));
   const auto& r = host.retraces();
   EXPECT_NEAR(static_cast<double>(r.size()), 70.087, 1.0);

@@ -20,7 +20,10 @@ using testing::spin;
 
 class ScanoutTest : public ::testing::Test {
  protected:
-  ScanoutTest() { log.keepFrames(); }
+  ScanoutTest() {
+    log.keepFrames();
+    log.watch(pc);
+  }
   void SetUp() override {
     pc.setVideoMode(3);
     pc.setCursorShape(0x20, 0);
@@ -168,6 +171,7 @@ TEST_F(ScanoutTest, DacWrittenDuringTheRetraceShowsFromTheNextFramesTop) {
 TEST(RetraceLineTest, VerticalRetraceBeginsOnLine412InMode3And490InMode101h) {
   testing::ProbeHost log;
   Pc pc({}, log);
+  log.watch(pc);
   spin(pc, seconds(0.1));
   for (const testing::Retrace& r : log.retraces()) EXPECT_EQ(r.line, 412);
   pc.vesaSetMode(0x0101);

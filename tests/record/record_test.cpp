@@ -16,6 +16,7 @@ extern "C" {
 #include "navigation/program.h"
 #include "places/places.h"
 #include "platform/errors.h"
+#include "platform/host_view.h"
 #include "platform/pc.h"
 #include "support/pc_helpers.h"
 #include "tools/record/presenter.h"
@@ -68,11 +69,11 @@ std::vector<Changed> changedFrames() {
   class Watcher : public ScriptHost {
    public:
     Watcher() : ScriptHost(parseScript(kScript), {}, 0, demoPlaces()) {}
-    void atRetrace(Pc& pc) override {
-      ScriptHost::atRetrace(pc);
+    void atRetrace(HostView& view) override {
+      ScriptHost::atRetrace(view);
       if (walk() != nullptr && !walk()->arrived()) return;
-      const Frame& f = pc.frame();
-      if (changed.empty() || !(changed.back().frame == f)) changed.push_back({pc.lastRetraceNs() - scriptStartNs(), f});
+      const Frame& f = view.frame();
+      if (changed.empty() || !(changed.back().frame == f)) changed.push_back({view.lastRetraceNs() - scriptStartNs(), f});
     }
     std::vector<Changed> changed;
   } watcher;

@@ -1,16 +1,20 @@
 #include "support/probe_host.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "platform/host_view.h"
 #include "platform/ports.h"
 
 namespace jub::testing {
 
-void ProbeHost::atRetrace(Pc& pc) {
-  const std::uint64_t t = pc.lastRetraceNs();
-  retraces_.push_back({t, pc.rasterLine(), pc.frameChanged()});  // before a shot takes the frame
-  ScriptHost::atRetrace(pc);
-  if (keepFrames_) frames_.push_back(pc.frame());
+void ProbeHost::atRetrace(HostView& view) {
+  if (pc_ == nullptr) throw std::logic_error("a ProbeHost must be given the Pc it watches (watch) before time runs");
+  Pc& pc = *pc_;
+  const std::uint64_t t = view.lastRetraceNs();
+  retraces_.push_back({t, pc.rasterLine(), view.frameChanged()});  // before a shot takes the frame
+  ScriptHost::atRetrace(view);
+  if (keepFrames_) frames_.push_back(view.frame());
   if (check_) check_(pc);
   if (pc.mode() == VideoMode::Text3) {
     views_.push_back({t, (pc.latchedStartAddress() / 80 - 1) * 16 + pc.latchedPresetRowScan()});

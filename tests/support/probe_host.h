@@ -1,5 +1,7 @@
 // The one host of the tests: a script host (keys at virtual times, shots) that also looks at
-// the PC. At the first retrace at or after each probe time it copies what a test wants to
+// the PC. A host sees only the PC's HostView; this one inspects more (registers, the keyboard
+// buffer, the port trace), so the test hands it the Pc it watches: watch(pc) once the Pc is
+// built, before virtual time runs. At the first retrace at or after each probe time it copies what a test wants to
 // check; it keeps every retrace's time, raster line, frameChanged() and text view, and every
 // frame when asked; it traces ports between two times; and it calls a test's own check at
 // every retrace.
@@ -50,7 +52,9 @@ class ProbeHost : public ScriptHost {
   explicit ProbeHost(Script script = {}, std::vector<std::uint64_t> probeTimes = {})
       : ScriptHost(std::move(script)), times_(std::move(probeTimes)) {}
 
-  void atRetrace(Pc& pc) override;
+  // The Pc this host drives, for what the HostView does not show.
+  void watch(Pc& pc) { pc_ = &pc; }
+  void atRetrace(HostView& view) override;
   const std::vector<Probe>& probes() const { return probes_; }
   // Every text frame's view, in order.
   const std::vector<FrameView>& views() const { return views_; }
@@ -83,6 +87,7 @@ class ProbeHost : public ScriptHost {
   bool keepFrames_ = false;
   std::vector<Frame> frames_;
   std::function<void(Pc&)> check_;
+  Pc* pc_ = nullptr;
 };
 
 // Counts display polls in a run of status register reads the way paceDisplay makes them:

@@ -21,6 +21,7 @@ struct ScreenRun {
       : host(parseScript(script), std::move(probeTimes)),
         pc({.currentDirectory = JUB_DEMO_DIR, .windowGranularityKb = granularityKb}, host),
         data(std::make_unique<DataArea>()) {
+    host.watch(pc);
     startProgram(pc, *data);
   }
   const Probe& probe(std::size_t i) const { return host.probes().at(i); }

@@ -25,12 +25,12 @@ class RecordHost : public ScriptHost {
  public:
   RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress);
 
-  void atRetrace(Pc& pc) override;
+  void atRetrace(HostView& view) override;
   // The moment the video began (the script's start) in virtual time.
   std::uint64_t videoStartNs() const { return scriptStartNs(); }
 
  private:
-  void showProgress(const Pc& pc);
+  void showProgress(const HostView& view);
 
   VideoFile& video_;
   std::uint64_t scriptNs_;
