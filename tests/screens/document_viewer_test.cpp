@@ -17,6 +17,7 @@ namespace {
 
 using testing::CrtcWrite;
 using testing::ScreenRun;
+using testing::ScriptBuilder;
 using testing::seconds;
 
 const DocumentRef k65Lines = kIntroductionDocument;
@@ -40,7 +41,13 @@ void expectTextModeAsSet(const Pc& pc) {
 }
 
 TEST(DocumentViewerTest, OpeningViewShowsLineZeroFromItsThirdScanLine) {
-  ScreenRun run("wait 2\nshot open\nwait 0.5\ntap Esc\n", {seconds(2)});
+  ScriptBuilder b;
+  b.wait(2);
+  b.probe();
+  b.shot("open");
+  b.wait(0.5);
+  b.tap("Esc");
+  ScreenRun run(b);
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const testing::Probe& p = run.probe(0);
@@ -66,7 +73,15 @@ TEST(DocumentViewerTest, OpeningViewShowsLineZeroFromItsThirdScanLine) {
 }
 
 TEST(DocumentViewerTest, TwoCallsInARowBothOpenAtTheTop) {
-  ScreenRun run("wait 2\nhold Down 0.3\ntap Esc\nwait 2.6\ntap Esc\n", {seconds(1.8), seconds(4.6)});
+  ScriptBuilder b;
+  b.wait(2);
+  b.probeJustBefore();  // the first call, opened
+  b.hold("Down", 0.3);
+  b.tap("Esc");
+  b.wait(2.6);
+  b.probeJustBefore();  // the second
+  b.tap("Esc");
+  ScreenRun run(b);
   for (int call = 0; call < 2; ++call) {
     run.data->documentRef = k65Lines;
     viewDocument(run.pc, *run.data);
@@ -79,8 +94,15 @@ TEST(DocumentViewerTest, TwoCallsInARowBothOpenAtTheTop) {
 }
 
 TEST(DocumentViewerTest, UpTwiceShowsTheTopScanLinesThenWritesNothing) {
-  ScreenRun run("wait 2\nhold Up 0.5\nwait 0.5\ntap Esc\n");
-  run.host.traceBetween(seconds(1.9), seconds(2.7), {kCrtcIndex, kCrtcData});
+  ScriptBuilder b;
+  b.wait(2);
+  const std::uint64_t upAt = b.now();
+  b.hold("Up", 0.5);
+  b.wait(0.5);
+  const std::uint64_t beforeEsc = b.justBefore();
+  b.tap("Esc");
+  ScreenRun run(b);
+  run.host.traceBetween(upAt - seconds(0.1), beforeEsc, {kCrtcIndex, kCrtcData});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto prs = writesOf(testing::crtcWrites(run.pc.portTrace()), 0x08);
@@ -91,8 +113,18 @@ TEST(DocumentViewerTest, UpTwiceShowsTheTopScanLinesThenWritesNothing) {
 }
 
 TEST(DocumentViewerTest, HoldingDownScrollsOneScanLineAPassAndStopsOnRelease) {
-  ScreenRun run("wait 2\nhold Down 1\nwait 1\ntap Esc\n", {seconds(3.1), seconds(3.9)});
-  run.host.traceBetween(seconds(1.9), seconds(3.5), {kCrtcIndex, kCrtcData});
+  ScriptBuilder b;
+  b.wait(2);
+  const std::uint64_t downAt = b.now();
+  b.hold("Down", 1);
+  const std::uint64_t releaseAt = b.now();
+  b.probe(0.1);
+  b.wait(1);
+  b.probeJustBefore();
+  const std::uint64_t beforeEsc = b.justBefore();
+  b.tap("Esc");
+  ScreenRun run(b);
+  run.host.traceBetween(downAt - seconds(0.1), beforeEsc, {kCrtcIndex, kCrtcData});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto all = testing::crtcWrites(run.pc.portTrace());
@@ -106,7 +138,7 @@ TEST(DocumentViewerTest, HoldingDownScrollsOneScanLineAPassAndStopsOnRelease) {
       EXPECT_GE(prs[i].atNs - prs[i - 1].atNs, 1400u * 2 * Pc::kPortNs) << "at most one step a pass";
     }
   }
-  EXPECT_LT(prs.back().atNs, seconds(3.05)) << "scrolling stops with the release";
+  EXPECT_LT(prs.back().atNs, releaseAt + seconds(0.05)) << "scrolling stops with the release";
   const std::size_t scanLines = 2 + prs.size();
   EXPECT_EQ(run.data->topLine, scanLines / 16);
   EXPECT_EQ(run.data->presetRowScan, scanLines % 16);
@@ -116,7 +148,15 @@ TEST(DocumentViewerTest, HoldingDownScrollsOneScanLineAPassAndStopsOnRelease) {
 }
 
 TEST(DocumentViewerTest, EndShowsTheLast23LinesAndABlankRow) {
-  ScreenRun run("wait 2\nhold Down 4\nshot end\nhold Right 0.5\nwait 0.2\ntap Esc\n", {seconds(6.1)});
+  ScriptBuilder b;
+  b.wait(2);
+  b.hold("Down", 4);
+  b.shot("end");
+  b.hold("Right", 0.5);
+  b.wait(0.2);
+  b.probeJustBefore();  // Right, held at the end, moved nothing
+  b.tap("Esc");
+  ScreenRun run(b);
   run.data->documentRef = k41Lines;
   viewDocument(run.pc, *run.data);
   EXPECT_EQ(run.data->topLine, 18);
@@ -156,7 +196,16 @@ TEST(DocumentViewerTest, MarkerPositionsAndClipping) {
 }
 
 TEST(DocumentViewerTest, AutoScrollRunsToTheEndIgnoringKeysAndReturnsByItself) {
-  ScreenRun run("wait 3\ntap Esc\nwait 1\ntap Up\nwait 1\ntap Esc\n", {seconds(5), seconds(12)});
+  ScriptBuilder b;
+  b.wait(3);
+  b.tap("Esc");
+  b.wait(1);
+  b.tap("Up");
+  b.wait(1);
+  b.probeJustBefore();
+  b.tap("Esc");
+  b.probe(7);  // the scroll goes on by itself
+  ScreenRun run(b);
   run.data->documentRef = kClosingDocument;
   run.data->autoScroll = 1;
   viewDocument(run.pc, *run.data);
@@ -172,10 +221,14 @@ TEST(DocumentViewerTest, AutoScrollRunsToTheEndIgnoringKeysAndReturnsByItself) {
 }
 
 TEST(DocumentViewerTest, AfterEscTheKeystrokeIsTakenFromTheBuffer) {
-  ScreenRun run("wait 2\ntap Esc\n");
+  ScriptBuilder b;
+  b.wait(2);
+  const std::uint64_t escAt = b.now();
+  b.tap("Esc");
+  ScreenRun run(b);
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
-  EXPECT_LT(run.pc.now(), seconds(2.5)) << "Esc acted on in the pass it arrived in, still buffered, taken on leaving";
+  EXPECT_LT(run.pc.now(), escAt + seconds(0.5)) << "Esc acted on in the pass it arrived in, still buffered, taken on leaving";
   EXPECT_EQ(run.pc.keyboard().bufferedKeys(), 0);
 }
 
@@ -210,10 +263,10 @@ TEST(DocumentViewerTest, KeyGateWaitsForTheBiosAndTheViewerThenWaitsForAKey) {
 }
 
 // The frames' views between two times of a run.
-std::vector<int> viewsBetween(const ScreenRun& run, double from, double to) {
+std::vector<int> viewsBetween(const ScreenRun& run, std::uint64_t fromNs, std::uint64_t toNs) {
   std::vector<int> out;
   for (const testing::FrameView& v : run.host.views()) {
-    if (v.atNs >= seconds(from) && v.atNs < seconds(to)) out.push_back(v.scanLine);
+    if (v.atNs >= fromNs && v.atNs < toNs) out.push_back(v.scanLine);
   }
   return out;
 }
@@ -228,11 +281,20 @@ TEST(DocumentViewerTest, EveryFrameWhileAnArrowIsHeldMovesTheViewOneWayWithoutJu
   };
   for (Case c : {Case{"Down", 1}, Case{"Right", 1}, Case{"Up", -1}, Case{"Left", -1}}) {
     // Down first, to a view inside the document, then the arrow under test.
-    ScreenRun run(std::string("wait 2\nhold Down 1.5\nwait 0.5\nhold ") + c.key + " 1\nwait 0.5\ntap Esc\n");
+    ScriptBuilder b;
+    b.wait(2);
+    b.hold("Down", 1.5);
+    b.wait(0.5);
+    const std::uint64_t heldAt = b.now();
+    b.hold(c.key, 1);
+    const std::uint64_t releasedAt = b.now();
+    b.wait(0.5);
+    b.tap("Esc");
+    ScreenRun run(b);
     run.data->documentRef = menu(MenuId::GuideAMenu).entries[0].document;  // 157 lines
     viewDocument(run.pc, *run.data);
-    const auto before = viewsBetween(run, 3.9, 4.0);
-    const auto held = viewsBetween(run, 4.0, 5.0);
+    const auto before = viewsBetween(run, heldAt - seconds(0.1), heldAt);
+    const auto held = viewsBetween(run, heldAt, releasedAt);
     ASSERT_FALSE(before.empty());
     ASSERT_GT(held.size(), 60u);
     EXPECT_GT(before.back(), 100) << "inside the document, rows away from its top";
@@ -250,8 +312,19 @@ TEST(DocumentViewerTest, EveryFrameWhileAnArrowIsHeldMovesTheViewOneWayWithoutJu
 // Up from inside a document to its very top: every line step up writes row scan 15 and lowers
 // topLine first; the view ends at scan line 0 with start address 80 and stays there.
 TEST(DocumentViewerTest, ScrollingUpToTheTopCrossesEveryRowAndEndsAtTheFirstScanLine) {
-  ScreenRun run("wait 2\nhold Down 1\nwait 0.5\nhold Up 2.5\nwait 0.5\nshot top\ntap Esc\n", {seconds(6.4)});
-  run.host.traceBetween(seconds(3.4), seconds(6.1), {kCrtcIndex, kCrtcData});
+  ScriptBuilder b;
+  b.wait(2);
+  b.hold("Down", 1);
+  b.wait(0.5);
+  const std::uint64_t upAt = b.now();
+  b.hold("Up", 2.5);
+  b.wait(0.5);
+  const std::uint64_t beforeShot = b.justBefore();
+  b.probeJustBefore();
+  b.shot("top");
+  b.tap("Esc");
+  ScreenRun run(b);
+  run.host.traceBetween(upAt - seconds(0.1), beforeShot, {kCrtcIndex, kCrtcData});
   run.data->documentRef = k65Lines;
   viewDocument(run.pc, *run.data);
   const auto prs = writesOf(testing::crtcWrites(run.pc.portTrace()), 0x08);
@@ -260,7 +333,7 @@ TEST(DocumentViewerTest, ScrollingUpToTheTopCrossesEveryRowAndEndsAtTheFirstScan
     ASSERT_EQ(prs[i].value, (prs[i - 1].value + 15) % 16) << "step " << i << " moves up one scan line";
   }
   EXPECT_EQ(prs.back().value, 0);
-  const auto views = viewsBetween(run, 3.5, 6.3);
+  const auto views = viewsBetween(run, upAt, beforeShot);
   for (std::size_t i = 1; i < views.size(); ++i) ASSERT_LE(views[i], views[i - 1]) << "frame " << i;
   EXPECT_EQ(views.back(), 0);
   EXPECT_EQ(run.probe(0).startAddress(), 80);

@@ -15,6 +15,7 @@ namespace jub {
 namespace {
 
 using testing::ScreenRun;
+using testing::ScriptBuilder;
 using testing::seconds;
 
 const MenuLayout kMain = menu(MenuId::MainMenu).layout;
@@ -37,8 +38,16 @@ std::uint8_t runMain(ScreenRun& run, std::uint8_t selection) {
 }
 
 TEST(MenuScreenTest, SelectionIsHighlightedOnlyAfterTheFadeInOf129PacingWaits) {
-  ScreenRun run("wait 1.5\nshot menu\nwait 0.5\ntap Enter\n", {seconds(0.3), seconds(1.5)});
-  run.host.traceBetween(0, seconds(2.1), {kInputStatus, kDacWriteIndex, kKeyboardData});
+  ScriptBuilder b;
+  b.probe(0.3);  // fading in
+  b.wait(1.5);
+  b.probe();
+  b.shot("menu");
+  b.wait(0.5);
+  const std::uint64_t enterAt = b.now();
+  b.tap("Enter");
+  ScreenRun run(b);
+  run.host.traceBetween(0, enterAt, {kInputStatus, kDacWriteIndex, kKeyboardData});
   EXPECT_EQ(runMain(run, 3), 3);
   EXPECT_TRUE(highlighted(run.probe(0).textMemory, kMain).empty()) << "no bar while fading in";
   EXPECT_NE(run.probe(0).dac, run.probe(1).dac);
@@ -93,7 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(MenuScreenTest, MenuOfOneEntryKeepsTheBarOnIt) {
-  ScreenRun run("wait 1.2\ntap Down\nwait 0.1\ntap Up\nwait 0.1\ntap Enter\n", {seconds(1.35)});
+  ScriptBuilder b;
+  b.wait(1.2);
+  b.tap("Down");
+  b.wait(0.1);
+  b.probeJustBefore();
+  b.tap("Up");
+  b.wait(0.1);
+  b.tap("Enter");
+  ScreenRun run(b);
   run.data->menuLayout = kMain;
   run.data->menuLayout.entryCount = 1;
   run.data->menuSelection = 1;
@@ -105,7 +122,16 @@ TEST(MenuScreenTest, MenuOfOneEntryKeepsTheBarOnIt) {
 }
 
 TEST(MenuScreenTest, LetterKeyLeavesNoBarHighlightedUntilAnArrow) {
-  ScreenRun run("wait 1.2\ntap A\nwait 0.3\ntap Down\nwait 0.3\ntap Esc\n", {seconds(1.4), seconds(1.75)});
+  ScriptBuilder b;
+  b.wait(1.2);
+  b.tap("A");
+  b.wait(0.3);
+  b.probeJustBefore();
+  b.tap("Down");
+  b.wait(0.3);
+  b.probeJustBefore();
+  b.tap("Esc");
+  ScreenRun run(b);
   EXPECT_EQ(runMain(run, 1), 0);
   EXPECT_TRUE(highlighted(run.probe(0).textMemory, kMain).empty());
   EXPECT_EQ(highlighted(run.probe(1).textMemory, kMain), std::vector<int>{2});
@@ -113,13 +139,29 @@ TEST(MenuScreenTest, LetterKeyLeavesNoBarHighlightedUntilAnArrow) {
 
 TEST(MenuScreenTest, KeysTypedDuringTheFadeInAreJudgedWhenTaken) {
   // Both Downs are released long before the fade-in ends: 60h holds their release codes.
-  ScreenRun run("wait 0.2\ntap Down\nwait 0.1\ntap Down\nwait 1.2\ntap Enter\n", {seconds(1.3)});
+  ScriptBuilder b;
+  b.wait(0.2);
+  b.tap("Down");
+  b.wait(0.1);
+  b.tap("Down");
+  b.wait(1.2);
+  b.probeJustBefore();  // faded in, both keys taken
+  b.tap("Enter");
+  ScreenRun run(b);
   EXPECT_EQ(runMain(run, 1), 1);
   EXPECT_TRUE(highlighted(run.probe(0).textMemory, kMain).empty()) << "judged as releases, the bar stays dark";
 }
 
 TEST(MenuScreenTest, HeldDownMovesOneEntryForEachRepeatAndStopsAtTheLast) {
-  ScreenRun run("wait 1.2\nhold Down 1.49\nwait 0.2\ntap Enter\n", {seconds(1.72), seconds(2.0), seconds(2.8)});
+  ScriptBuilder b;
+  b.wait(1.2);
+  b.probe(0.52);  // the press and its first repeat
+  b.probe(0.8);   // three repeats later
+  b.hold("Down", 1.49);
+  b.wait(0.2);
+  b.probeJustBefore();
+  b.tap("Enter");
+  ScreenRun run(b);
   EXPECT_EQ(runMain(run, 1), 6);
   EXPECT_EQ(highlighted(run.probe(0).textMemory, kMain), std::vector<int>{3}) << "0.52 s: the press and its first repeat";
   for (int i : {1, 2}) EXPECT_EQ(highlighted(run.probe(i).textMemory, kMain), std::vector<int>{6}) << "probe " << i;

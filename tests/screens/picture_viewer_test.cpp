@@ -26,7 +26,7 @@ class PictureGranularityTest : public ::testing::TestWithParam<unsigned> {};
 // below the visible lines, the 20,480 bytes that follow it in the file.
 TEST_P(PictureGranularityTest, BanksLandWhereTheyBelong) {
   const PictureRef picture = menu(MenuId::ScreenshotsMenu).entries[0].picture;
-  ScreenRun run("wait 2\ntap Esc\n", {}, GetParam());
+  ScreenRun run("wait 2\ntap Esc\n", GetParam());
   run.data->pictureRef = picture;
   showPicture(run.pc, *run.data);
   const auto& file = demoFile();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace jub::testing {
 
@@ -27,6 +28,17 @@ void ScriptBuilder::tap(const std::string& key) {
 void ScriptBuilder::hold(const std::string& key, double s) {
   text_ += "hold " + key + " " + number(s) + "\n";
   nowNs_ += ns(s);
+}
+
+void ScriptBuilder::probe(double fromNowS) {
+  const double atS = static_cast<double>(nowNs_) / 1e9 + fromNowS;
+  if (atS < 0) throw std::logic_error("a probe before the script's start");
+  probeAt(ns(atS));
+}
+
+void ScriptBuilder::probeAt(std::uint64_t atNs) {
+  if (!probes_.empty() && atNs < probes_.back()) throw std::logic_error("probes asked for out of order");
+  probes_.push_back(atNs);
 }
 
 double holdToEnd(int lines) { return std::ceil((lines - 23) * 0.1 * 10 + 5) / 10; }

@@ -1,5 +1,6 @@
 // Scripts for walks through the whole program, built step by step with the virtual time of
-// every step known, so that a test can look at the program at the moments that matter.
+// every step known, so that a test can look at the program at the moments that matter: the
+// times a test checks at are taken from the script as it is built, never written beside it.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,19 @@ class ScriptBuilder {
   std::uint64_t now() const { return nowNs_; }
   // A moment just before the next step, to look at what the last one left on screen.
   std::uint64_t justBefore() const { return nowNs_ - 50'000'000; }
+  // Asks for a probe (a copy of what the PC shows) at a moment fromNowS seconds after now:
+  // 0 at the next step, later inside a hold or a wait, negative before it. The moments must
+  // come in order; probe i of the run is the i-th asked for.
+  void probe(double fromNowS = 0);
+  void probeJustBefore() { probeAt(justBefore()); }
+  const std::vector<std::uint64_t>& probes() const { return probes_; }
   const std::string& text() const { return text_; }
 
  private:
+  void probeAt(std::uint64_t atNs);
   std::string text_;
   std::uint64_t nowNs_ = 0;
+  std::vector<std::uint64_t> probes_;
 };
 
 // What the program should be showing at a moment of the walk.
