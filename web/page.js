@@ -14,9 +14,11 @@
 'use strict';
 
 (function () {
-  // Where the program finds the issue file and how much of one it reads: from the module.
+  // Where the program finds the issue file (a folder and the file's path in it) and how much of
+  // one it reads: from the module.
   let kIssueBytes = 0;
   let kIssueFolder = '';
+  let kIssuePath = '';
 
   const reader = document.getElementById('reader');
   const stage = document.getElementById('stage');
@@ -61,8 +63,7 @@
     // The reader's own sentence on an issue it cannot read names the file where the page put it;
     // the page names it as the reader knows it: its address, or the name of the file picked.
     error(sentence) {
-      const where = kIssueFolder + '/' + 'JUB.EXE';
-      const named = page.source ? sentence.split(where).join(page.source) : sentence;
+      const named = page.source ? sentence.split(kIssuePath).join(page.source) : sentence;
       page.sentence = named.charAt(0).toUpperCase() + named.slice(1) + (/[.!?]$/.test(named) ? '' : '.');
       show(page.sentence, page.source ? 'Issue file: ' + page.source : '', false);
     },
@@ -589,8 +590,7 @@
 
   function issueBytes() {
     if (ranged) return ranged.bytes;
-    const file = kIssueFolder + '/JUB.EXE';
-    return jub.FS.analyzePath(file).exists ? jub.FS.readFile(file) : null;
+    return jub.FS.analyzePath(kIssuePath).exists ? jub.FS.readFile(kIssuePath) : null;
   }
 
   // A place typed into the address, or a link within the page: the reading goes there.
@@ -694,9 +694,8 @@
   let fetchPlan = [];  // the parts the reader reads first, [offset, length], from the module
 
   function writeIssueAt(at, chunk) {
-    const file = kIssueFolder + '/JUB.EXE';
-    if (!jub.FS.analyzePath(file).exists) return;
-    const stream = jub.FS.open(file, 'r+');
+    if (!jub.FS.analyzePath(kIssuePath).exists) return;
+    const stream = jub.FS.open(kIssuePath, 'r+');
     jub.FS.write(stream, chunk, 0, chunk.length, at);
     jub.FS.close(stream);
   }
@@ -806,7 +805,7 @@
     for (const name of FS.readdir(kIssueFolder)) {
       if (name !== '.' && name !== '..') FS.unlink(kIssueFolder + '/' + name);
     }
-    if (bytes) FS.writeFile(kIssueFolder + '/JUB.EXE', bytes);
+    if (bytes) FS.writeFile(kIssuePath, bytes);
     page.source = source;
     page.sentence = null;
     page.exitCode = null;
@@ -880,6 +879,7 @@
     for (let i = 0; i < jub._jub_key_count(); i++) keyIndex.set(jub.UTF8ToString(jub._jub_key_name(i)), i);
     kIssueBytes = jub._jub_issue_bytes();
     kIssueFolder = jub.UTF8ToString(jub._jub_issue_folder());
+    kIssuePath = kIssueFolder + '/' + jub.UTF8ToString(jub._jub_issue_name());
     jub.FS.mkdir(kIssueFolder);
     fetchPlan = jub.UTF8ToString(jub._jub_fetch_plan()).trim().split('\n').map((line) => line.split(' ').map(Number));
     let issue;

@@ -105,9 +105,10 @@ EMSCRIPTEN_KEEPALIVE const char* jub_fetch_plan() {
   return plan.c_str();
 }
 
-// What the page must know of the issue file: where the program finds it, and how many bytes
-// it can read of one (nothing past an issue's last byte).
+// What the page must know of the issue file: where the program finds it (the folder and the
+// file's name), and how many bytes it can read of one (nothing past an issue's last byte).
 EMSCRIPTEN_KEEPALIVE const char* jub_issue_folder() { return kIssueFolder; }
+EMSCRIPTEN_KEEPALIVE const char* jub_issue_name() { return jub::kContainerName; }
 EMSCRIPTEN_KEEPALIVE int jub_issue_bytes() { return static_cast<int>(jub::kContainerSize); }
 
 EMSCRIPTEN_KEEPALIVE int jub_key_count() { return static_cast<int>(jub::hostKeyTable().size()); }
