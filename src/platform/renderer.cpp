@@ -98,7 +98,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   RenderDependencies used;
   const bool redrawOnly = !s.redrawCells.empty();
   if (redrawOnly) used.pixelsChanged = false;
-  std::array<std::uint32_t, 16 * 720> redrawn;  // the lines of one run, to be compared
+  std::array<std::uint32_t, 16 * kTextFrameWidth> redrawn;  // the lines of one run, to be compared
 
   // Text memory as the beam meets it: the frame's starting contents with each write applied
   // from the line after the one during which it was made.
@@ -134,7 +134,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   std::size_t cellsVersion = 0;
   const int cursorAt = s.cursorLocation & kAddressMask;
 
-  for (int line = 0; line < 400;) {
+  for (int line = 0; line < kTextFrameHeight;) {
     palette.advanceToLine(line);
     bool cellsChanged = false;
     for (; nextWrite < s.writes.size() && s.writes[nextWrite].line < line; ++nextWrite) {
@@ -148,7 +148,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
     // are drawn together, cell by cell.
     const int nextPaletteLine = palette.pendingLine(kNever);
     const int nextWriteLine = nextWrite < s.writes.size() ? s.writes[nextWrite].line : kNever;
-    const int limit = std::min({400, nextPaletteLine + 1, nextWriteLine + 1});
+    const int limit = std::min({kTextFrameHeight, nextPaletteLine + 1, nextWriteLine + 1});
     int run = 1;
     for (int r, sc; line + run < limit && run < 16; ++run) {
       position(line + run, r, sc);
@@ -179,12 +179,12 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
     }
 
     const int cursorCol = s.cursorEnabled ? ((cursorAt - rowAddress) & kAddressMask) : kNever;
-    std::uint32_t* const framePixels = out.pixels.data() + static_cast<std::size_t>(line) * 720;
+    std::uint32_t* const framePixels = out.pixels.data() + static_cast<std::size_t>(line) * kTextFrameWidth;
     std::uint32_t* const rowPixels = redrawOnly ? redrawn.data() : framePixels;
     for (int col = 0; col < kCellsPerRow; ++col) {
       const Cell& c = cells[col];
       std::uint32_t* px = rowPixels + col * 9;
-      for (int k = 0; k < run; ++k, px += 720) {
+      for (int k = 0; k < run; ++k, px += kTextFrameWidth) {
         unsigned bits = c.dots[scan + k];
         if (col == cursorCol && scan + k >= s.cursorStart && scan + k <= s.cursorEnd) {
           used.cursor = true;
@@ -194,7 +194,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       }
     }
     if (redrawOnly) {
-      const std::size_t count = static_cast<std::size_t>(run) * 720;
+      const std::size_t count = static_cast<std::size_t>(run) * kTextFrameWidth;
       if (!std::equal(redrawn.begin(), redrawn.begin() + count, framePixels)) {
         std::copy_n(redrawn.begin(), count, framePixels);
         used.pixelsChanged = true;
@@ -206,16 +206,16 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
 }
 
 void renderGraphics(std::span<const std::uint8_t> displayMemory, const VgaDac& dac, Frame& out) {
-  ensureSize(out, 640, 480);
+  ensureSize(out, kPictureFrameWidth, kPictureFrameHeight);
   LinePalette palette(dac);
   const std::uint8_t* __restrict src = displayMemory.data();
   std::uint32_t* __restrict px = out.pixels.data();
-  for (int line = 0; line < 480; ++line) {
+  for (int line = 0; line < kPictureFrameHeight; ++line) {
     palette.advanceToLine(line);
     const std::uint32_t* __restrict lut = palette.data();
-    for (int x = 0; x < 640; ++x) px[x] = lut[src[x]];
-    px += 640;
-    src += 640;
+    for (int x = 0; x < kPictureFrameWidth; ++x) px[x] = lut[src[x]];
+    px += kPictureFrameWidth;
+    src += kPictureFrameWidth;
   }
 }
 

@@ -91,9 +91,9 @@ TEST_F(TimingTest, BlankPaletteWritesZerosAndLeavesIndexZero) {
 TEST_F(TimingTest, SetLineCompareAfterAModeSetGivesTheLine) {
   setLineCompare(pc, 384);
   EXPECT_EQ(pc.crtc().lineCompare(), 384);
-  EXPECT_EQ(pc.crtc().reg(0x18), 0x80);
-  EXPECT_EQ(pc.crtc().reg(0x09), 0x0F);
-  EXPECT_EQ(pc.crtc().reg(0x07), 0x1F);
+  EXPECT_EQ(pc.crtc().reg(kCrtcLineCompare), 0x80);
+  EXPECT_EQ(pc.crtc().reg(kCrtcMaxScanLine), 0x0F);
+  EXPECT_EQ(pc.crtc().reg(kCrtcOverflow), 0x1F);
 }
 
 TEST_F(TimingTest, SetLineCompareOnlyClearsBits) {

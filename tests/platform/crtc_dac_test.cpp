@@ -58,7 +58,7 @@ TEST_F(PcTest, Mode3RegistersDescribeTheRastersGeometry) {
     pc.out(kCrtcIndex, static_cast<std::uint8_t>(i));
     return static_cast<int>(pc.in(kCrtcData));
   };
-  const int overflow = reg(0x07);
+  const int overflow = reg(kCrtcOverflow);
   const auto tenBits = [&](int low, int bit8, int bit9) {
     return reg(low) | ((overflow >> bit8) & 1) << 8 | ((overflow >> bit9) & 1) << 9;
   };
@@ -70,7 +70,7 @@ TEST_F(PcTest, Mode3RegistersDescribeTheRastersGeometry) {
   EXPECT_EQ(tenBits(0x12, 1, 6) + 1, t.visibleLines) << "vertical display end";
   EXPECT_EQ(tenBits(0x10, 2, 7), t.retraceStartLine) << "vertical retrace start";
   EXPECT_EQ((reg(0x11) & 0x0F) - (tenBits(0x10, 2, 7) & 0x0F), t.retraceLines) << "vertical retrace end";
-  EXPECT_EQ((reg(0x09) & 0x1F) + 1, 16) << "scan lines a row";
+  EXPECT_EQ((reg(kCrtcMaxScanLine) & 0x1F) + 1, 16) << "scan lines a row";
   EXPECT_EQ(reg(0x13) * 2, 80) << "offset: words a row";
   EXPECT_EQ(reg(0x0A), 0x0D);
   EXPECT_EQ(reg(0x0B), 0x0E);
@@ -81,16 +81,16 @@ TEST_F(PcTest, Mode3RegistersDescribeTheRastersGeometry) {
 TEST_F(PcTest, LineCompareBitsAcrossThreeRegisters) {
   pc.setVideoMode(3);
   for (int lc : {0x000, 0x080, 0x0FF, 0x100, 0x180, 0x200, 0x2AA, 0x3FF}) {
-    pc.out(kCrtcIndex, 0x07);
+    pc.out(kCrtcIndex, kCrtcOverflow);
     const std::uint8_t overflow = pc.in(kCrtcData);
     pc.out(kCrtcData, static_cast<std::uint8_t>((overflow & ~0x10) | ((lc >> 4) & 0x10)));
-    pc.out(kCrtcIndex, 0x09);
+    pc.out(kCrtcIndex, kCrtcMaxScanLine);
     const std::uint8_t maxScan = pc.in(kCrtcData);
     pc.out(kCrtcData, static_cast<std::uint8_t>((maxScan & ~0x40) | ((lc >> 3) & 0x40)));
-    pc.outw(kCrtcIndex, static_cast<std::uint16_t>((lc & 0xFF) << 8 | 0x18));
+    pc.outw(kCrtcIndex, static_cast<std::uint16_t>((lc & 0xFF) << 8 | kCrtcLineCompare));
     EXPECT_EQ(pc.crtc().lineCompare(), lc);
-    EXPECT_EQ(pc.crtc().reg(0x07) & ~0x10, 0x1F & ~0x10) << "the other overflow bits stay";
-    EXPECT_EQ(pc.crtc().reg(0x09) & 0x1F, 0x0F) << "still 16 scan lines a row";
+    EXPECT_EQ(pc.crtc().reg(kCrtcOverflow) & ~0x10, 0x1F & ~0x10) << "the other overflow bits stay";
+    EXPECT_EQ(pc.crtc().reg(kCrtcMaxScanLine) & 0x1F, 0x0F) << "still 16 scan lines a row";
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(PcTest, ProtectedRegistersIgnoreWritesButTheLineCompareBit) {
   pc.outw(kCrtcIndex, 0x0006);
   EXPECT_EQ(pc.crtc().reg(0x06), 0xBF);
   pc.outw(kCrtcIndex, 0x0007);
-  EXPECT_EQ(pc.crtc().reg(0x07), 0x0F);
+  EXPECT_EQ(pc.crtc().reg(kCrtcOverflow), 0x0F);
 }
 
 TEST_F(PcTest, SixteenBitWriteSelectsAndWrites) {

@@ -63,7 +63,7 @@ Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars) {
 Frame imageOf(std::span<const std::uint8_t> cells) {
   const VgaDac& dac = textDac();
   const int rows = static_cast<int>(cells.size() / kRowBytes);
-  Frame out{720, rows * kLinesARow, {}};
+  Frame out{kTextFrameWidth, rows * kLinesARow, {}};
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   Frame frame;
   // A screen at a time, each at the start of text memory: any number of rows, though text
@@ -78,8 +78,8 @@ Frame imageOf(std::span<const std::uint8_t> cells) {
     s.memory = memory;
     renderText(s, dac, frame);
     const int lines = std::min(kRowsAFrame, rows - top) * kLinesARow;
-    std::copy_n(frame.pixels.begin(), static_cast<std::size_t>(lines) * 720,
-                out.pixels.begin() + static_cast<std::ptrdiff_t>(top) * kLinesARow * 720);
+    std::copy_n(frame.pixels.begin(), static_cast<std::size_t>(lines) * kTextFrameWidth,
+                out.pixels.begin() + static_cast<std::ptrdiff_t>(top) * kLinesARow * kTextFrameWidth);
   }
   return out;
 }
