@@ -4,9 +4,10 @@
 // retrace's time or later), and hold the program back to keep virtual time in step with its
 // own clock. It may end the program at once by throwing ProgramExit. The program never sees
 // the host.
-//   No re-entry: every call here comes from inside one of the program's own calls (a port
-// read, a DOS read). A host must not call back into the program's side of the PC (ports,
-// BIOS, DOS, memory writes) from any of them; the view it is given offers none of those.
+//   No re-entry: atRetrace and beforeFileRead are called from inside one of the program's own
+// calls (the port access or DOS read that reached the moment). A host must not call back into
+// the program's side of the PC (ports, BIOS, DOS, memory writes) from them; the view it is
+// given offers none of those.
 #pragma once
 
 #include <cstddef>
