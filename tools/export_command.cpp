@@ -106,7 +106,7 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
     if (formats.contains("png")) {
       const std::string name = "png/" + item.stem + ".png";
       std::filesystem::create_directories((folder / name).parent_path());
-      writeIndexedPng(block, 640, 480, exporter::pictureColours(issue.subspan(item.paletteOffset).first<768>(), palette), folder / name);
+      exporter::writePicturePng(issue, {item.offset, item.paletteOffset}, palette, folder / name);
       item.files.push_back(name);
     }
     return;

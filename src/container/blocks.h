@@ -76,4 +76,14 @@ constexpr std::uint16_t barCellOffset(const MenuLayout& l, int k) {
   return static_cast<std::uint16_t>((l.firstRow - 1 + (k - 1) * l.rowSpacing) * kRowBytes + (l.barColumn - 1) * 2);
 }
 
+// The same cell as a row and column of the screen, from 0.
+struct ScreenCell {
+  int row;
+  int column;
+};
+constexpr ScreenCell barCell(const MenuLayout& l, int k) {
+  const int cell = barCellOffset(l, k) / 2;
+  return {cell / (kRowBytes / 2), cell % (kRowBytes / 2)};
+}
+
 }  // namespace jub

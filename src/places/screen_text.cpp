@@ -102,8 +102,8 @@ std::string ScreenText::json() const {
     // Each bar's row and column from 0 and its width, in cells: where a tap opens that entry.
     out += ",\"bars\":[";
     for (int k = 1; k <= bars.entryCount; ++k) {
-      const int cell = barCellOffset(bars, k) / 2;
-      out += (k > 1 ? "," : "") + std::string("[") + std::to_string(cell / 80) + "," + std::to_string(cell % 80) + "," +
+      const ScreenCell cell = barCell(bars, k);
+      out += (k > 1 ? "," : "") + std::string("[") + std::to_string(cell.row) + "," + std::to_string(cell.column) + "," +
              std::to_string(bars.barWidth) + "]";
     }
     out += "]";

@@ -70,6 +70,10 @@ Frame imageOf(std::span<const std::uint8_t> cells);
 // the last fade-in level, as documents and menus are drawn), or the values the file stores.
 enum class PaletteRule { Shown, Stored };
 std::array<std::uint8_t, 768> pictureColours(std::span<const std::uint8_t, 768> stored, PaletteRule rule);
+// A picture of the issue, its pixels and palette where picture says, as an indexed PNG in the
+// colours of rule.
+void writePicturePng(std::span<const std::uint8_t> issue, const PictureRef& picture, PaletteRule rule,
+                     const std::filesystem::path& path);
 
 // A menu screen as the reader shows it when it first opens: its first entry's bar highlighted.
 Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars);

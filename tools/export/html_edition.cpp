@@ -10,7 +10,6 @@
 #include "platform/cp437.h"
 #include "tools/export/export_error.h"
 #include "formats/json_string.h"
-#include "formats/png.h"
 #include "tools/export/block_files.h"
 #include "tools/export/prose_format.h"
 #include "tools/export/web_font.h"
@@ -22,8 +21,12 @@ namespace {
 constexpr char kKeysScript[] = R"(// Keys as in the reader, for those who want them: Up and Down (or Left and Right) move between
 // a menu's entries, Enter opens the one chosen, Esc goes back (on a picture any key does), and
 // back on a menu the entry you came from has the focus. The pages work without it.
-function leave(href) {
+// The page a menu is returned to from, so that its entry gets the focus there.
+function rememberThisPage() {
   try { sessionStorage.setItem('jub.from', location.href); } catch (err) { /* storage refused */ }
+}
+function leave(href) {
+  rememberThisPage();
   location.href = href;
 }
 document.addEventListener('keydown', function (e) {
@@ -39,7 +42,7 @@ document.addEventListener('keydown', function (e) {
 });
 window.addEventListener('load', function () {
   var back = document.getElementById('back');
-  if (back) back.addEventListener('click', function () { try { sessionStorage.setItem('jub.from', location.href); } catch (err) {} });
+  if (back) back.addEventListener('click', rememberThisPage);
   var from = null;
   try { from = sessionStorage.getItem('jub.from'); sessionStorage.removeItem('jub.from'); } catch (err) { /* none */ }
   var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
@@ -308,8 +311,8 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         // highlight on the bar that has the focus.
         std::vector<BarLink> bars;
         for (std::size_t k = 1; k <= item.links.size() && k <= item.bars.entryCount; ++k) {
-          const int cell = barCellOffset(item.bars, static_cast<int>(k)) / 2;
-          bars.push_back({cell / 80, cell % 80, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html"});
+          const ScreenCell cell = barCell(item.bars, static_cast<int>(k));
+          bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html"});
         }
         body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
         break;
@@ -318,8 +321,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         // The edition's own copy, so that html/ stands by itself.
         const std::string file = item.stem + ".png";
         std::filesystem::create_directories((folder / "html" / file).parent_path());
-        writeIndexedPng(issue.subspan(item.offset, kPixelBytes), 640, 480,
-                        pictureColours(issue.subspan(item.paletteOffset).first<768>(), options.palette), folder / "html" / file);
+        writePicturePng(issue, {item.offset, item.paletteOffset}, options.palette, folder / "html" / file);
         written.push_back("html/" + file);
         const std::string name = item.stem.substr(item.stem.rfind('/') + 1) + ".png";
         body += "<p><img src=\"" + escape(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escape(nameOf(item)) +

@@ -4,6 +4,7 @@
 
 #include "container/blocks.h"
 #include "display/fader.h"
+#include "formats/png.h"
 #include "platform/text_mode.h"
 #include "platform/renderer.h"
 #include "platform/vga_attribute.h"
@@ -49,6 +50,12 @@ std::array<std::uint8_t, 768> pictureColours(std::span<const std::uint8_t, 768> 
     out[i] = rule == PaletteRule::Shown ? fadedComponent(v, kLastFadeInLevel) : v;
   }
   return out;
+}
+
+void writePicturePng(std::span<const std::uint8_t> issue, const PictureRef& picture, PaletteRule rule,
+                     const std::filesystem::path& path) {
+  writeIndexedPng(issue.subspan(picture.pixelOffset, kPixelBytes), kPictureFrameWidth, kPictureFrameHeight,
+                  pictureColours(issue.subspan(picture.paletteOffset).first<768>(), rule), path);
 }
 
 Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars) {
