@@ -31,9 +31,9 @@ void ScriptBuilder::hold(const std::string& key, double s) {
 }
 
 void ScriptBuilder::probe(double fromNowS) {
-  const double atS = static_cast<double>(nowNs_) / 1e9 + fromNowS;
-  if (atS < 0) throw std::logic_error("a probe before the script's start");
-  probeAt(ns(atS));
+  const std::int64_t atNs = static_cast<std::int64_t>(nowNs_) + std::llround(fromNowS * 1e9);
+  if (atNs < 0) throw std::logic_error("a probe before the script's start");
+  probeAt(static_cast<std::uint64_t>(atNs));
 }
 
 void ScriptBuilder::probeAt(std::uint64_t atNs) {
