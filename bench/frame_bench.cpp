@@ -16,7 +16,7 @@
 #include "container/catalogue.h"
 #include "host/nearest_scale.h"
 #include "platform/renderer.h"
-#include "screens/document_viewer.h"
+#include "program/screens/document_viewer.h"
 #include "tools/demo/demo_issue.h"
 
 namespace {

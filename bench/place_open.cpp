@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/issue_file.h"
-#include "navigation/program.h"
+#include "program/program.h"
 #include "places/place_walk.h"
 #include "places/places.h"
 #include "platform/errors.h"

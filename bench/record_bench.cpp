@@ -14,7 +14,7 @@ extern "C" {
 
 #include "container/catalogue.h"
 #include "platform/renderer.h"
-#include "screens/document_viewer.h"
+#include "program/screens/document_viewer.h"
 #include "tools/demo/demo_issue.h"
 #include "tools/record/presenter.h"
 

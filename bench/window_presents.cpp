@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/sdl_host.h"
-#include "navigation/program.h"
+#include "host/sdl/sdl_host.h"
+#include "program/program.h"
 #include "platform/errors.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/script.h"
-#include "host/script_host.h"
+#include "host/script/script.h"
+#include "host/script/script_host.h"
 #include "places/places.h"
 
 namespace jub::tools {

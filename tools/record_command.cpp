@@ -14,7 +14,7 @@
 #include "host/issue_file.h"
 #include "formats/file_beside.h"
 #include "formats/png.h"
-#include "navigation/program.h"
+#include "program/program.h"
 #include "places/places.h"
 #include "platform/errors.h"
 #include "platform/pc.h"

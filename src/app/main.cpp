@@ -12,8 +12,8 @@
 #include "host/issue_file.h"
 #include "places/place_walk.h"
 #include "places/places.h"
-#include "host/sdl_host.h"
-#include "navigation/program.h"
+#include "host/sdl/sdl_host.h"
+#include "program/program.h"
 #include "platform/errors.h"
 
 namespace {

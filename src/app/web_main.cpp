@@ -15,8 +15,8 @@
 #include "places/places.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
-#include "host/web_host.h"
-#include "navigation/program.h"
+#include "host/web/web_host.h"
+#include "program/program.h"
 #include "platform/errors.h"
 
 EM_JS(void, jub_report, (const char* sentence), { Module.jubPage.error(UTF8ToString(sentence)); });

@@ -4,10 +4,10 @@
 
 #include "formats/json_string.h"
 #include "places/place_tracker.h"
-#include "platform/cp437.h"
+#include "formats/cp437.h"
 #include "platform/host_view.h"
 #include "platform/text_mode.h"
-#include "screens/menu_screen.h"
+#include "program/screens/menu_screen.h"
 
 namespace jub {
 

@@ -6,7 +6,7 @@
 #include "container/catalogue.h"
 #include "host/issue_file.h"
 #include "program/container_file.h"
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "support/pc_helpers.h"
 
 namespace jub {

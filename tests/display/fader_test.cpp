@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "display/fader.h"
-#include "display/timing.h"
-#include "host/script_host.h"
+#include "program/display/fader.h"
+#include "program/display/timing.h"
+#include "host/script/script_host.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "support/probe_host.h"

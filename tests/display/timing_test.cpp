@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "display/registers.h"
-#include "display/timing.h"
-#include "host/script_host.h"
+#include "program/display/registers.h"
+#include "program/display/timing.h"
+#include "host/script/script_host.h"
 #include "platform/bios_timer.h"
 #include "platform/pc.h"
 #include "platform/ports.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/host_keys.h"
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "platform/host_view.h"
 #include "platform/pc.h"
 #include "platform/ports.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "formats/png.h"
-#include "host/script.h"
-#include "host/script_host.h"
+#include "host/script/script.h"
+#include "host/script/script_host.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "support/pc_helpers.h"

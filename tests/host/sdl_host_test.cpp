@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "host/sdl_host.h"
+#include "host/sdl/sdl_host.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "platform/ports.h"

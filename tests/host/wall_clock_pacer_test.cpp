@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "host/sdl_host.h"
+#include "host/sdl/sdl_host.h"
 #include "host/wall_clock_pacer.h"
-#include "host/web_host.h"
+#include "host/web/web_host.h"
 
 namespace jub {
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "container/catalogue_blocks.h"
-#include "host/script_host.h"
-#include "navigation/program.h"
+#include "host/script/script_host.h"
+#include "program/program.h"
 #include "places/places.h"
 #include "platform/errors.h"
 #include "platform/pc.h"

@@ -9,7 +9,7 @@
 #include "platform/host_view.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
-#include "screens/menu_screen.h"
+#include "program/screens/menu_screen.h"
 #include "support/pc_helpers.h"
 
 namespace jub {

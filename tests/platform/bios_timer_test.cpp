@@ -1,7 +1,7 @@
 // The BIOS tick count at 18.2 Hz from the time of day at power-on, wrapping at midnight.
 #include <gtest/gtest.h>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "platform/pc.h"
 #include "support/pc_helpers.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "platform/pc.h"
 #include "platform/vga_raster.h"
 #include "platform/ports.h"

@@ -2,7 +2,7 @@
 // and text memory, each only in its own mode.
 #include <gtest/gtest.h>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
 #include "platform/pc.h"

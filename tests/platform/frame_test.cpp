@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "support/golden.h"

@@ -12,8 +12,8 @@ extern "C" {
 #include <memory>
 #include <set>
 
-#include "host/script_host.h"
-#include "navigation/program.h"
+#include "host/script/script_host.h"
+#include "program/program.h"
 #include "places/places.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"

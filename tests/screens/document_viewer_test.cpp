@@ -7,7 +7,7 @@
 #include "container/catalogue.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
-#include "screens/document_viewer.h"
+#include "program/screens/document_viewer.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"

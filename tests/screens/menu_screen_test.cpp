@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "display/registers.h"
+#include "program/display/registers.h"
 #include "container/catalogue.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
-#include "screens/menu_screen.h"
+#include "program/screens/menu_screen.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "display/registers.h"
+#include "program/display/registers.h"
 #include "container/catalogue.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
-#include "screens/picture_viewer.h"
+#include "program/screens/picture_viewer.h"
 #include "support/golden.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"

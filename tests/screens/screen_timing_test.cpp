@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "display/registers.h"
+#include "program/display/registers.h"
 #include "container/catalogue.h"
 #include "platform/ports.h"
-#include "screens/document_viewer.h"
-#include "screens/picture_viewer.h"
+#include "program/screens/document_viewer.h"
+#include "program/screens/picture_viewer.h"
 #include "support/pc_helpers.h"
 #include "support/screen_run.h"
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "container/blocks.h"
 #include "platform/pc.h"
 #include "platform/ports.h"

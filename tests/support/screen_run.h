@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "program/data_area.h"
-#include "display/fader.h"
-#include "display/timing.h"
-#include "navigation/program.h"
+#include "program/display/fader.h"
+#include "program/display/timing.h"
+#include "program/program.h"
 #include "platform/pc.h"
 #include "support/probe_host.h"
 #include "support/tour.h"

@@ -1,6 +1,6 @@
 #include "tools/export/export_items.h"
 
-#include "platform/cp437.h"
+#include "formats/cp437.h"
 
 namespace jub::exporter {
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "container/blocks.h"
-#include "platform/cp437.h"
+#include "formats/cp437.h"
 #include "tools/export/export_error.h"
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"

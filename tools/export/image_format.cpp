@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "container/blocks.h"
-#include "display/fader.h"
+#include "program/display/fader.h"
 #include "formats/png.h"
 #include "platform/text_mode.h"
 #include "platform/renderer.h"
 #include "platform/vga_attribute.h"
-#include "screens/menu_screen.h"
+#include "program/screens/menu_screen.h"
 #include "tools/export/block_files.h"
 
 namespace jub::exporter {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "container/blocks.h"
-#include "platform/cp437.h"
+#include "formats/cp437.h"
 
 namespace jub::exporter {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 #include "tools/record/video_file.h"
 
 namespace jub::record {

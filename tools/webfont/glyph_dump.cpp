@@ -3,7 +3,7 @@
 // scan lines of nine dots (bit 8 the leftmost), in hex.
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "formats/cp437.h"
 #include "platform/font8x16.h"
 
 int main() {

@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "formats/cp437.h"
 
 #include <array>
 

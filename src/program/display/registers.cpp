@@ -1,4 +1,4 @@
-#include "display/registers.h"
+#include "program/display/registers.h"
 
 #include "platform/ports.h"
 

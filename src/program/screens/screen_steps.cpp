@@ -1,8 +1,8 @@
-#include "screens/screen_steps.h"
+#include "program/screens/screen_steps.h"
 
-#include "display/fader.h"
-#include "display/registers.h"
-#include "display/timing.h"
+#include "program/display/fader.h"
+#include "program/display/registers.h"
+#include "program/display/timing.h"
 #include "platform/vesa.h"
 
 namespace jub {

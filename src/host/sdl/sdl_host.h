@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "host/host_keys.h"
-#include "host/sdl_window.h"
+#include "host/sdl/sdl_window.h"
 #include "host/wall_clock_pacer.h"
 #include "places/place_walk.h"
 #include "platform/frame.h"

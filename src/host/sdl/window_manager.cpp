@@ -1,4 +1,4 @@
-#include "host/window_manager.h"
+#include "host/sdl/window_manager.h"
 
 #include <SDL_syswm.h>
 

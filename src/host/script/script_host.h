@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/script.h"
+#include "host/script/script.h"
 #include "places/place_tracker.h"
 #include "places/place_walk.h"
 #include "places/places.h"

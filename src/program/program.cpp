@@ -1,11 +1,11 @@
-#include "navigation/program.h"
+#include "program/program.h"
 
-#include "display/fader.h"
-#include "display/timing.h"
+#include "program/display/fader.h"
+#include "program/display/timing.h"
 #include "platform/errors.h"
-#include "screens/document_viewer.h"
-#include "screens/menu_screen.h"
-#include "screens/picture_viewer.h"
+#include "program/screens/document_viewer.h"
+#include "program/screens/menu_screen.h"
+#include "program/screens/picture_viewer.h"
 
 namespace jub {
 

@@ -1,6 +1,6 @@
 // SDL's scancodes are USB HID usages: the shared key table maps them to set-1 codes.
 #include "host/host_keys.h"
-#include "host/sdl_host.h"
+#include "host/sdl/sdl_host.h"
 
 namespace jub {
 

@@ -1,4 +1,4 @@
-#include "host/sdl_window.h"
+#include "host/sdl/sdl_window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "host/nearest_scale.h"
 #include "host/presentation.h"
-#include "host/window_manager.h"
+#include "host/sdl/window_manager.h"
 
 namespace jub {
 

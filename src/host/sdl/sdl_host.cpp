@@ -1,4 +1,4 @@
-#include "host/sdl_host.h"
+#include "host/sdl/sdl_host.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,7 +1,7 @@
-#include "display/fader.h"
+#include "program/display/fader.h"
 
 #include "program/container_file.h"
-#include "display/timing.h"
+#include "program/display/timing.h"
 #include "platform/ports.h"
 
 namespace jub {

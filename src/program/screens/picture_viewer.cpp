@@ -1,14 +1,14 @@
-#include "screens/picture_viewer.h"
+#include "program/screens/picture_viewer.h"
 
 #include <string>
 
 #include "program/container_file.h"
-#include "display/fader.h"
-#include "display/registers.h"
-#include "display/timing.h"
+#include "program/display/fader.h"
+#include "program/display/registers.h"
+#include "program/display/timing.h"
 #include "platform/errors.h"
 #include "platform/vesa.h"
-#include "screens/screen_steps.h"
+#include "program/screens/screen_steps.h"
 
 namespace jub {
 

@@ -1,4 +1,4 @@
-#include "display/timing.h"
+#include "program/display/timing.h"
 
 #include "platform/bios_timer.h"
 #include "platform/ports.h"

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "navigation/program.h"
+#include "program/program.h"
 #include "platform/errors.h"
 #include "support/pc_helpers.h"
 #include "support/probe_host.h"

@@ -1,4 +1,4 @@
-#include "host/script_host.h"
+#include "host/script/script_host.h"
 
 #include "formats/png.h"
 #include "platform/errors.h"

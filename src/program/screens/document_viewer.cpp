@@ -1,17 +1,17 @@
-#include "screens/document_viewer.h"
+#include "program/screens/document_viewer.h"
 
 #include <algorithm>
 #include <string>
 
 #include "program/container_file.h"
-#include "display/fader.h"
-#include "display/registers.h"
-#include "display/timing.h"
+#include "program/display/fader.h"
+#include "program/display/registers.h"
+#include "program/display/timing.h"
 #include "platform/errors.h"
 #include "platform/ports.h"
 #include "platform/scan_codes.h"
 #include "platform/vga_raster.h"
-#include "screens/screen_steps.h"
+#include "program/screens/screen_steps.h"
 
 namespace jub {
 
