@@ -15,11 +15,11 @@ namespace {
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 }
 
-std::optional<std::string> findIssue(const std::optional<std::filesystem::path>& named, std::filesystem::path& found) {
-  if (named) return checkIssueNamed(*named, found);
-  auto problem = checkIssueFile(".");
-  if (!problem) found = *findIgnoringCase(".", kContainerName);
-  return problem;
+std::optional<std::string> openIssue(const std::optional<std::filesystem::path>& named, std::unique_ptr<Reading>& out) {
+  const auto file = named ? resolveIgnoringCase(*named) : findIgnoringCase(".", kContainerName);
+  if (!file) return named ? "there is no issue file " + named->string() : checkIssueFile(".");
+  out = std::make_unique<Reading>(*file);
+  return out->problem();
 }
 
 std::optional<std::string> readScriptFile(const std::string& path, std::string& text) {
@@ -52,10 +52,8 @@ std::optional<Refusal> scriptFrom(const std::string& text, const std::string& na
   return std::nullopt;
 }
 
-std::optional<Refusal> placesOfFile(const std::filesystem::path& issueFile, std::vector<Place>& out) {
-  IssueBytes bytes;
-  if (auto unreadable = readIssueBytes(issueFile, bytes)) return Refusal{kExitUnreadableIssue, *unreadable};
-  out = placesOf(bytes.bytes);
+std::optional<Refusal> readPlaces(Reading& reading) {
+  if (auto unreadable = reading.readPlaces()) return Refusal{kExitUnreadableIssue, *unreadable};
   return std::nullopt;
 }
 

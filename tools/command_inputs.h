@@ -3,19 +3,21 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/reading.h"
 #include "host/script/script.h"
 #include "host/script/script_host.h"
 #include "places/places.h"
 
 namespace jub::tools {
 
-// The issue file: the one named (found as DOS finds names), or JUB.EXE here in any case.
-// One sentence when it cannot be used.
-std::optional<std::string> findIssue(const std::optional<std::filesystem::path>& named, std::filesystem::path& found);
+// The issue file, opened once for the whole command: the one named (found as DOS finds
+// names), or JUB.EXE here in any case. One sentence when it cannot be used.
+std::optional<std::string> openIssue(const std::optional<std::filesystem::path>& named, std::unique_ptr<Reading>& out);
 
 // The script's text, or a sentence saying why it cannot be read: it must be a regular file
 // (a folder or a FIFO is refused before anything blocks) of at most 16 MiB.
@@ -34,8 +36,8 @@ inline constexpr int kExitShotFolder = 4;
 // there before the run, not only when the shot comes due (exit 4).
 std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out);
 
-// The issue's table of places (exit 1 when the file cannot be read).
-std::optional<Refusal> placesOfFile(const std::filesystem::path& issueFile, std::vector<Place>& out);
+// The issue's table of places, read into reading (exit 1 when the file cannot be read).
+std::optional<Refusal> readPlaces(Reading& reading);
 // The place a script opens is one of places (exit 2 with the sentence when not).
 std::optional<Refusal> checkOpened(const Script& script, const std::vector<Place>& places);
 

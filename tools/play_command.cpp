@@ -99,54 +99,48 @@ int play(const std::vector<std::string_view>& args) {
     return refused->exitCode;
   }
 
-  // The issue: the file named, found as DOS finds names, and shown to the emulated DOS as
-  // JUB.EXE in its current directory. No link or copy is made.
-  std::filesystem::path issueFile;
-  if (auto problem = findIssue(issue, issueFile)) {
+  // The issue: the file named, found as DOS finds names, opened once and shown to the
+  // emulated DOS as JUB.EXE in its current directory. No link or copy is made.
+  std::unique_ptr<Reading> reading;
+  if (auto problem = openIssue(issue, reading)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }
-  config.namedFiles = {{kContainerName, issueFile}};
-  if (auto refused = shotsSpare(script, issueFile, scriptPath)) {
+  if (auto refused = shotsSpare(script, reading->file(), scriptPath)) {
     std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
     return refused->exitCode;
   }
 
-  std::vector<Place> places;
   if (!script.open.empty() || !script.wheres.empty()) {
-    auto refused = placesOfFile(issueFile, places);
-    if (!refused) refused = checkOpened(script, places);
+    auto refused = readPlaces(*reading);
+    if (!refused) refused = checkOpened(script, reading->places());
     if (refused) {
       std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
       return refused->exitCode;
     }
   }
 
-  ScriptHost host(script, ".", 600ull * 1'000'000'000, std::move(places));
+  ScriptHost host(script, ".", 600ull * 1'000'000'000, reading->places());
   printSteps(host);
-  Pc pc(config, host);
-  auto data = std::make_unique<DataArea>();
   try {
-    runProgram(pc, *data);
-  } catch (const ProgramExit& exit) {
-    std::printf("exit %d after %.3f s\n", exit.code, static_cast<double>(pc.now()) / 1e9);
+    const Reading::End end = reading->run(host, config);
+    std::printf("exit %d after %.3f s\n", end.exitCode, static_cast<double>(end.atNs) / 1e9);
     // Shots due after the issue ended are said, not dropped without a word.
     for (std::size_t i = host.shots().size(); i < script.shots.size(); ++i) {
       std::fprintf(stderr, "jubtool: shot %s not taken: the issue ended before it\n", printable(script.shots[i].file).c_str());
     }
-    if (exit.code == 0 && host.shots().size() < script.shots.size()) return kExitShotsAfterEnd;
-    return exit.code;
+    if (end.exitCode == 0 && host.shots().size() < script.shots.size()) return kExitShotsAfterEnd;
+    return end.exitCode;
   } catch (const ScriptStuck& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
     return kExitStuck;
   } catch (const PngError& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
     return kExitShot;
-  } catch (const ContainerError& e) {
+  } catch (const ReadingFailed& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
     return kExitIssue;
   }
-  return kExitIssue;
 }
 
 }  // namespace jub::tools

@@ -60,23 +60,18 @@ bool parseSize(std::string_view s, int& width, int& height) {
 
 // The tour's proof: a headless run of the script that stops at the first `where` naming
 // another block than expected (a line in the name is left out of the comparison).
-record::TourCheck tourCheck(const std::filesystem::path& issueFile, const std::vector<Place>& places) {
-  return [issueFile, &places](const std::string& text, const std::vector<std::string>& expected) {
+record::TourCheck tourCheck(const Reading& reading) {
+  return [&reading](const std::string& text, const std::vector<std::string>& expected) {
     struct Strayed {};
     std::size_t matched = 0;
-    ScriptHost host(parseScript(text), {}, 0, places);
+    ScriptHost host(parseScript(text), {}, 0, reading.places());
     host.onWhere([&](std::uint64_t, const std::optional<PlaceName>& place) {
       if (matched >= expected.size() || !place || place->stem != expected[matched]) throw Strayed{};
       ++matched;
     });
-    PcConfig config;
-    config.namedFiles = {{kContainerName, issueFile}};
-    Pc pc(config, host);
-    auto data = std::make_unique<DataArea>();
     try {
-      runProgram(pc, *data);
+      reading.run(host);
     } catch (const Strayed&) {
-    } catch (const ProgramExit&) {
     } catch (const ScriptStuck&) {
     }
     return matched;
@@ -149,20 +144,20 @@ int record(const std::vector<std::string_view>& args) {
     }
   }
 
-  std::filesystem::path issueFile;
-  if (auto problem = findIssue(issue, issueFile)) {
+  std::unique_ptr<Reading> reading;
+  if (auto problem = openIssue(issue, reading)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }
-  std::vector<Place> places;
-  if (auto refused = placesOfFile(issueFile, places)) {
+  const std::filesystem::path& issueFile = reading->file();
+  if (auto refused = readPlaces(*reading)) {
     std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
     return refused->exitCode;
   }
 
   std::string text;
   if (tour) {
-    text = record::tourScript(places, tourCheck(issueFile, places));
+    text = record::tourScript(reading->places(), tourCheck(*reading));
     if (printScript) {
       std::fputs(text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kExitOutput;
@@ -185,7 +180,7 @@ int record(const std::vector<std::string_view>& args) {
     std::fprintf(stderr, "jubtool: the video would be written over the issue file %s\n", outPath.c_str());
     return kExitUsage;
   }
-  if (auto refused = checkOpened(script, places)) {
+  if (auto refused = checkOpened(script, reading->places())) {
     std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
     return refused->exitCode;
   }
@@ -198,19 +193,13 @@ int record(const std::vector<std::string_view>& args) {
   catchInterrupts();  // an interrupt ends the recording at the next retrace and leaves nothing
 
   const auto wallStart = std::chrono::steady_clock::now();
-  PcConfig config;
-  config.namedFiles = {{kContainerName, issueFile}};
   try {
     record::VideoFile video(partial.path().string(), container, codec, width, height);
-    record::RecordHost host(script, std::move(places), video, isatty(STDERR_FILENO) != 0);
+    record::RecordHost host(script, reading->places(), video, isatty(STDERR_FILENO) != 0);
     printSteps(host);
-    Pc pc(config, host);
-    auto data = std::make_unique<DataArea>();
     std::uint64_t endNs = 0;
     try {
-      runProgram(pc, *data);
-    } catch (const ProgramExit&) {
-      endNs = pc.now();
+      endNs = reading->run(host).atNs;
     } catch (const ScriptStuck&) {  // the script is over: so is the video
       endNs = host.videoStartNs() + script.endNs;
     }
@@ -236,7 +225,7 @@ int record(const std::vector<std::string_view>& args) {
   } catch (const PngError& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
     return kExitShot;
-  } catch (const ContainerError& e) {
+  } catch (const ReadingFailed& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
     return kExitIssue;
   }

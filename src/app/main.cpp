@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "program/container_file.h"
+#include "container/blocks.h"
 #include "host/issue_file.h"
-#include "places/place_walk.h"
-#include "places/places.h"
+#include "host/reading.h"
 #include "host/sdl/sdl_host.h"
-#include "program/program.h"
-#include "platform/errors.h"
+#include "places/places.h"
+#include "platform/dos_files.h"
 
 namespace {
 
@@ -49,37 +48,32 @@ int main(int argc, char** argv) {
     return help ? 0 : 2;
   }
   try {
-    // A place needs the issue's table of places: the file is checked and read in one opening.
-    std::vector<jub::Place> places;
-    std::unique_ptr<jub::PlaceWalk> walk;
-    jub::IssueBytes bytes;
-    if (auto problem = argc == 2 ? jub::readIssueIn(".", bytes) : jub::checkIssueFile(".")) {
+    const auto file = jub::findIgnoringCase(".", jub::kContainerName);
+    if (!file) {
+      std::fprintf(stderr, "jub: %s\n", jub::checkIssueFile(".")->c_str());
+      return 1;
+    }
+    jub::Reading reading(*file);
+    // A place needs the issue's table of places, read from the same opening.
+    auto problem = reading.problem();
+    if (!problem && argc == 2) problem = reading.readPlaces();
+    if (problem) {
       std::fprintf(stderr, "jub: %s\n", problem->c_str());
       return 1;
     }
-    if (argc == 2) {
-      places = jub::placesOf(bytes.bytes);
-      bytes = {};
-      if (auto bad = jub::checkPlace(places, argv[1])) {
-        std::fprintf(stderr, "jub: %s\n", bad->c_str());
-        return 2;
-      }
-      walk = jub::walkToNamed(places, argv[1]);
+    if (auto bad = argc == 2 ? jub::checkPlace(reading.places(), argv[1]) : std::nullopt) {
+      std::fprintf(stderr, "jub: %s\n", bad->c_str());
+      return 2;
     }
-    if (auto problem = noDisplay()) {
-      std::fprintf(stderr, "jub: %s\n", problem->c_str());
+    if (auto noWindow = noDisplay()) {
+      std::fprintf(stderr, "jub: %s\n", noWindow->c_str());
       return 1;
     }
-    auto data = std::make_unique<jub::DataArea>();
-    jub::SdlHost host;
-    if (walk) host.walkTo(std::move(walk));
-    jub::Pc pc({.currentDirectory = "."}, host);
-    jub::runProgram(pc, *data);
-  } catch (const jub::ProgramExit& exit) {
-    return exit.code;
-  } catch (const std::exception& e) {  // the issue file failed while read, SDL failed, the folder went away
+    jub::SdlHost host;  // opens the window
+    if (argc == 2) reading.walkTo(host, argv[1]);
+    return reading.run(host).exitCode;
+  } catch (const std::exception& e) {  // the issue file failed while read, SDL failed
     std::fprintf(stderr, "jub: %s\n", e.what());
     return 1;
   }
-  return 1;
 }

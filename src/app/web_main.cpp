@@ -9,25 +9,22 @@
 
 #include "container/blocks.h"
 #include "container/catalogue.h"
-#include "program/container_file.h"
 #include "host/issue_file.h"
-#include "places/place_walk.h"
+#include "host/reading.h"
 #include "places/places.h"
+#include "platform/dos_files.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
 #include "host/web/web_host.h"
-#include "program/program.h"
-#include "platform/errors.h"
 
 EM_JS(void, jub_report, (const char* sentence), { Module.jubPage.error(UTF8ToString(sentence)); });
 EM_JS(void, jub_notice, (const char* sentence), { Module.jubPage.tell(UTF8ToString(sentence)); });
 
 namespace {
 constexpr char kIssueFolder[] = "/issue";
-// The host of the reading in progress, for the page's calls; none between readings.
+// The reading in progress and its host, for the page's calls; none between readings.
+jub::Reading* activeReading = nullptr;
 jub::WebHost* activeHost = nullptr;
-// The table of places of the issue being read (empty until the whole issue has arrived).
-std::vector<jub::Place> activePlaces;
 
 void report(const std::string& sentence) { jub_report(sentence.c_str()); }
 }  // namespace
@@ -41,46 +38,37 @@ extern "C" {
 // whole: 0 while the page is still fetching the issue (it has the size and the first bytes):
 // then no place may be named, and jub_issue_arrived hands the table of places over later.
 EMSCRIPTEN_KEEPALIVE int jub_run(const char* place, int whole) {
-  jub::IssueBytes bytes;
-  if (auto problem = jub::readIssueIn(kIssueFolder, bytes)) {
+  const auto file = jub::findIgnoringCase(kIssueFolder, jub::kContainerName);
+  if (!file) {
+    report(*jub::checkIssueFile(kIssueFolder));
+    return 1;
+  }
+  jub::Reading reading(*file);
+  auto problem = reading.problem();
+  if (!problem && whole != 0) problem = reading.readPlaces();
+  if (problem) {
     report(*problem);
     return 1;
   }
-  activePlaces = whole != 0 ? jub::placesOf(bytes.bytes) : std::vector<jub::Place>{};
-  const std::vector<jub::Place>& places = activePlaces;
-  bytes = {};
-  auto data = std::make_unique<jub::DataArea>();
-  jub::WebHost host(places);
-  if (*place != '\0') {
-    if (auto walk = jub::walkToNamed(places, place)) {
-      host.walkTo(std::move(walk));
-    } else {
-      jub_notice(jub::unknownPlaceSentence(place).c_str());
-    }
-  }
+  jub::WebHost host(reading.places());
+  if (*place != '\0' && reading.walkTo(host, place)) jub_notice(jub::unknownPlaceSentence(place).c_str());
+  activeReading = &reading;
   activeHost = &host;
   struct Leave {
-    ~Leave() { activeHost = nullptr; }
+    ~Leave() { activeReading = nullptr, activeHost = nullptr; }
   } leave;
   try {
-    jub::Pc pc({.currentDirectory = kIssueFolder}, host);
-    jub::runProgram(pc, *data);
-  } catch (const jub::ProgramExit& exit) {
-    return exit.code;
-  } catch (const jub::ContainerError& e) {
+    return reading.run(host).exitCode;
+  } catch (const jub::ReadingFailed& e) {
     report(e.what());
     return 1;
   }
-  return 1;
 }
 
 // The whole issue has arrived: the reading in progress learns its table of places.
 EMSCRIPTEN_KEEPALIVE void jub_issue_arrived() {
-  if (activeHost == nullptr) return;
-  jub::IssueBytes bytes;
-  if (jub::readIssueIn(kIssueFolder, bytes)) return;
-  activePlaces = jub::placesOf(bytes.bytes);
-  activeHost->usePlaces(activePlaces);
+  if (activeHost == nullptr || activeReading->readPlaces()) return;
+  activeHost->usePlaces(activeReading->places());
 }
 
 // The parts of an issue the program reads first, in its order, as the page should fetch them

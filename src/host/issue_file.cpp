@@ -49,24 +49,27 @@ std::optional<std::string> judge(const std::string& name, std::uint64_t size, co
 
 }  // namespace
 
+std::optional<std::string> readIssueFrom(HostFile& f, const std::filesystem::path& file, IssueBytes& out, std::size_t count) {
+  if (auto problem = openRegular(file, f, out.fileSize)) return problem;
+  out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, count)));
+  out.bytes.resize(f.readFromStart(out.bytes.data(), out.bytes.size()));
+  // Judged by the bytes that arrived, whatever the file's size said.
+  if (count >= kContainerSize) return judgeIssueBytes(file.string(), out.bytes);
+  if (out.fileSize >= kContainerSize && out.bytes.size() < MzHeader::kBytes) return "the issue file " + file.string() + " cannot be read";
+  std::uint8_t header[MzHeader::kBytes] = {};
+  std::copy_n(out.bytes.begin(), std::min(out.bytes.size(), sizeof header), header);
+  return judge(file.string(), out.fileSize, header);
+}
+
 std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
   HostFile f(file);
-  std::uint64_t size = 0;
-  if (auto problem = openRegular(file, f, size)) return problem;
-  std::uint8_t header[MzHeader::kBytes] = {};
-  if (size >= kContainerSize && f.readFromStart(header, sizeof header) != sizeof header) {
-    return "the issue file " + file.string() + " cannot be read";
-  }
-  return judge(file.string(), size, header);
+  IssueBytes header;
+  return readIssueFrom(f, file, header, MzHeader::kBytes);
 }
 
 std::optional<std::string> readIssue(const std::filesystem::path& file, IssueBytes& out) {
   HostFile f(file);
-  if (auto problem = openRegular(file, f, out.fileSize)) return problem;
-  out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, kContainerSize)));
-  out.bytes.resize(f.readFromStart(out.bytes.data(), out.bytes.size()));
-  // Judged by the bytes that arrived, whatever the file's size said.
-  return judgeIssueBytes(file.string(), out.bytes);
+  return readIssueFrom(f, file, out, kContainerSize);
 }
 
 std::optional<std::string> judgeIssueBytes(const std::string& name, std::span<const std::uint8_t> bytes) {

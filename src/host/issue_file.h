@@ -16,6 +16,8 @@
 
 namespace jub {
 
+class HostFile;
+
 // One sentence naming what is wrong with file (named as the user gave it), or nothing.
 std::optional<std::string> checkIssueAt(const std::filesystem::path& file);
 
@@ -41,6 +43,11 @@ std::optional<std::string> readIssueBytes(const std::filesystem::path& file, Iss
 // checkIssueAt and the read in one opening: the file's bytes, judged by the bytes that arrived
 // (a file swapped for a short one after a check is never read past what it gave).
 std::optional<std::string> readIssue(const std::filesystem::path& file, IssueBytes& out);
+
+// readIssue on a file already opened as f (named name): at most count bytes from its start.
+// When count covers an issue the bytes that arrived are judged; when it covers only the
+// header, the file's size and its header.
+std::optional<std::string> readIssueFrom(HostFile& f, const std::filesystem::path& name, IssueBytes& out, std::size_t count);
 
 // The judgement readIssue makes of the bytes read from the file named name.
 std::optional<std::string> judgeIssueBytes(const std::string& name, std::span<const std::uint8_t> bytes);

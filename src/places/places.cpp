@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <cstdio>
 
 namespace jub {
@@ -221,7 +222,9 @@ std::optional<PlaceName> parsePlaceName(std::string_view text) {
   PlaceName name{std::string(text.substr(0, at)), 0};
   if (at == std::string_view::npos) return name;
   const std::string_view digits = text.substr(at + 1);
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), name.line);
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), name.line);
+  // A line of any number of digits is a line: one past every document's end.
+  if (ec == std::errc::result_out_of_range) name.line = std::numeric_limits<int>::max(), ec = std::errc();
   if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || name.line < 1) return std::nullopt;
   return name;
 }
@@ -248,7 +251,7 @@ std::optional<std::string> checkPlace(std::span<const Place> places, std::string
   if (place->kind != Place::Kind::Document) return place->stem + " is no document: it has no lines.";
   if (name->line > place->lines()) {
     return place->stem + " has " + std::to_string(place->lines()) + " lines: there is no line " +
-           std::to_string(name->line) + " in it.";
+           std::string(text.substr(text.find('@') + 1)) + " in it.";  // the digits as given
   }
   return std::nullopt;
 }

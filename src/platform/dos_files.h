@@ -7,8 +7,10 @@
 //              the bytes delivered.
 //   3Eh close.
 // A host may show a file of its own under a name in the current directory (as it would mount
-// it), in place of the folder's entry of that name. A file is opened without blocking and only
-// when it is a regular file: a FIFO or a device is refused with access denied.
+// it), in place of the folder's entry of that name: by its path, or as an opening the host
+// already holds, so that every DOS open reads the very file the host checked, whatever its
+// name points to by then. A file is opened without blocking and only when it is a regular
+// file: a FIFO or a device is refused with access denied. Each handle keeps its own position.
 // Results come as DOS gives them: carry set and an error code in AX on failure, else AX
 // (handle, bytes read, low word of the position) and DX. A handle that is not open is a
 // programming error of the caller and throws, for seek, read and close alike.
@@ -16,9 +18,7 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,9 +50,13 @@ class DosFiles {
   struct NamedFile {
     std::string name;             // as DOS shows it, matched without regard to case
     std::filesystem::path file;   // the host's file
+    int descriptor = -1;          // or a read-only opening of it, which the host keeps open while the PC runs
   };
   explicit DosFiles(std::filesystem::path currentDirectory, std::vector<NamedFile> namedFiles = {})
       : folder_(std::move(currentDirectory)), namedFiles_(std::move(namedFiles)) {}
+  ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
 
   DosResult open(std::string_view name, std::uint8_t access);
   DosResult seek(std::uint16_t handle, std::uint8_t method, std::uint32_t offset);
@@ -64,14 +68,17 @@ class DosFiles {
   int openHandles() const;
 
  private:
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+  struct OpenFile {
+    int fd = -1;
+    std::uint32_t position = 0;
   };
-  std::FILE* file(std::uint16_t handle, const char* operation) const;
+  OpenFile& file(std::uint16_t handle, const char* operation);
+  const OpenFile& file(std::uint16_t handle, const char* operation) const;
+  DosResult take(int fd);
 
   std::filesystem::path folder_;
   std::vector<NamedFile> namedFiles_;
-  std::array<std::unique_ptr<std::FILE, Closer>, kHandleCount> files_;
+  std::array<OpenFile, kHandleCount> files_{};
 };
 
 }  // namespace jub

@@ -11,6 +11,10 @@ HostFile::HostFile(const std::filesystem::path& path) : fd_(::open(path.c_str(),
   if (fd_ < 0) error_ = errno;
 }
 
+HostFile::HostFile(int fd) : fd_(fd) {
+  if (fd_ < 0) error_ = errno;
+}
+
 HostFile::~HostFile() {
   if (fd_ >= 0) ::close(fd_);
 }

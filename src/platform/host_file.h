@@ -14,6 +14,8 @@ namespace jub {
 class HostFile {
  public:
   explicit HostFile(const std::filesystem::path& path);
+  // Takes over fd, an opening made elsewhere (a failed one: -1, with errno set).
+  explicit HostFile(int fd);
   ~HostFile();
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;

@@ -4,6 +4,9 @@
 
 namespace jub {
 
+ContainerError::ContainerError(const std::string& problem)
+    : std::runtime_error(std::string("the issue file ") + kContainerName + " " + problem), problem_(problem) {}
+
 namespace {
 
 std::string describeDosError(std::uint16_t code) {
@@ -18,7 +21,7 @@ void checkDelivered(DataArea& data, std::uint32_t asked, const DosResult& r) {
   const std::uint32_t position = data.containerPosition;
   const std::uint32_t expected = position >= kContainerSize ? 0 : std::min(asked, kContainerSize - position);
   if (r.carry || r.ax < expected) {
-    throw ContainerError(std::string("the issue file ") + kContainerName + " ended or failed at byte " +
+    throw ContainerError("ended or failed at byte " +
                          std::to_string(position + (r.carry ? 0 : r.ax)) + " while the reader ran; it must be " +
                          std::to_string(kContainerSize) + " bytes long and stay in place");
   }
@@ -30,7 +33,7 @@ void checkDelivered(DataArea& data, std::uint32_t asked, const DosResult& r) {
 std::uint16_t openContainerAt(Pc& pc, DataArea& data, std::uint32_t offset) {
   const DosResult open = pc.dosOpen(kContainerName, 0x00);
   if (open.carry) {
-    throw ContainerError(std::string("the issue file ") + kContainerName + " could not be opened while the reader ran: " +
+    throw ContainerError("could not be opened while the reader ran: " +
                          describeDosError(open.ax));
   }
   data.containerHandle = open.ax;

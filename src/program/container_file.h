@@ -19,9 +19,15 @@
 
 namespace jub {
 
+// The sentence names the file as the program knows it (JUB.EXE); sentenceFor names it as the
+// host found it.
 class ContainerError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ContainerError(const std::string& problem);
+  std::string sentenceFor(const std::string& file) const { return "the issue file " + file + " " + problem_; }
+
+ private:
+  std::string problem_;
 };
 
 // A destination in the PC's memory: text memory or the graphics window.

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -38,12 +39,13 @@ TEST(PlaceNameTest, SplitsAStemAndALineCountedFromOne) {
       {"menu-main@+3", std::nullopt},
       {"menu-main@3x", std::nullopt},
       {"menu-main@3@4", std::nullopt},
-      {"menu-main@99999999999", std::nullopt},
+      // Any number of digits is a line, however far past the end.
+      {"menu-main@99999999999999999999", PlaceName{"menu-main", std::numeric_limits<int>::max()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parsePlaceName(c.text), c.name);
-    if (c.name) {
+    if (c.name && c.name->line != std::numeric_limits<int>::max()) {
       EXPECT_EQ(c.name->text(), c.name->line == 0 ? c.name->stem : std::string(c.text));
     }
   }
@@ -59,6 +61,8 @@ TEST(PlaceNameTest, CheckSaysInOneSentenceWhatIsNoPlace) {
       {"02-reviews/03-sixteen-inks", nullptr},
       {"02-reviews/03-sixteen-inks@97", nullptr},
       {"02-reviews/03-sixteen-inks@98", "02-reviews/03-sixteen-inks has 97 lines: there is no line 98 in it."},
+      {"02-reviews/03-sixteen-inks@99999999999999999999",
+       "02-reviews/03-sixteen-inks has 97 lines: there is no line 99999999999999999999 in it."},
       {"menu-main@2", "menu-main is no document: it has no lines."},
       {"picture-title", nullptr},
       {"02-reviews", "No place named 02-reviews in this issue."},

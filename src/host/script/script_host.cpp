@@ -9,24 +9,18 @@ namespace jub {
 ScriptHost::ScriptHost(Script script, std::filesystem::path shotFolder, std::uint64_t runLimitNs, std::vector<Place> places)
     : script_(std::move(script)), shotFolder_(std::move(shotFolder)), runLimitNs_(runLimitNs), places_(std::move(places)) {
   if (script_.open.empty()) return;
-  walk_ = walkToNamed(places_, script_.open);
-  if (!walk_) throw ProgrammingError("the script opens " + script_.open + ", which is no place of the issue");
+  auto walk = walkToNamed(places_, script_.open);
+  if (!walk) throw ProgrammingError("the script opens " + script_.open + ", which is no place of the issue");
+  walkTo(std::move(walk));
 }
 
-void ScriptHost::attach(HostView& view) {
-  if (!walk_) start(view);
-}
-
-// The script's own steps, from now on.
-void ScriptHost::start(HostView& view) {
-  started_ = true;
-  startNs_ = walk_ ? view.lastRetraceNs() : 0;
+void ScriptHost::begin(HostView& view) {
+  startNs_ = walk() != nullptr ? view.lastRetraceNs() : 0;
   for (const ScriptKeyEvent& e : script_.keys) view.keyEvent(startNs_ + e.atNs, e.key, e.pressed);
 }
 
 void ScriptHost::atRetrace(HostView& view) {
-  if (walk_ && walk_->atRetrace(view)) return;
-  if (!started_) start(view);
+  if (walking(view)) return;
   const std::uint64_t t = view.lastRetraceNs();
   // This frame stays on screen until the next retrace: every step due before then sees it.
   const auto due = [&](std::uint64_t atNs) { return startNs_ + atNs < t + view.frameNs(); };

@@ -17,11 +17,11 @@
 #include "places/place_walk.h"
 #include "places/places.h"
 #include "platform/frame.h"
-#include "platform/host.h"
+#include "host/reading_host.h"
 
 namespace jub {
 
-class ScriptHost : public Host {
+class ScriptHost : public ReadingHost {
  public:
   struct TakenShot {
     std::uint64_t atNs;
@@ -37,7 +37,6 @@ class ScriptHost : public Host {
   explicit ScriptHost(Script script = {}, std::filesystem::path shotFolder = {},
                       std::uint64_t runLimitNs = 600ull * 1'000'000'000, std::vector<Place> places = {});
 
-  void attach(HostView& view) override;
   void atRetrace(HostView& view) override;
 
   const std::vector<TakenShot>& shots() const { return taken_; }
@@ -45,21 +44,17 @@ class ScriptHost : public Host {
   void onShot(std::function<void(const TakenShot&)> callback) { onShot_ = std::move(callback); }
   // Called for every `where` step: its time and the place on screen (nothing before the first block).
   void onWhere(std::function<void(std::uint64_t, const std::optional<PlaceName>&)> callback) { onWhere_ = std::move(callback); }
-  // The walk to the opened place, while and after it runs; null without `open`.
-  const PlaceWalk* walk() const { return walk_.get(); }
   // Where the script's own timeline begins: 0, or the time the walk arrived.
   std::uint64_t scriptStartNs() const { return startNs_; }
 
  private:
-  void start(HostView& view);
+  void begin(HostView& view) override;  // the script's own steps start here
 
   Script script_;
   std::filesystem::path shotFolder_;
   std::uint64_t runLimitNs_;
   std::vector<Place> places_;
   PlaceTracker tracker_{places_};
-  std::unique_ptr<PlaceWalk> walk_;
-  bool started_ = false;
   std::uint64_t startNs_ = 0;
   std::size_t nextShot_ = 0;
   std::size_t nextWhere_ = 0;

@@ -18,14 +18,10 @@ std::chrono::steady_clock::time_point timePointAt(std::int64_t wallNs) {
 }
 }  // namespace
 
-void SdlHost::attach(HostView& view) { pacer_.start(wallNow(), view.now()); }
+void SdlHost::begin(HostView& view) { pacer_.start(wallNow(), view.now()); }
 
 void SdlHost::atRetrace(HostView& view) {
-  if (walk_) {
-    if (walk_->atRetrace(view)) return;
-    walk_.reset();
-    attach(view);  // the wall clock starts where the walk arrived
-  }
+  if (walking(view)) return;
   pollEvents(view);
   waitForWallClock(view);
   // A key held at a screen that does not move costs what waiting costs.

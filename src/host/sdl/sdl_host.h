@@ -24,31 +24,27 @@
 #include "host/host_keys.h"
 #include "host/sdl/sdl_window.h"
 #include "host/wall_clock_pacer.h"
-#include "places/place_walk.h"
+#include "host/reading_host.h"
 #include "platform/frame.h"
-#include "platform/host.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
 
-class SdlHost : public Host {
+class SdlHost : public ReadingHost {
  public:
   // When the program falls this far behind the wall clock, the clock moves on.
   static constexpr std::int64_t kMaxLagNs = 100'000'000;
 
   SdlHost() = default;
 
-  void attach(HostView& view) override;
   void atRetrace(HostView& view) override;
-  // Starts the reading at a place: until the walk arrives, the window is neither drawn nor
-  // paced (the walk runs as fast as the emulation), then the reading goes on from there.
-  void walkTo(std::unique_ptr<PlaceWalk> walk) { walk_ = std::move(walk); }
   // How many times the window was drawn.
   std::uint64_t presents() const { return presents_; }
   // Called after every present (for benchmarks that log them).
   void onPresent(std::function<void()> f) { onPresent_ = std::move(f); }
 
  private:
+  void begin(HostView& view) override;  // the wall clock starts here
   void pollEvents(HostView& view);
   void waitForWallClock(const HostView& view);
   bool presentWanted() const;
@@ -62,7 +58,6 @@ class SdlHost : public Host {
   std::chrono::steady_clock::time_point nextPresentAt_{};
   std::uint64_t presents_ = 0;
   std::function<void()> onPresent_;
-  std::unique_ptr<PlaceWalk> walk_;
 };
 
 // The set-1 key for an SDL scancode; nothing for keys the PC/AT keyboard does not have.

@@ -53,18 +53,14 @@ std::int64_t nsOfMs(double ms) { return static_cast<std::int64_t>(ms * 1e6); }
 std::int64_t wallNowNs() { return nsOfMs(emscripten_get_now()); }
 }  // namespace
 
-void WebHost::attach(HostView& view) {
+void WebHost::begin(HostView& view) {
   pacer_.start(wallNowNs(), view.now());
   lastChangeNs_ = view.now();
 }
 
 void WebHost::atRetrace(HostView& view) {
   if (stopping_) throw ProgramExit{kStopped};
-  if (walk_) {
-    if (walk_->atRetrace(view)) return;
-    walk_.reset();
-    attach(view);  // the wall clock starts where the walk arrived
-  }
+  if (walking(view)) return;
   takeKeys(view);
   if (placesKnown_) {
     reportPlace(view);

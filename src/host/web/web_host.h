@@ -28,7 +28,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/host.h"
+#include "host/reading_host.h"
 #include "host/host_keys.h"
 #include "host/wall_clock_pacer.h"
 #include "places/place_tracker.h"
@@ -37,7 +37,7 @@
 
 namespace jub {
 
-class WebHost : public Host {
+class WebHost : public ReadingHost {
  public:
   static constexpr std::uint64_t kIdleAfterNs = 1'000'000'000;
   static constexpr double kIdleSlackMs = 100;
@@ -48,7 +48,6 @@ class WebHost : public Host {
   // places: the table, which must outlive the reading; empty while it is not known.
   explicit WebHost(std::span<const Place> places) : tracker_(places), placesKnown_(!places.empty()) {}
 
-  void attach(HostView& view) override;
   void atRetrace(HostView& view) override;
   // Waits for the page to have the bytes; a download that failed ends the reading (kStopped).
   void beforeFileRead(std::uint32_t offset, std::size_t count) override;
@@ -60,7 +59,6 @@ class WebHost : public Host {
   void setHidden(bool hidden) { hidden_ = hidden; }
   // Ends the reading at the next retrace: Pc's run ends with ProgramExit{kStopped}.
   void stop() { stopping_ = true; }
-  void walkTo(std::unique_ptr<PlaceWalk> walk) { walk_ = std::move(walk); }
   static constexpr int kStopped = -1;
 
  private:
@@ -69,6 +67,7 @@ class WebHost : public Host {
     bool down;
     double wallMs;
   };
+  void begin(HostView& view) override;  // the wall clock starts here
   void takeKeys(HostView& view);
   void present();
   void keepPace(HostView& view);
@@ -84,7 +83,6 @@ class WebHost : public Host {
   bool pagePending_ = false;  // a frame changed while hidden
   WallClockPacer pacer_{kMaxLagNs};
   std::uint64_t lastChangeNs_ = 0;
-  std::unique_ptr<PlaceWalk> walk_;
   PlaceTracker tracker_;
   bool placesKnown_ = false;
   const Place* reportedBlock_ = nullptr;

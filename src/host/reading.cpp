@@ -1,0 +1,59 @@
+#include "host/reading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "container/blocks.h"
+#include "host/issue_file.h"
+#include "host/reading_host.h"
+#include "places/place_walk.h"
+#include "platform/errors.h"
+#include "platform/host_file.h"
+#include "program/container_file.h"
+#include "program/program.h"
+
+namespace jub {
+
+Reading::Reading(std::filesystem::path file) : file_(std::move(file)) {
+  HostFile f(file_);
+  IssueBytes header;
+  problem_ = readIssueFrom(f, file_, header, MzHeader::kBytes);
+  if (!problem_) fd_ = f.release();
+}
+
+Reading::~Reading() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string> Reading::readPlaces() {
+  if (!places_.empty()) return std::nullopt;  // hosts and walks hold on to the table
+  IssueBytes bytes;
+  HostFile again(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
+  if (auto problem = readIssueFrom(again, file_, bytes, kContainerSize)) return problem;
+  places_ = placesOf(bytes.bytes);
+  return std::nullopt;
+}
+
+std::optional<std::string> Reading::walkTo(ReadingHost& host, std::string_view place) const {
+  auto walk = walkToNamed(places_, place);
+  if (!walk) return checkPlace(places_, place);
+  host.walkTo(std::move(walk));
+  return std::nullopt;
+}
+
+Reading::End Reading::run(Host& host, PcConfig config) const {
+  config.namedFiles.push_back({kContainerName, file_, fd_});
+  Pc pc(std::move(config), host);
+  auto data = std::make_unique<DataArea>();
+  try {
+    runProgram(pc, *data);
+  } catch (const ProgramExit& exit) {
+    return {exit.code, pc.now()};
+  } catch (const ContainerError& e) {
+    throw ReadingFailed(e.sentenceFor(file_.string()));
+  }
+}
+
+}  // namespace jub
