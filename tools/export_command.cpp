@@ -20,7 +20,7 @@
 #include "tools/export/export_items.h"
 #include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
-#include "tools/export/prose_format.h"
+#include "formats/prose_format.h"
 #include "tools/export/zip_archive.h"
 
 namespace jub::tools {
@@ -95,7 +95,7 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
 }
 
 void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
-                const std::set<std::string>& formats, const exporter::SauceCredits& credits, exporter::PaletteRule palette) {
+                const std::set<std::string>& formats, const SauceCredits& credits, exporter::PaletteRule palette) {
   const auto block = issue.subspan(item.offset, item.length);
   const auto put = [&](const std::string& format, const std::string& ext, const std::string& bytes) {
     const std::string name = format + "/" + item.stem + ext;
@@ -112,11 +112,11 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
     return;
   }
   if (formats.contains("text")) {
-    put("text", ".txt", exporter::textOf(block));
-    if (item.kind == ExportItem::Kind::Document) put("prose", ".txt", exporter::proseText(exporter::proseOf(block)));
+    put("text", ".txt", textOf(block));
+    if (item.kind == ExportItem::Kind::Document) put("prose", ".txt", proseText(proseOf(block)));
   }
   if (formats.contains("ansi")) {
-    const exporter::AnsiFile ansi = exporter::ansiOf(block, item.title.empty() ? item.role : item.title, credits);
+    const AnsiFile ansi = ansiOf(block, item.title.empty() ? item.role : item.title, credits);
     put("ansi", ".ans", ansi.bytes);
     for (const auto& b : ansi.blanked) item.ansiBlanked.push_back({b.row, b.column, b.code});
   }
@@ -143,7 +143,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
   std::vector<std::string> positional;
   std::set<std::string> formats = kDefaultFormats;
   bool force = false;
-  exporter::SauceCredits credits;
+  SauceCredits credits;
   std::string reader;
   exporter::PaletteRule palette = exporter::PaletteRule::Shown;
   for (std::size_t i = 0; i < args.size(); ++i) {

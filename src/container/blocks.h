@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/cells.h"
+
 namespace jub {
 
 inline constexpr char kContainerName[] = "JUB.EXE";
@@ -40,9 +42,7 @@ struct MzHeader {
   constexpr bool paragraphsAreTheIssues() const { return headerParagraphs * 16 == kHeaderBytes; }
 };
 
-inline constexpr int kRowBytes = 160;
-inline constexpr int kScreenRows = 25;
-inline constexpr std::uint16_t kScreenBytes = 4'000;
+inline constexpr std::uint16_t kScreenBytes = kRows * kRowBytes;
 inline constexpr std::uint32_t kPixelBytes = 307'200;
 inline constexpr std::uint16_t kPaletteBytes = 768;
 
@@ -73,7 +73,7 @@ struct MenuLayout {
 
 // The byte offset in a text screen of the first cell of entry k's bar (entries from 1).
 constexpr std::uint16_t barCellOffset(const MenuLayout& l, int k) {
-  return static_cast<std::uint16_t>((l.firstRow - 1 + (k - 1) * l.rowSpacing) * kRowBytes + (l.barColumn - 1) * 2);
+  return static_cast<std::uint16_t>(cellOffset(l.firstRow - 1 + (k - 1) * l.rowSpacing, l.barColumn - 1));
 }
 
 // The same cell as a row and column of the screen, from 0.
@@ -82,8 +82,7 @@ struct ScreenCell {
   int column;
 };
 constexpr ScreenCell barCell(const MenuLayout& l, int k) {
-  const int cell = barCellOffset(l, k) / 2;
-  return {cell / (kRowBytes / 2), cell % (kRowBytes / 2)};
+  return {l.firstRow - 1 + (k - 1) * l.rowSpacing, l.barColumn - 1};
 }
 
 }  // namespace jub

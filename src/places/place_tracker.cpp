@@ -1,5 +1,6 @@
 #include "places/place_tracker.h"
 
+#include "formats/cells.h"
 #include "platform/host_view.h"
 
 namespace jub {
@@ -14,7 +15,7 @@ const Place* PlaceTracker::block(const HostView& view) {
 }
 
 int PlaceTracker::topLine(const HostView& view) {
-  const int line = view.latchedStartAddress() / 80;
+  const int line = view.latchedStartAddress() / kColumns;
   return line > 1 ? line : 1;
 }
 

@@ -1,5 +1,6 @@
 #include "places/places.h"
 
+#include "formats/cells.h"
 #include "platform/ascii.h"
 
 #include <algorithm>
@@ -44,36 +45,21 @@ std::span<const std::uint8_t> blockOf(std::span<const std::uint8_t> issue, std::
   return issue.subspan(offset, std::min<std::size_t>(length, issue.size() - offset));
 }
 
-int rowsOf(std::span<const std::uint8_t> cells) { return static_cast<int>(cells.size() / kRowBytes); }
-
-// A stretch of one row as plain ASCII (other characters as blanks), trimmed: the words of a
-// heading, a title or a label without the frame and shading around them. Blank where the
-// cells hold no such row.
-std::string plainText(std::span<const std::uint8_t> cells, int row, int fromColumn, int columns) {
-  if (row < 0 || row >= rowsOf(cells)) return "";
-  std::string plain;
-  for (int col = std::max(0, fromColumn); col < std::min(80, fromColumn + columns); ++col) {
-    const std::uint8_t ch = cells[static_cast<std::size_t>(row) * kRowBytes + col * 2];
-    plain += (ch >= 0x20 && ch < 0x7F) ? static_cast<char>(ch) : ' ';
-  }
-  const auto first = plain.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return plain.substr(first, plain.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 std::string headingOf(std::span<const std::uint8_t> cells, int fromRow) {
-  for (int r = std::max(0, fromRow); r < rowsOf(cells); ++r) {
-    for (int c = 0; c < 80; ++c) {
-      if (std::isalnum(cells[static_cast<std::size_t>(r) * kRowBytes + c * 2]) != 0) return plainText(cells, r, 0, 80);
+  const CellRows rows(cells);
+  for (int r = std::max(0, fromRow); r < rows.rows(); ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (std::isalnum(rows.at(r, c).code) != 0) return wordsOf(rows, r);
     }
   }
   return "";
 }
 
 std::string barLabelOf(std::span<const std::uint8_t> screen, const MenuLayout& bars, int k) {
-  return plainText(screen, barCellOffset(bars, k) / kRowBytes, bars.barColumn - 1, bars.barWidth);
+  const ScreenCell bar = barCell(bars, k);
+  return wordsOf(CellRows(screen), bar.row, bar.column, bars.barWidth);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "formats/json_string.h"
 #include "places/place_tracker.h"
+#include "formats/cells.h"
 #include "formats/cp437.h"
 #include "platform/host_view.h"
 #include "platform/text_mode.h"
@@ -15,11 +16,6 @@ namespace {
 
 constexpr int kRowsAboveStatusBar = 24;
 
-// Text memory row `row` (of 80 cells) as Unicode, without its trailing blanks.
-std::string rowText(std::span<const std::uint8_t> memory, int row) {
-  const std::size_t at = static_cast<std::size_t>(row) * kRowBytes;
-  return at + kRowBytes > memory.size() ? std::string() : utf8OfCells(memory.subspan(at, kRowBytes));
-}
 
 std::string kindName(Place::Kind kind) {
   switch (kind) {
@@ -65,7 +61,7 @@ ScreenText screenTextOf(const Place& place, const HostView& view) {
       const int rows = kRowsAboveStatusBar + (view.latchedPresetRowScan() != 0 ? 1 : 0);
       s.lastLine = std::min(s.lines, s.firstLine + rows - 1);
       // Document line N stands in text memory row N (row 0 holds the status bar).
-      for (int line = s.firstLine; line <= s.lastLine; ++line) s.rows.push_back(rowText(view.textMemory(), line));
+      for (int line = s.firstLine; line <= s.lastLine; ++line) s.rows.push_back(rowText(CellRows(view.textMemory()), line));
       s.name = "Document: " + s.heading + ", lines " + std::to_string(s.firstLine) + " to " + std::to_string(s.lastLine) +
                " of " + std::to_string(s.lines);
       break;

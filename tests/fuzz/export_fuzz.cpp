@@ -10,7 +10,7 @@
 #include "container/blocks.h"
 #include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
-#include "tools/export/prose_format.h"
+#include "formats/prose_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace jub;
@@ -20,15 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One format an input, picked by the byte after the whole rows (or the first), so that the
   // fuzzer's time goes to what a format reads rather than to writing five files each time.
   switch (size == 0 ? 0 : data[length < size ? length : 0] % 5) {
-    case 0: (void)exporter::textOf(cells); break;
+    case 0: (void)textOf(cells); break;
     case 1: {
       const std::string title(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 40));
-      const exporter::AnsiFile ansi = exporter::ansiOf(cells, title);
+      const AnsiFile ansi = ansiOf(cells, title);
       const auto sauce =
-          exporter::readSauce(std::span(reinterpret_cast<const std::uint8_t*>(ansi.bytes.data()), ansi.bytes.size()));
+          readSauce(std::span(reinterpret_cast<const std::uint8_t*>(ansi.bytes.data()), ansi.bytes.size()));
       if (!sauce || sauce->width != 80 || sauce->lines != rows || sauce->title.size() > 35) __builtin_trap();
       for (const auto& b : ansi.blanked) {
-        if (exporter::ansiCarries(b.code) || static_cast<std::size_t>(b.row) >= rows) __builtin_trap();
+        if (ansiCarries(b.code) || static_cast<std::size_t>(b.row) >= rows) __builtin_trap();
       }
       break;
     }
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (exporter::xbinOf(cells).size() < length) __builtin_trap();  // every cell is in it
       break;
     case 3: (void)exporter::cellsAsHtml(cells, {{0, 0, 5, "a.html"}, {1, 78, 9, "b.html"}}); break;
-    case 4: (void)exporter::proseText(exporter::proseOf(cells)); break;
+    case 4: (void)proseText(proseOf(cells)); break;
   }
   return 0;
 }

@@ -16,7 +16,7 @@
 #include "tools/export/export_items.h"
 #include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
-#include "tools/export/prose_format.h"
+#include "formats/prose_format.h"
 
 namespace jub {
 namespace {

@@ -119,7 +119,7 @@ TextPage closingDocument(int rows) {
 }
 
 TextPage menuScreen(const Menu& m, const MenuText& t) {
-  TextPage page(kScreenRows, kTextAttr);
+  TextPage page(kRows, kTextAttr);
   for (int col = 0; col < 80; ++col) {
     page.put(0, col, 0xDF, 0x01);
     page.put(24, col, 0xDC, 0x01);

@@ -1,12 +1,6 @@
-// The files of one block, one function a format. cells: a block of text cells (a document or
-// a menu screen); each returns the file's bytes or writes it.
-//   text  UTF-8, one line a row, trailing blanks removed, LF line ends
-//   ansi  CP437 bytes with ECMA-48 SGR colours (written only where the attribute changes),
-//         80 columns, CR LF after a row that ends before column 80 (a full row wraps by
-//         itself; blanks on black that end a row are left out), bit 7 as blink; then EOF (1Ah) and a SAUCE record: title, width 80, the
-//         number of rows, font "IBM VGA", 9-pixel letter spacing, iCE colours off. A cell
-//         whose code the stream cannot carry (09h, 0Ah, 0Dh, 1Ah, 1Bh: viewers act on them)
-//         is written as a blank in its colours and listed; 00h is a blank anyway.
+// The files of one block that draw it as the reader does, one function a format (the text,
+// ANSI and prose formats are in formats/). cells: a block of text cells (a document or a menu
+// screen); each returns the file's bytes or writes it.
 //   xbin  the cells exactly, with the reader's font and colours (xbinOf)
 //   png   the reader's own renderer: 720 x 16 dots a row in the colours the reader shows once
 //         its fade-in has ended; a picture as an indexed PNG with its palette
@@ -21,48 +15,13 @@
 #include <vector>
 
 #include "container/blocks.h"
+#include "formats/ansi_format.h"
+#include "formats/prose_format.h"
+#include "formats/text_format.h"
 #include "platform/frame.h"
 #include "platform/vga_dac.h"
 
 namespace jub::exporter {
-
-std::string textOf(std::span<const std::uint8_t> cells);
-
-// The SAUCE record's credits: author and group (20 characters each), date as CCYYMMDD.
-struct SauceCredits {
-  std::string author, group, date;
-};
-
-struct AnsiFile {
-  std::string bytes;
-  struct Blanked {
-    int row, column;  // from 0
-    std::uint8_t code;
-  };
-  std::vector<Blanked> blanked;  // the cells written as blanks, row by row
-};
-
-// title: cut at a word boundary to SAUCE's 35 characters.
-AnsiFile ansiOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits = {});
-
-// Whether a code can stand in an ANSI file as the glyph it is.
-constexpr bool ansiCarries(std::uint8_t code) {
-  return code != 0x09 && code != 0x0A && code != 0x0D && code != 0x1A && code != 0x1B;
-}
-
-// The longest start of text that fits width characters and ends at a word (the whole text when
-// it fits; its first width characters when its first word does not).
-std::string cutAtWord(const std::string& text, std::size_t width);
-
-struct Sauce {
-  std::string title, author, group, date;
-  std::uint32_t fileSize = 0;
-  std::uint8_t dataType = 0, fileType = 0, flags = 0;
-  std::uint16_t width = 0, lines = 0;
-  std::string font;
-};
-// The SAUCE record at the end of an ANSI file; nothing when it has none.
-std::optional<Sauce> readSauce(std::span<const std::uint8_t> file);
 
 // The cells drawn as the reader draws them, all rows one below the other.
 Frame imageOf(std::span<const std::uint8_t> cells);

@@ -25,7 +25,4 @@ struct ExportItem : Place {
 // Every block of the issue once, in reading order. issue: the whole file.
 std::vector<ExportItem> exportItems(std::span<const std::uint8_t> issue);
 
-// The text of one row of cells, trimmed, as Unicode (UTF-8).
-std::string rowText(std::span<const std::uint8_t> cells, int row, int fromColumn = 0, int columns = 80);
-
 }  // namespace jub::exporter

@@ -7,11 +7,12 @@
 #include <map>
 
 #include "container/blocks.h"
+#include "formats/cells.h"
 #include "formats/cp437.h"
 #include "tools/export/export_error.h"
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
-#include "tools/export/prose_format.h"
+#include "formats/prose_format.h"
 #include "tools/export/web_font.h"
 
 namespace jub::exporter {
@@ -231,12 +232,13 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<BarLink>& bars) {
   std::string out = "<pre class=\"screen\">";
-  const std::size_t rows = cells.size() / kRowBytes;
+  const CellRows screen(cells);
+  const auto rows = static_cast<std::size_t>(screen.rows());
   for (std::size_t r = 0; r < rows; ++r) {
     out += "<span id=\"L" + std::to_string(r + 1) + "\"></span>";  // page.html#L12: line 12
     int current = -1;
     const BarLink* open = nullptr;
-    for (std::size_t c = 0; c < 80; ++c) {
+    for (std::size_t c = 0; c < kColumns; ++c) {
       const auto bar = std::find_if(bars.begin(), bars.end(), [&](const BarLink& b) {
         return b.row == static_cast<int>(r) && b.column == static_cast<int>(c);
       });
@@ -246,8 +248,7 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
         out += "<a class=\"bar\" href=\"" + escape(bar->href) + "\">";
         open = &*bar;
       }
-      const std::uint8_t ch = cells[r * kRowBytes + c * 2];
-      const std::uint8_t attr = cells[r * kRowBytes + c * 2 + 1];
+      const auto [ch, attr] = screen.at(static_cast<int>(r), static_cast<int>(c));
       if (attr != current) {
         if (current >= 0) out += "</span>";
         out += "<span class=\"a" + hex2(attr) + "\">";

@@ -77,7 +77,7 @@ Frame imageOf(std::span<const std::uint8_t> cells) {
   // memory holds 204.
   std::vector<std::uint8_t> memory(kTextMemoryBytes, 0);
   for (int top = 0; top < rows; top += kRowsAFrame) {
-    const std::size_t from = static_cast<std::size_t>(top) * kRowBytes;
+    const std::size_t from = cellOffset(top, 0);
     const std::size_t count = std::min<std::size_t>(kScreenBytes, cells.size() - from);
     std::fill(memory.begin(), memory.end(), 0);
     std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(from), count, memory.begin());

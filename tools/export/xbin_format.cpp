@@ -24,7 +24,7 @@ void putWord(std::string& out, unsigned v) {
 std::string xbinOf(std::span<const std::uint8_t> cells) {
   const std::size_t rows = cells.size() / kRowBytes;
   std::string out = "XBIN\x1A";
-  putWord(out, 80);
+  putWord(out, kColumns);
   putWord(out, static_cast<unsigned>(rows));
   out += static_cast<char>(kFontHeight);
   out += static_cast<char>(kXbinHasPalette | kXbinHasFont);  // uncompressed; bit 7 blinks

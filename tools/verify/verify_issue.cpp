@@ -4,6 +4,7 @@
 
 #include "container/blocks.h"
 #include "container/catalogue_blocks.h"
+#include "formats/cells.h"
 
 namespace jub {
 
@@ -15,11 +16,10 @@ std::string hex(unsigned v) {
   return s;
 }
 
-struct Cells {
-  std::span<const std::uint8_t> bytes;
-  int rows() const { return static_cast<int>(bytes.size() / kRowBytes); }
-  std::uint8_t ch(int row, int col) const { return bytes[static_cast<std::size_t>(row) * kRowBytes + col * 2]; }
-  std::uint8_t attr(int row, int col) const { return bytes[static_cast<std::size_t>(row) * kRowBytes + col * 2 + 1]; }
+struct Cells : CellRows {
+  using CellRows::CellRows;
+  std::uint8_t ch(int row, int col) const { return at(row, col).code; }
+  std::uint8_t attr(int row, int col) const { return at(row, col).attribute; }
 };
 
 class Checker {
@@ -33,7 +33,7 @@ class Checker {
 
   void cellsAreText(const std::string& where, const Cells& c) {
     for (int r = 0; r < c.rows(); ++r) {
-      for (int col = 0; col < 80; ++col) {
+      for (int col = 0; col < kColumns; ++col) {
         if (c.ch(r, col) < 0x20) return finding(where, "control character " + hex(c.ch(r, col)) + at(r, col));
         if (c.attr(r, col) & 0x80) return finding(where, "blinking attribute " + hex(c.attr(r, col)) + at(r, col));
       }
@@ -42,7 +42,7 @@ class Checker {
 
   void blankRows(const std::string& where, const Cells& c, int from, int to) {
     for (int r = from; r <= to; ++r) {
-      for (int col = 0; col < 80; ++col) {
+      for (int col = 0; col < kColumns; ++col) {
         if (c.ch(r, col) != 0x20) return finding(where, "row " + std::to_string(r) + " should be blank" + at(r, col));
       }
     }
@@ -53,7 +53,7 @@ class Checker {
     const int needed = closing ? kClosingBlankHead : 3;
     if (c.rows() < needed) return finding(where, "holds " + std::to_string(c.rows()) + " rows, fewer than " + std::to_string(needed));
     cellsAreText(where, c);
-    for (int col = 0; col < 80; ++col) {
+    for (int col = 0; col < kColumns; ++col) {
       if (c.ch(0, col) != 0x20 || c.attr(0, col) != 0x0F) {
         return finding(where, "row 0 must be 80 blanks with attribute 0Fh" + at(0, col));
       }
@@ -65,7 +65,7 @@ class Checker {
     }
     // The frame's edges: row 2 and the last row, drawn in attribute 05h.
     for (int row : {2, c.rows() - 1}) {
-      for (int col = 0; col < 80; ++col) {
+      for (int col = 0; col < kColumns; ++col) {
         if (c.attr(row, col) != 0x05) {
           return finding(where, "row " + std::to_string(row) + " is a frame edge and must have attribute 05h" + at(row, col));
         }
@@ -75,13 +75,14 @@ class Checker {
 
   void menuScreen(const Menu& m, const Cells& c) {
     const std::string where = std::string(m.name) + " screen";
-    if (c.bytes.size() < kScreenBytes) return finding(where, "holds " + std::to_string(c.bytes.size()) + " bytes, a screen " + std::to_string(kScreenBytes));
+    if (c.bytes().size() < kScreenBytes) return finding(where, "holds " + std::to_string(c.bytes().size()) + " bytes, a screen " + std::to_string(kScreenBytes));
     cellsAreText(where, c);
     const MenuLayout& l = m.layout;
     for (int k = 1; k <= l.entryCount; ++k) {
-      const int first = barCellOffset(l, k) / 2;
+      // Cell by cell, across a row's end on purpose: a bar too wide runs into the next row.
+      const int first = barCellOffset(l, k) / kCellBytes;
       for (int cell = first; cell < first + l.barWidth; ++cell) {
-        const int row = cell / 80, col = cell % 80;
+        const int row = cell / kColumns, col = cell % kColumns;
         if (c.attr(row, col) & 0xF0) {
           finding(where, "bar " + std::to_string(k) + " covers a cell with background " +
                              std::to_string(c.attr(row, col) >> 4) + at(row, col));

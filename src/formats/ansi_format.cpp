@@ -1,10 +1,11 @@
+#include "formats/ansi_format.h"
+
 #include <array>
 #include <cstring>
 
-#include "container/blocks.h"
-#include "tools/export/block_files.h"
+#include "formats/cells.h"
 
-namespace jub::exporter {
+namespace jub {
 
 namespace {
 
@@ -55,27 +56,28 @@ std::string cutAtWord(const std::string& text, std::size_t width) {
   return text.substr(0, cut);
 }
 
-AnsiFile ansiOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits) {
+AnsiFile ansiOf(std::span<const std::uint8_t> bytes, const std::string& title, const SauceCredits& credits) {
   AnsiFile file;
   std::string& out = file.bytes;
-  const int rows = static_cast<int>(cells.size() / kRowBytes);
+  const CellRows cells(bytes);
+  const int rows = cells.rows();
   int current = -1;
   for (int r = 0; r < rows; ++r) {
-    const auto cell = [&](int col) { return cells.subspan(static_cast<std::size_t>(r) * kRowBytes + col * 2, 2); };
-    int last = 79;  // blanks on black at the end of a row are left out: they show as nothing
-    while (last > 0 && (cell(last)[0] == 0x20 || cell(last)[0] == 0) && (cell(last)[1] & 0xF0) == 0) --last;
+    const auto cell = [&](int col) { return cells.at(r, col); };
+    int last = kColumns - 1;  // blanks on black at the end of a row are left out: they show as nothing
+    while (last > 0 && (cell(last).code == 0x20 || cell(last).code == 0) && (cell(last).attribute & 0xF0) == 0) --last;
     // (A blank row keeps its first cell, so that readers count it, at the end of a file too.)
     for (int col = 0; col <= last; ++col) {
-      const std::uint8_t attr = cell(col)[1];
+      const std::uint8_t attr = cell(col).attribute;
       if (attr != current) {
         out += sgr(attr);
         current = attr;
       }
-      const std::uint8_t code = cell(col)[0];
+      const std::uint8_t code = cell(col).code;
       if (!ansiCarries(code)) file.blanked.push_back({r, col, code});
       out += static_cast<char>(code == 0 || !ansiCarries(code) ? 0x20 : code);
     }
-    if (last < 79) out += "\r\n";
+    if (last < kColumns - 1) out += "\r\n";
   }
   out += "\x1b[0m";
   const auto contentSize = static_cast<std::uint32_t>(out.size());
@@ -89,7 +91,7 @@ AnsiFile ansiOf(std::span<const std::uint8_t> cells, const std::string& title, c
   putWord(sauce, 90, contentSize, 4);
   sauce[94] = 1;                 // character
   sauce[95] = 1;                 // ANSi
-  putWord(sauce, 96, 80, 2);
+  putWord(sauce, 96, kColumns, 2);
   putWord(sauce, 98, static_cast<std::uint32_t>(rows), 2);
   sauce[105] = 0x04;             // letter spacing 9 pixels; iCE colours off: bit 7 blinks
   put(sauce, 106, 22, "IBM VGA", '\0');
@@ -116,4 +118,4 @@ std::optional<Sauce> readSauce(std::span<const std::uint8_t> file) {
   return out;
 }
 
-}  // namespace jub::exporter
+}  // namespace jub

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace jub::exporter {
+namespace jub {
 
 struct ProseParagraph {
   std::string text;  // UTF-8; empty for a blank line
@@ -28,4 +28,4 @@ std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> cells);
 // The paragraphs one a line, as prose/ holds them.
 std::string proseText(const std::vector<ProseParagraph>& paragraphs);
 
-}  // namespace jub::exporter
+}  // namespace jub

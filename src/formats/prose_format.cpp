@@ -1,18 +1,15 @@
-#include "tools/export/prose_format.h"
+#include "formats/prose_format.h"
 
 #include <algorithm>
 
-#include "container/blocks.h"
+#include "formats/cells.h"
 #include "formats/cp437.h"
 
-namespace jub::exporter {
+namespace jub {
 
 namespace {
 
 bool isVerticalBar(std::uint8_t c) { return c == 0xBA || c == 0xB3; }
-// Box drawing (B3h-DAh), shades and blocks (B0h-B2h, DBh-DFh), and the fill of a banner.
-bool isDecoration(std::uint8_t c) { return (c >= 0xB0 && c <= 0xDF) || c == 0xFE; }
-bool isBlank(std::uint8_t c) { return c == 0x20 || c == 0x00 || c == 0xFF; }
 
 struct Line {
   int number = 0;  // from 1
@@ -20,17 +17,17 @@ struct Line {
   std::vector<std::uint8_t> text;  // code page 437, neither end blank or decoration
 };
 
-Line lineOf(std::span<const std::uint8_t> cells, int row) {
-  std::vector<std::uint8_t> codes(80);
-  for (int c = 0; c < 80; ++c) codes[static_cast<std::size_t>(c)] = cells[static_cast<std::size_t>(row) * kRowBytes + c * 2];
-  int first = 0, last = 79;
-  while (first < 80 && isBlank(codes[static_cast<std::size_t>(first)])) ++first;
+Line lineOf(const CellRows& cells, int row) {
+  std::vector<std::uint8_t> codes(kColumns);
+  for (int c = 0; c < kColumns; ++c) codes[static_cast<std::size_t>(c)] = cells.at(row, c).code;
+  int first = 0, last = kColumns - 1;
+  while (first < kColumns && isBlank(codes[static_cast<std::size_t>(first)])) ++first;
   while (last >= first && isBlank(codes[static_cast<std::size_t>(last)])) --last;
   if (first < last && isVerticalBar(codes[static_cast<std::size_t>(first)]) && isVerticalBar(codes[static_cast<std::size_t>(last)])) {
     ++first;
     --last;
   }
-  const auto strip = [&](std::uint8_t c) { return isBlank(c) || isDecoration(c); };
+  const auto strip = [&](std::uint8_t c) { return isBlank(c) || isFrame(c); };
   while (first <= last && strip(codes[static_cast<std::size_t>(first)])) ++first;
   while (last >= first && strip(codes[static_cast<std::size_t>(last)])) --last;
   Line line;
@@ -53,8 +50,9 @@ int firstWordLength(const Line& line) {
 
 }  // namespace
 
-std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> cells) {
-  const int rows = static_cast<int>(cells.size() / kRowBytes);
+std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> bytes) {
+  const CellRows cells(bytes);
+  const int rows = cells.rows();
   std::vector<Line> lines;
   int widest = 0;  // the column after the end of the document's longest line
   for (int r = 0; r < rows; ++r) {
@@ -90,4 +88,4 @@ std::string proseText(const std::vector<ProseParagraph>& paragraphs) {
   return out;
 }
 
-}  // namespace jub::exporter
+}  // namespace jub
