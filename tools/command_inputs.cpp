@@ -40,26 +40,26 @@ std::optional<Refusal> scriptFrom(const std::string& text, const std::string& na
   try {
     out = parseScript(text);
   } catch (const ScriptError& e) {
-    return Refusal{kExitBadScript, name + ": " + e.what()};
+    return Refusal{kExitCommandLine, name + ": " + e.what()};
   }
   for (const ScriptShot& shot : out.shots) {
     const auto folder = std::filesystem::path(shot.file).parent_path();
     std::error_code ec;
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-      return Refusal{kExitShotFolder, "the folder of shot " + printable(shot.file) + " does not exist"};
+      return Refusal{kExitShot, "the folder of shot " + printable(shot.file) + " does not exist"};
     }
   }
   return std::nullopt;
 }
 
 std::optional<Refusal> readPlaces(Reading& reading) {
-  if (auto unreadable = reading.readPlaces()) return Refusal{kExitUnreadableIssue, *unreadable};
+  if (auto unreadable = reading.readPlaces()) return Refusal{kExitIssue, *unreadable};
   return std::nullopt;
 }
 
 std::optional<Refusal> checkOpened(const Script& script, const std::vector<Place>& places) {
   if (script.open.empty()) return std::nullopt;
-  if (auto bad = checkPlace(places, script.open)) return Refusal{kExitBadScript, *bad};
+  if (auto bad = checkPlace(places, script.open)) return Refusal{kExitCommandLine, *bad};
   return std::nullopt;
 }
 
@@ -79,8 +79,8 @@ std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::p
     const auto same = [&](const std::filesystem::path& other) {
       return !other.empty() && std::filesystem::exists(shot.file, ec) && std::filesystem::equivalent(shot.file, other, ec);
     };
-    if (same(issueFile)) return Refusal{kExitBadScript, "shot " + printable(shot.file) + " would be written over the issue file"};
-    if (same(scriptPath)) return Refusal{kExitBadScript, "shot " + printable(shot.file) + " would be written over the script"};
+    if (same(issueFile)) return Refusal{kExitCommandLine, "shot " + printable(shot.file) + " would be written over the issue file"};
+    if (same(scriptPath)) return Refusal{kExitCommandLine, "shot " + printable(shot.file) + " would be written over the script"};
   }
   return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include "host/script/script.h"
 #include "host/script/script_host.h"
 #include "places/places.h"
+#include "tools/command_line.h"
 
 namespace jub::tools {
 
@@ -28,9 +29,6 @@ struct Refusal {
   int exitCode;
   std::string sentence;
 };
-inline constexpr int kExitUnreadableIssue = 1;
-inline constexpr int kExitBadScript = 2;
-inline constexpr int kExitShotFolder = 4;
 
 // The script of text (read from name): parsed (exit 2 for a fault), with every shot's folder
 // there before the run, not only when the shot comes due (exit 4).

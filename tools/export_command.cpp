@@ -10,10 +10,13 @@
 #include <string>
 
 #include "container/blocks.h"
+#include "platform/ascii.h"
 #include "host/issue_file.h"
 #include "formats/png.h"
 #include "formats/json_string.h"
+#include "tools/command_line.h"
 #include "tools/commands.h"
+#include "tools/export/export_formats.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_folder.h"
 #include "tools/interrupts.h"
@@ -28,33 +31,6 @@ namespace jub::tools {
 namespace {
 
 using exporter::ExportItem;
-
-constexpr char kUsage[] =
-    "usage: jubtool export FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
-    "                              [--reader URL] [--palette shown|file]\n"
-    "  writes the issue FILE into the new folder DIR: text/ (UTF-8) and prose/ (the documents as\n"
-    "  paragraphs, for search and quoting), ansi/ (ANSI art with SAUCE),\n"
-    "  xbin/ (XBin with the reader's font: every cell exactly),\n"
-    "  png/ (images as the reader shows them), html/ (a static edition), and index.json\n"
-    "  LIST: some of text,ansi,xbin,png,html,zip (default all but zip; zip adds DIR/issue.zip of\n"
-    "  everything written); --force replaces an existing DIR;\n"
-    "  --author, --group (up to 20 characters) and --date fill those fields of the SAUCE records;\n"
-    "  --reader URL: each HTML page links to the same place in the web edition at URL;\n"
-    "  colours: as the reader shows them (its last fade-in level), or with --palette file the\n"
-    "  values the pictures' palettes store\n"
-    "exit status: 0 written; 1 the issue file cannot be used (damaged content is exported as\n"
-    "  it stands); 2 a bad command line, or DIR is or holds the issue file; 3 DIR exists (without\n"
-    "  --force), appeared meanwhile, or cannot be written; 128 + the signal when interrupted.\n"
-    "  Only a complete DIR is ever left: nothing of a failed export, nothing lost of what stood\n"
-    "  at DIR\n";
-
-constexpr int kExitIssue = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitOutput = 3;
-const std::set<std::string> kFormats = {"text", "ansi", "xbin", "png", "html", "zip"};
-// What "all formats" means: everything but the archive, which is asked for by name.
-const std::set<std::string> kDefaultFormats = {"text", "ansi", "xbin", "png", "html"};
-
 
 const char* kindName(ExportItem::Kind k) {
   switch (k) {
@@ -94,113 +70,101 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   return o.str();
 }
 
+// A block's file in format file, written at path.
+void writeBlockFile(const exporter::BlockFile& file, ExportItem& item, std::span<const std::uint8_t> issue,
+                    const std::filesystem::path& path, const SauceCredits& credits, exporter::PaletteRule palette) {
+  const auto block = issue.subspan(item.offset, item.length);
+  const std::string_view folder = file.folder;
+  if (folder == "png") {
+    std::filesystem::create_directories(path.parent_path());
+    if (item.kind == ExportItem::Kind::Picture) {
+      exporter::writePicturePng(issue, {item.offset, item.paletteOffset}, palette, path);
+    } else {
+      const bool menu = item.kind == ExportItem::Kind::MenuScreen;
+      writePalettedPng(menu ? exporter::menuImageOf(block, item.bars) : exporter::imageOf(block), path);
+    }
+  } else if (folder == "ansi") {
+    const AnsiFile ansi = ansiOf(block, item.title.empty() ? item.role : item.title, credits);
+    exporter::writeFile(path, ansi.bytes);
+    for (const auto& b : ansi.blanked) item.ansiBlanked.push_back({b.row, b.column, b.code});
+  } else {
+    exporter::writeFile(path, folder == "text" ? textOf(block) : folder == "prose" ? proseText(proseOf(block)) : exporter::xbinOf(block));
+  }
+}
+
 void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
                 const std::set<std::string>& formats, const SauceCredits& credits, exporter::PaletteRule palette) {
-  const auto block = issue.subspan(item.offset, item.length);
-  const auto put = [&](const std::string& format, const std::string& ext, const std::string& bytes) {
-    const std::string name = format + "/" + item.stem + ext;
-    exporter::writeFile(folder / name, bytes);
-    item.files.push_back(name);
-  };
-  if (item.kind == ExportItem::Kind::Picture) {
-    if (formats.contains("png")) {
-      const std::string name = "png/" + item.stem + ".png";
-      std::filesystem::create_directories((folder / name).parent_path());
-      exporter::writePicturePng(issue, {item.offset, item.paletteOffset}, palette, folder / name);
-      item.files.push_back(name);
-    }
-    return;
-  }
-  if (formats.contains("text")) {
-    put("text", ".txt", textOf(block));
-    if (item.kind == ExportItem::Kind::Document) put("prose", ".txt", proseText(proseOf(block)));
-  }
-  if (formats.contains("ansi")) {
-    const AnsiFile ansi = ansiOf(block, item.title.empty() ? item.role : item.title, credits);
-    put("ansi", ".ans", ansi.bytes);
-    for (const auto& b : ansi.blanked) item.ansiBlanked.push_back({b.row, b.column, b.code});
-  }
-  if (formats.contains("xbin")) put("xbin", ".xb", exporter::xbinOf(block));
-  if (formats.contains("png")) {
-    const std::string name = "png/" + item.stem + ".png";
-    std::filesystem::create_directories((folder / name).parent_path());
-    const bool menu = item.kind == ExportItem::Kind::MenuScreen;
-    writePalettedPng(menu ? exporter::menuImageOf(block, item.bars) : exporter::imageOf(block), folder / name);
+  for (const exporter::BlockFile& file : exporter::kBlockFiles) {
+    if (!formats.contains(std::string(file.format))) continue;
+    if (item.kind == ExportItem::Kind::Picture ? !file.picturesToo : file.documentsOnly && item.kind != ExportItem::Kind::Document) continue;
+    const std::string name = std::string(file.folder) + "/" + item.stem + std::string(file.extension);
+    writeBlockFile(file, item, issue, folder / name, credits, palette);
     item.files.push_back(name);
   }
 }
 
+// A date of the calendar as CCYYMMDD.
 bool validSauceDate(const std::string& d) {
   if (d.size() != 8 || !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+  const int year = std::stoi(d.substr(0, 4));
   const int month = std::stoi(d.substr(4, 2));
   const int day = std::stoi(d.substr(6, 2));
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 }  // namespace
 
 int exportIssue(const std::vector<std::string_view>& args) {
-  std::vector<std::string> positional;
-  std::set<std::string> formats = kDefaultFormats;
-  bool force = false;
+  const Command& command = commandNamed("export");
+  Arguments given;
+  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
+  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  const std::vector<std::string>& positional = given.operands;
+  const bool force = given.has("--force");
   SauceCredits credits;
-  std::string reader;
-  exporter::PaletteRule palette = exporter::PaletteRule::Shown;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string a(args[i]);
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--force") {
-      force = true;
-    } else if ((a == "--author" || a == "--group") && i + 1 < args.size()) {
-      const std::string name(args[++i]);
-      const bool printable = std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-      if (name.size() > 20 || !printable) {
-        std::fprintf(stderr, "jubtool: %s takes up to 20 printable ASCII characters\n", a.c_str());
-        return kExitUsage;
-      }
-      (a == "--author" ? credits.author : credits.group) = name;
-    } else if (a == "--palette" && i + 1 < args.size()) {
-      const std::string rule(args[++i]);
-      if (rule != "shown" && rule != "file") {
-        std::fprintf(stderr, "jubtool: --palette takes shown (as the reader shows them) or file (the stored values)\n");
-        return kExitUsage;
-      }
-      palette = rule == "file" ? exporter::PaletteRule::Stored : exporter::PaletteRule::Shown;
-    } else if (a == "--reader" && i + 1 < args.size()) {
-      reader = std::string(args[++i]);
-      if (!exporter::isReaderAddress(reader)) {
-        std::fprintf(stderr, "jubtool: --reader takes the web edition's http:// or https:// address, without a #\n");
-        return kExitUsage;
-      }
-    } else if (a == "--date" && i + 1 < args.size()) {
-      credits.date = std::string(args[++i]);
-      if (!validSauceDate(credits.date)) {
-        std::fprintf(stderr, "jubtool: --date takes a date as CCYYMMDD, such as 19961231\n");
-        return kExitUsage;
-      }
-    } else if (a == "--formats" && i + 1 < args.size()) {
-      formats.clear();
-      std::stringstream list{std::string(args[++i])};
-      for (std::string f; std::getline(list, f, ',');) {
-        if (!kFormats.contains(f)) {
-          std::fprintf(stderr, "jubtool: unknown format '%s': the formats are text, ansi, xbin, png, html and zip\n", f.c_str());
-          return kExitUsage;
-        }
-        formats.insert(f);
-      }
-    } else if (!a.starts_with("--") && positional.size() < 2) {
-      positional.push_back(a);
-    } else {
-      std::fprintf(stderr, "jubtool: unexpected argument '%s'\n%s", a.c_str(), kUsage);
-      return kExitUsage;
-    }
+  for (const char* option : {"--author", "--group"}) {
+    const auto name = given.value(option);
+    if (!name) continue;
+    const bool printable = std::all_of(name->begin(), name->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (name->size() > 20 || !printable) return refuse(std::string(option) + " takes up to 20 printable ASCII characters", kExitCommandLine);
+    (std::string_view(option) == "--author" ? credits.author : credits.group) = *name;
   }
-  if (formats == std::set<std::string>{"zip"}) formats.insert(kDefaultFormats.begin(), kDefaultFormats.end());  // the whole export, zipped
-  if (positional.size() != 2 || formats.empty()) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
+  exporter::PaletteRule palette = exporter::PaletteRule::Shown;
+  if (auto rule = given.value("--palette")) {
+    if (*rule != "shown" && *rule != "file") {
+      return refuse("--palette takes shown (as the reader shows them) or file (the stored values)", kExitCommandLine);
+    }
+    palette = *rule == "file" ? exporter::PaletteRule::Stored : exporter::PaletteRule::Shown;
+  }
+  const std::string reader = given.value("--reader").value_or("");
+  if (given.has("--reader") && !exporter::isReaderAddress(reader)) {
+    return refuse("--reader takes the web edition's http:// or https:// address, without a #", kExitCommandLine);
+  }
+  if (auto date = given.value("--date")) {
+    credits.date = *date;
+    if (!validSauceDate(credits.date)) return refuse("--date takes a date of the calendar as CCYYMMDD, such as 19961231", kExitCommandLine);
+  }
+  std::set<std::string> formats;
+  for (const exporter::ExportFormat& f : exporter::kExportFormats) {
+    if (f.byDefault) formats.insert(std::string(f.name));
+  }
+  if (auto list = given.value("--formats")) {
+    formats.clear();
+    std::stringstream names{*list};
+    for (std::string f; std::getline(names, f, ',');) {
+      if (f.empty()) continue;  // "text,,png" and "" name what they name
+      if (exporter::findFormat(f) == nullptr) {
+        return refuse("unknown format '" + printable(f) + "': the formats are " + exporter::formatNames(), kExitCommandLine);
+      }
+      formats.insert(f);
+    }
+    if (formats.empty()) return refuse("--formats names no format: give some of " + exporter::formatNames(), kExitCommandLine);
+    if (formats == std::set<std::string>{"zip"}) {  // the whole export, zipped
+      for (const exporter::ExportFormat& f : exporter::kExportFormats) formats.insert(std::string(f.name));
+    }
   }
   const std::filesystem::path target = exporter::exportTarget(positional[1]);
   std::filesystem::path file;
@@ -216,7 +180,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
   const bool targetExists = std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found;
   if (targetExists && !force) {
     std::fprintf(stderr, "jubtool: %s exists already; give --force to replace it\n", target.c_str());
-    return kExitOutput;
+    return kExitExportDir;
   }
   // Replacing DIR must never take the issue with it: DIR is the issue file, or holds it.
   const auto issuePath = std::filesystem::weakly_canonical(file, ec);
@@ -224,7 +188,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
   const auto [end, rest] = std::mismatch(targetPath.begin(), targetPath.end(), issuePath.begin(), issuePath.end());
   if (targetExists && end == targetPath.end()) {
     std::fprintf(stderr, "jubtool: %s is or holds the issue file being exported; export it elsewhere\n", target.c_str());
-    return kExitUsage;
+    return kExitCommandLine;
   }
   (void)rest;
   exporter::removeStalePartials(target);
@@ -254,7 +218,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     }
     if (auto notPlaced = partial.place(force)) {
       std::fprintf(stderr, "jubtool: %s\n", notPlaced->c_str());
-      return kExitOutput;
+      return kExitExportDir;
     }
     std::size_t files = html.size() + 1;
     for (const ExportItem& item : items) files += item.files.size();
@@ -262,7 +226,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "jubtool: %s; nothing was left behind\n", e.what());
-    return kExitOutput;
+    return kExitExportDir;
   }
 }
 

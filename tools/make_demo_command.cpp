@@ -5,17 +5,18 @@
 #include <string>
 
 #include "container/blocks.h"
+#include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/demo/demo_issue.h"
 
 namespace jub::tools {
 
 int makeDemo(const std::vector<std::string_view>& args) {
-  if (args.size() != 1) {
-    std::fputs("usage: jubtool make-demo DIR\n", stderr);
-    return 2;
-  }
-  const std::filesystem::path dir{std::string(args[0])};
+  const Command& command = commandNamed("make-demo");
+  Arguments given;
+  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
+  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  const std::filesystem::path dir{given.operands[0]};
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::filesystem::path path = dir / kContainerName;

@@ -17,27 +17,12 @@
 #include "platform/errors.h"
 #include "platform/vesa.h"
 #include "tools/command_inputs.h"
+#include "tools/command_line.h"
 #include "tools/commands.h"
 
 namespace jub::tools {
 
 namespace {
-
-constexpr char kUsage[] =
-    "usage: jubtool play [--issue FILE] [--granularity KB] [--clock HH:MM:SS] SCRIPT\n"
-    "  SCRIPT: one step a line: wait SECONDS, press KEY, release KEY, tap KEY,\n"
-    "          hold KEY SECONDS, shot FILE.png, where, # comment; and first of all\n"
-    "          open PLACE (a block's stem, as export names it, optionally @LINE)\n"
-    "  FILE: the issue file (default JUB.EXE here; its name in any case)\n"
-    "exit status: the program's own exit code (0) when it ends; 1 the issue file cannot be\n"
-    "  used; 2 a bad command line or script, or a place the issue does not have; 3 the program still ran long after the script\n"
-    "  ended; 4 a shot could not be written; 5 the issue ended before a shot of the script\n";
-
-constexpr int kExitIssue = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitStuck = 3;
-constexpr int kExitShot = 4;
-constexpr int kExitShotsAfterEnd = 5;
 
 std::optional<std::uint64_t> parseClock(std::string_view s) {
   unsigned h = 0, m = 0, sec = 0;
@@ -51,47 +36,28 @@ std::optional<std::uint64_t> parseClock(std::string_view s) {
 }  // namespace
 
 int play(const std::vector<std::string_view>& args) {
+  const Command& command = commandNamed("play");
+  Arguments given;
+  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
+  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
   PcConfig config;
+  if (auto kb = given.value("--granularity")) {
+    const unsigned value = static_cast<unsigned>(std::strtoul(kb->c_str(), nullptr, 10));
+    if (!isOfferedGranularity(value)) return refuse("--granularity takes 64, 16, 4 or 1, not '" + printable(*kb) + "'", kExitCommandLine);
+    config.windowGranularityKb = value;
+  }
+  if (auto text = given.value("--clock")) {
+    const auto clock = parseClock(*text);
+    if (!clock) return refuse("--clock takes HH:MM:SS, not '" + printable(*text) + "'", kExitCommandLine);
+    config.startTimeOfDayNs = *clock;
+  }
   std::optional<std::filesystem::path> issue;
-  std::string scriptPath;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view a = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--issue" && hasValue) {
-      issue = std::string(args[++i]);
-    } else if (a == "--granularity" && hasValue) {
-      const std::string v(args[++i]);
-      const unsigned kb = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
-      if (!isOfferedGranularity(kb)) {
-        std::fprintf(stderr, "jubtool: --granularity takes 64, 16, 4 or 1, not '%s'\n", v.c_str());
-        return 2;
-      }
-      config.windowGranularityKb = kb;
-    } else if (a == "--clock" && hasValue) {
-      const auto clock = parseClock(args[++i]);
-      if (!clock) {
-        std::fprintf(stderr, "jubtool: --clock takes HH:MM:SS, not '%.*s'\n", static_cast<int>(args[i].size()), args[i].data());
-        return 2;
-      }
-      config.startTimeOfDayNs = *clock;
-    } else if (scriptPath.empty() && !a.starts_with("--")) {
-      scriptPath = std::string(a);
-    } else {
-      std::fprintf(stderr, "jubtool: unexpected argument '%.*s'\n%s", static_cast<int>(a.size()), a.data(), kUsage);
-      return 2;
-    }
-  }
-  if (scriptPath.empty()) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
+  if (auto file = given.value("--issue")) issue = *file;
+  const std::string scriptPath = given.operands[0];
   std::string text;
   if (auto problem = readScriptFile(scriptPath, text)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return kExitUsage;
+    return kExitCommandLine;
   }
   Script script;
   if (auto refused = scriptFrom(text, scriptPath, script)) {
@@ -129,11 +95,11 @@ int play(const std::vector<std::string_view>& args) {
     for (std::size_t i = host.shots().size(); i < script.shots.size(); ++i) {
       std::fprintf(stderr, "jubtool: shot %s not taken: the issue ended before it\n", printable(script.shots[i].file).c_str());
     }
-    if (end.exitCode == 0 && host.shots().size() < script.shots.size()) return kExitShotsAfterEnd;
+    if (end.exitCode == 0 && host.shots().size() < script.shots.size()) return kExitPlayShotsAfterEnd;
     return end.exitCode;
   } catch (const ScriptStuck& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return kExitStuck;
+    return kExitPlayStuck;
   } catch (const PngError& e) {
     std::fprintf(stderr, "jubtool: %s\n", e.what());
     return kExitShot;

@@ -3,29 +3,27 @@
 #include <string>
 
 #include "host/issue_file.h"
+#include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/verify/verify_issue.h"
 
 namespace jub::tools {
 
 int verify(const std::vector<std::string_view>& args) {
-  if (args.size() != 1) {
-    std::fputs("usage: jubtool verify FILE\n", stderr);
-    return 2;
-  }
-  const std::string path(args[0]);
+  const Command& command = commandNamed("verify");
+  Arguments given;
+  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
+  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  const std::string& path = given.operands[0];
   IssueBytes file;
-  if (auto problem = readIssueBytes(path, file)) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return 2;
-  }
+  if (auto problem = readIssueBytes(path, file)) return refuse(*problem, kExitCommandLine);
   const VerifyReport report = verifyIssue(file.bytes, file.fileSize);
   std::printf("%s\n", path.c_str());
   for (const std::string& line : report.checked) std::printf("  checked %s\n", line.c_str());
   for (const std::string& line : report.findings) std::printf("  FINDING %s\n", line.c_str());
   std::printf("%s: %zu finding%s\n", report.ok() ? "ok" : "damaged", report.findings.size(),
               report.findings.size() == 1 ? "" : "s");
-  return report.ok() ? 0 : 1;
+  return report.ok() ? 0 : kExitDamaged;
 }
 
 }  // namespace jub::tools

@@ -97,8 +97,27 @@ for case in "short.exe:1000 bytes long, too short" "zeros.exe:has no MZ signatur
   [ "$code" -eq 1 ] && grep -q "$sentence" err.txt && [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -e bad ] &&
     ok "$file refused" || fail "$file: exit $code, $(cat err.txt)"
 done
-timeout 60 "$jubtool" export --formats text,gif "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
-[ "$code" -eq 2 ] && grep -q "unknown format 'gif'" err.txt && ok "unknown format" || fail "unknown format: exit $code"
+# Options whose values do not fit: one sentence each, exit 2, nothing written.
+while IFS='|' read -r args sentence; do
+  # shellcheck disable=SC2086
+  timeout 60 "$jubtool" export $args "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
+  [ "$code" -eq 2 ] && grep -qF -- "$sentence" err.txt && [ ! -e bad ] && ok "refused: $args" ||
+    fail "$args: exit $code, $(cat err.txt)"
+done <<'CASES'
+--formats text,gif|unknown format 'gif': the formats are text, ansi, xbin, png, html and zip
+--formats ,|--formats names no format
+--date 20260230|--date takes a date of the calendar
+--date 20250229|--date takes a date of the calendar
+--date 19961301|--date takes a date of the calendar
+--palette stored|--palette takes shown
+--reader ftp://x.org/|--reader takes the web edition's http:// or https:// address
+--author ABCDEFGHIJKLMNOPQRSTU|--author takes up to 20 printable ASCII characters
+CASES
+timeout 60 "$jubtool" export --formats '' "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
+[ "$code" -eq 2 ] && grep -q "^jubtool: --formats names no format" err.txt && [ "$(wc -l < err.txt)" -eq 1 ] &&
+  ok "an empty --formats: one sentence" || fail "empty --formats: exit $code, $(cat err.txt)"
+timeout 60 "$jubtool" export --formats text --date 20240229 "$demo/JUB.EXE" leap > /dev/null 2> err.txt &&
+  ok "a leap day is a date" || fail "--date 20240229: $(cat err.txt)"
 # A folder that cannot be written: nothing half-written is left.
 mkdir -p locked && chmod 500 locked
 if [ "$(id -u)" -ne 0 ]; then

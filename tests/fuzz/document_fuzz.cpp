@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The heading the table of places reads from it, and the name a label makes.
   for (const int from : {0, 3}) {
     const std::string heading = headingOf(cells, from);
-    if (heading.size() > 80 || (!heading.empty() && (heading.front() == ' ' || heading.back() == ' '))) __builtin_trap();
+    // At most a row's 80 characters (UTF-8: count the bytes that begin one), trimmed.
+    const auto characters = std::count_if(heading.begin(), heading.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (characters > kColumns || (!heading.empty() && (heading.front() == ' ' || heading.back() == ' '))) __builtin_trap();
     const std::string slug = slugOf(heading);
     if (slug.size() > 48 || (!slug.empty() && (slug.front() == '-' || slug.back() == '-'))) __builtin_trap();
     for (const char c : slug) {

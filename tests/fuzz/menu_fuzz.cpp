@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MenuLayout& bars = menu(id).layout;
   for (int k = 1; k <= bars.entryCount; ++k) {
     const std::string label = barLabelOf(screen, bars, k);
-    if (label.size() > bars.barWidth) __builtin_trap();
+    // At most the bar's characters (UTF-8: count the bytes that begin one).
+    const auto characters = std::count_if(label.begin(), label.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    if (characters > bars.barWidth) __builtin_trap();
     (void)slugOf(label);
   }
   return 0;

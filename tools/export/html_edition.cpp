@@ -10,6 +10,7 @@
 #include "formats/cells.h"
 #include "formats/cp437.h"
 #include "tools/export/export_error.h"
+#include "tools/export/export_formats.h"
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
 #include "formats/prose_format.h"
@@ -178,21 +179,13 @@ std::string up(const std::string& stem);
 
 // The block's files in the other formats written, as links to download them.
 std::string downloads(const ExportItem& item, const std::set<std::string>& formats) {
-  struct Kind {
-    const char* format;
-    const char* folder;
-    const char* ext;
-    const char* what;
-  };
-  const Kind kinds[] = {{"text", "text", ".txt", "text"}, {"text", "prose", ".txt", "reading text"},
-                        {"ansi", "ansi", ".ans", "ANSI"}, {"xbin", "xbin", ".xb", "XBin"}, {"png", "png", ".png", "PNG"}};
   std::string links;
-  for (const Kind& k : kinds) {
-    if (!formats.contains(k.format)) continue;
-    if (item.kind == ExportItem::Kind::Picture && std::string(k.format) != "png") continue;
-    if (std::string(k.folder) == "prose" && item.kind != ExportItem::Kind::Document) continue;
-    const std::string href = up(item.stem) + "../" + k.folder + "/" + item.stem + k.ext;
-    links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escape(href) + "\" download>" + k.what + "</a>";
+  for (const BlockFile& k : kBlockFiles) {
+    if (!formats.contains(std::string(k.format))) continue;
+    if (item.kind == ExportItem::Kind::Picture && !k.picturesToo) continue;
+    if (k.documentsOnly && item.kind != ExportItem::Kind::Document) continue;
+    const std::string href = up(item.stem) + "../" + std::string(k.folder) + "/" + item.stem + std::string(k.extension);
+    links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escape(href) + "\" download>" + std::string(k.linkText) + "</a>";
   }
   return links.empty() ? "" : "<p class=\"downloads\">Download: " + links + "</p>\n";
 }

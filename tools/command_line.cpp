@@ -1,0 +1,206 @@
+#include "tools/command_line.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/ascii.h"
+#include "tools/export/export_formats.h"
+
+namespace jub::tools {
+
+namespace {
+
+constexpr std::string_view kSignalExit = "interrupted by signal N (130 for Ctrl-C); nothing is left behind";
+
+std::vector<Command> makeCommands() {
+  std::string formats = "LIST: some of " + exporter::formatNames() + " (default all but zip):\n";
+  for (const exporter::ExportFormat& f : exporter::kExportFormats) {
+    formats += "  " + std::string(f.name) + ": " + std::string(f.summary) + "\n";
+  }
+  static const std::string exportFormats = formats;
+  return {
+      {"make-demo", "DIR", "write the demo issue as DIR/JUB.EXE", "", {},
+       {{0, "written"}, {1, "DIR/JUB.EXE cannot be written"}, {kExitCommandLine, "a bad command line"}}, 1, 1},
+      {"verify", "FILE", "check an issue file; exit 0 only when every check holds",
+       "checks FILE against the issue's layout and every block's format, and lists what it finds\n", {},
+       {{0, "the issue is sound"},
+        {kExitDamaged, "the issue is damaged (its findings are listed)"},
+        {kExitCommandLine, "a bad command line, or FILE is no file to check (a folder, a FIFO, a device...)"}},
+       1, 1},
+      {"play", "[--issue FILE] [--granularity KB] [--clock HH:MM:SS] SCRIPT",
+       "run the reader headless on a script of key presses and shots",
+       "runs the whole reader without a window, many times faster than real time\n"
+       "SCRIPT: one step a line: wait SECONDS, press KEY, release KEY, tap KEY,\n"
+       "  hold KEY SECONDS, shot FILE.png, where, # comment; and first of all\n"
+       "  open PLACE (a block's stem, as export names it, optionally @LINE)\n",
+       {{"--issue", "FILE", "the issue file (default JUB.EXE here; its name in any case)"},
+        {"--granularity", "KB", "the VESA window's granularity the emulated adapter reports: 64, 16, 4 or 1"},
+        {"--clock", "HH:MM:SS", "the time of day the emulated PC starts at (default 12:00:00)"}},
+       {{0, "the program's own exit code when it ends"},
+        {kExitIssue, "the issue file cannot be used"},
+        {kExitCommandLine, "a bad command line or script, or a place the issue does not have"},
+        {kExitPlayStuck, "the program still ran long after the script ended"},
+        {kExitShot, "a shot could not be written"},
+        {kExitPlayShotsAfterEnd, "the issue ended before a shot of the script"}},
+       1, 1},
+      {"export", "FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
+                 "[--reader URL] [--palette shown|file]",
+       "write the issue as text, prose, ANSI art, XBin, PNG, a static HTML edition and a zip",
+       "writes the issue FILE into the new folder DIR, one stem a block in every format, and\n"
+       "index.json; only a complete DIR is ever left: nothing of a failed export, nothing lost\n"
+       "of what stood at DIR\n" + exportFormats,
+       {{"--formats", "LIST", "the formats to write (zip alone: everything, and the archive)"},
+        {"--force", "", "replace an existing DIR (moved aside first, removed once the new one stands)"},
+        {"--author", "NAME", "the SAUCE records' author (up to 20 printable ASCII characters)"},
+        {"--group", "NAME", "the SAUCE records' group (the same)"},
+        {"--date", "CCYYMMDD", "the SAUCE records' date"},
+        {"--reader", "URL", "each HTML page links to the same place in the web edition at URL (http or https)"},
+        {"--palette", "shown|file", "pictures in the colours the reader shows (its last fade-in level; the default)\n"
+                                    "or with the values their palettes store"}},
+       {{0, "written"},
+        {kExitIssue, "the issue file cannot be used (damaged content is exported as it stands)"},
+        {kExitCommandLine, "a bad command line, or DIR is or holds the issue file"},
+        {kExitExportDir, "DIR exists (without --force), appeared meanwhile, or cannot be written"},
+        {128, kSignalExit}},
+       2, 2},
+      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec CODEC] [--force]\n"
+                 "[--issue FILE] --tour --print-script",
+       "record a reading as a video, every frame at its virtual time",
+       "records a reading as a video: the steps of SCRIPT as `jubtool play` takes them, or with\n"
+       "--tour a whole reading of the issue (--print-script writes that script out instead);\n"
+       "every frame the display finishes that differs from the one before, at its virtual time\n"
+       "(text 70.09, pictures 59.94 frames a second; a still screen costs no frames). The video\n"
+       "ends when the issue ends or the script is over.\n"
+       "OUT: .mov (QuickTime), .mp4 (MPEG-4, for video sites), .mkv (Matroska) or .webm; the\n"
+       "  Matroska and WebM muxers round every time to a millisecond, .mov and .mp4 keep it to\n"
+       "  the microsecond. OUT is written complete or not at all; nothing else is left behind\n",
+       {{"--issue", "FILE", "the issue file (default JUB.EXE here; its name in any case)"},
+        {"--tour", "", "record the whole issue, every entry opened and every document read"},
+        {"--print-script", "", "with --tour: write the tour's script out instead of recording"},
+        {"--size", "WxH", "the picture (default 1440x1080), each frame in its 4:3 box"},
+        {"--codec", "CODEC", "lossless (default: FFV1, bit-exact RGB; .mov or .mkv), h264 (CRF 18; .mp4, .mov or\n"
+                             ".mkv) or av1 (.mp4, .mov, .mkv or .webm)"},
+        {"--force", "", "replace an existing OUT"}},
+       {{0, "written"},
+        {kExitIssue, "the issue file cannot be used"},
+        {kExitCommandLine, "a bad command line, script or place"},
+        {kExitShot, "a shot could not be written"},
+        {kExitRecordOut, "OUT exists (without --force) or cannot be written"},
+        {128, kSignalExit}},
+       0, 2},  // SCRIPT and OUT as --tour and --print-script want them: record checks
+  };
+}
+
+// text's lines, each after indent.
+std::string indented(std::string_view text, std::string_view indent) {
+  std::string out;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    out += std::string(indent) + std::string(text.substr(0, end)) + "\n";
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::span<const Command> jubtoolCommands() {
+  static const std::vector<Command> commands = makeCommands();
+  return commands;
+}
+
+const Command& commandNamed(std::string_view name) {
+  for (const Command& c : jubtoolCommands()) {
+    if (c.name == name) return c;
+  }
+  throw std::logic_error("no jubtool command " + std::string(name));
+}
+
+std::string usageOf(const Command& c) {
+  std::string out;
+  std::string_view synopsis = c.synopsis;
+  for (bool first = true; !synopsis.empty(); first = false) {
+    const auto end = synopsis.find('\n');
+    out += std::string(first ? "usage: " : "       ") + "jubtool " + std::string(c.name) + " " +
+           std::string(synopsis.substr(0, end)) + "\n";
+    synopsis = end == std::string_view::npos ? std::string_view() : synopsis.substr(end + 1);
+  }
+  out += indented(c.description, "  ");
+  for (const Option& o : c.options) {
+    const std::string head = std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
+    const std::string help = indented(o.help, "      ");
+    out += "  " + head + "\n" + help;
+  }
+  out += "exit status:\n";
+  for (const ExitStatus& e : c.exits) {
+    out += "  " + (e.code == 128 ? std::string("128+N") : std::to_string(e.code)) + "  " + std::string(e.meaning) + "\n";
+  }
+  return out;
+}
+
+std::string jubtoolUsage() {
+  std::string out = "usage: jubtool COMMAND [ARGS]   (jubtool COMMAND --help for each)\n";
+  for (const Command& c : jubtoolCommands()) {
+    std::string_view synopsis = c.synopsis.substr(0, c.synopsis.find('\n'));
+    out += "  " + std::string(c.name) + " " + std::string(synopsis) + "\n" + "      " + std::string(c.summary) + "\n";
+  }
+  out += "export formats: " + exporter::formatNames() + "\n";
+  return out;
+}
+
+bool Arguments::has(std::string_view option) const {
+  for (const Given& g : given_) {
+    if (g.option == option) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> Arguments::value(std::string_view option) const {
+  std::optional<std::string> last;
+  for (const Given& g : given_) {
+    if (g.option == option) last = g.value;
+  }
+  return last;
+}
+
+std::optional<std::string> parseArguments(const Command& command, const std::vector<std::string_view>& args, Arguments& out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (a == "--help" || a == "-h") {
+      out.help = true;
+      return std::nullopt;
+    }
+    if (a.starts_with("-") && a != "-") {
+      const Option* option = nullptr;
+      for (const Option& o : command.options) {
+        if (o.name == a) option = &o;
+      }
+      if (option == nullptr) return "unexpected argument '" + printable(a) + "'";
+      if (option->value.empty()) {
+        out.add(a, "");
+      } else if (i + 1 < args.size()) {
+        out.add(a, std::string(args[++i]));
+      } else {
+        return std::string(a) + " takes " + std::string(option->value);
+      }
+    } else if (out.operands.size() < command.maxOperands) {
+      out.operands.emplace_back(a);
+    } else {
+      return "unexpected argument '" + printable(a) + "'";
+    }
+  }
+  if (out.operands.size() < command.minOperands) return "too few arguments";
+  return std::nullopt;
+}
+
+int refuse(const std::string& sentence, int code) {
+  std::fprintf(stderr, "jubtool: %s\n", sentence.c_str());
+  return code;
+}
+
+int refuseCommandLine(const Command& command, const std::string& sentence) {
+  std::fprintf(stderr, "jubtool: %s\n%s", sentence.c_str(), usageOf(command).c_str());
+  return kExitCommandLine;
+}
+
+}  // namespace jub::tools
