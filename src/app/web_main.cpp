@@ -11,7 +11,9 @@
 #include "container/catalogue.h"
 #include "host/issue_file.h"
 #include "host/reading.h"
+#include "formats/cells.h"
 #include "places/places.h"
+#include "platform/text_mode.h"
 #include "platform/dos_files.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
@@ -99,6 +101,14 @@ EMSCRIPTEN_KEEPALIVE const char* jub_issue_folder() { return kIssueFolder; }
 EMSCRIPTEN_KEEPALIVE const char* jub_issue_name() { return jub::kContainerName; }
 EMSCRIPTEN_KEEPALIVE int jub_issue_bytes() { return static_cast<int>(jub::kContainerSize); }
 
+// The sizes the page draws and aims by: text cells (columns, rows, and the dots of a cell
+// across and down) and the picture's frame (width, height).
+EMSCRIPTEN_KEEPALIVE const int* jub_sizes() {
+  static const int sizes[] = {jub::kColumns,        jub::kRows,         jub::kTextFrameWidth / jub::kColumns,
+                              jub::kTextFrameHeight / jub::kRows, jub::kPictureFrameWidth, jub::kPictureFrameHeight};
+  return sizes;
+}
+
 EMSCRIPTEN_KEEPALIVE int jub_key_count() { return static_cast<int>(jub::hostKeyTable().size()); }
 
 // KeyboardEvent.code of table entry i (the strings are NUL-terminated literals).
@@ -119,6 +129,11 @@ EMSCRIPTEN_KEEPALIVE int jub_key(int tableIndex, int down, double wallMs) {
 // Ends the reading in progress at its next retrace; jub_run then returns -1.
 EMSCRIPTEN_KEEPALIVE void jub_stop() {
   if (activeHost != nullptr) activeHost->stop();
+}
+
+// A tap on entry k (from 1) of the menu on screen: the reading opens it.
+EMSCRIPTEN_KEEPALIVE void jub_choose(int entry) {
+  if (activeHost != nullptr) activeHost->chooseEntry(entry);
 }
 
 EMSCRIPTEN_KEEPALIVE void jub_set_hidden(int hidden) {

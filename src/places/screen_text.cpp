@@ -35,14 +35,13 @@ std::string jsonList(const std::vector<std::string>& items) {
 }  // namespace
 
 int highlightedEntry(const Place& menu, const HostView& view) {
-  const std::span<const std::uint8_t> memory = view.textMemory();
+  const CellRows memory(view.textMemory());
   const MenuLayout& l = menu.bars;
   for (int k = 1; k <= l.entryCount; ++k) {
-    const std::size_t first = barCellOffset(l, k);
-    bool lit = l.barWidth > 0;
+    const ScreenCell bar = barCell(l, k);
+    bool lit = l.barWidth > 0 && bar.row < memory.rows() && bar.column + l.barWidth <= kColumns;
     for (int c = 0; c < l.barWidth && lit; ++c) {
-      const std::size_t attribute = first + static_cast<std::size_t>(c) * 2 + 1;
-      lit = attribute < memory.size() && (memory[attribute] >> 4) == (kHighlightedBarBackground >> 4);
+      lit = (memory.at(bar.row, bar.column + c).attribute >> 4) == (kHighlightedBarBackground >> 4);
     }
     if (lit) return k;
   }

@@ -63,6 +63,10 @@ void WebHost::atRetrace(HostView& view) {
   if (walking(view)) return;
   takeKeys(view);
   if (placesKnown_) {
+    const Place* block = tracker_.block(view);
+    if (chosen_ > 0 && block != nullptr && block->kind == Place::Kind::MenuScreen) choice_.choose(*block, chosen_);
+    chosen_ = 0;
+    choice_.atRetrace(view, block);
     reportPlace(view);
     reportScreen(view);
   }
@@ -156,7 +160,7 @@ void WebHost::keepPace(HostView& view) {
   // Behind by more than the lag cap (the browser held the page back), the clock moves on.
   const std::int64_t lead = pacer_.lead(view.lastRetraceNs(), wallNowNs());
   if (lead > 0) {
-    const bool idle = view.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty();
+    const bool idle = view.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty() && !choice_.pending();
     jub_wait(static_cast<double>(lead) / 1e6 + (idle ? kIdleSlackMs : 0));
   }
 }

@@ -18,6 +18,8 @@
 //   the same virtual time. Until the whole issue has arrived, the table of places is not
 //   known (menu labels and headings lie all over the file): places and screen text are told
 //   from the moment the page hands the table over (usePlaces).
+//   Taps: chooseEntry opens an entry of the menu on screen with the keys a reader presses
+//   (MenuChoice), at the program's own pace.
 //   Screen text: the page keeps the screen in words for screen readers (ScreenText), told
 //   to it (Module.jubPage.screen) once the screen has held still for kTextStillNs, and at
 //   once when a menu's highlight moves to another entry, so a tap can follow the bar.
@@ -31,6 +33,7 @@
 #include "host/reading_host.h"
 #include "host/host_keys.h"
 #include "host/wall_clock_pacer.h"
+#include "places/menu_choice.h"
 #include "places/place_tracker.h"
 #include "places/place_walk.h"
 #include "platform/frame.h"
@@ -57,6 +60,8 @@ class WebHost : public ReadingHost {
   // From the page, between two retraces. Returns whether the key is one the PC has.
   bool queueKey(int tableIndex, bool down, double wallMs);
   void setHidden(bool hidden) { hidden_ = hidden; }
+  // A tap on entry k's bar: the menu on screen opens it (MenuChoice), from the next retrace.
+  void chooseEntry(int entry) { chosen_ = entry; }
   // Ends the reading at the next retrace: Pc's run ends with ProgramExit{kStopped}.
   void stop() { stopping_ = true; }
   static constexpr int kStopped = -1;
@@ -75,6 +80,8 @@ class WebHost : public ReadingHost {
   void reportScreen(HostView& view);
 
   std::vector<QueuedKey> queued_;
+  int chosen_ = 0;  // an entry the page chose, for the next retrace
+  MenuChoice choice_;
   HeldKeys heldKeys_;
   Frame shown_;  // the frame last handed to the page
   std::vector<std::uint32_t> rgba_;

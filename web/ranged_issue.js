@@ -7,9 +7,7 @@
 // `bytes`, the page's copy of the whole file, and written into the module's file system where
 // the reader reads it. A failed or stalled range ends it: the waiting reads are refused and
 // onFailure says why, once.
-'use strict';
-
-class RangedIssue {
+export class RangedIssue {
   // url: the issue's address; size: its length from Content-Range; header: its first bytes.
   constructor({ url, size, header, plan, writeAt, stallMs, onFailure, onComplete }) {
     this.url = url;

@@ -1,0 +1,88 @@
+// A tap on a menu's bar, as the page hands it over: the entry it names opens, however the bar
+// stood and however often the choice changes while the bar moves.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/reading.h"
+#include "host/reading_host.h"
+#include "places/menu_choice.h"
+#include "places/place_tracker.h"
+#include "platform/errors.h"
+#include "platform/host_view.h"
+#include "support/pc_helpers.h"
+
+namespace jub {
+namespace {
+
+using testing::seconds;
+
+// Walks to the main menu, then makes each choice at its moment (from the walk's arrival) and
+// ends the run at the first block read after the last choice: the one the menu opened.
+class TappingHost : public ReadingHost {
+ public:
+  struct Tap {
+    std::uint64_t afterNs;
+    int entry;
+  };
+  TappingHost(const std::vector<Place>& places, std::vector<Tap> taps) : tracker_(places), taps_(std::move(taps)) {}
+
+  const Place* opened = nullptr;
+  std::uint64_t openedAfterNs = 0;
+
+ private:
+  void begin(HostView& view) override { arrivedNs_ = view.lastRetraceNs(); }
+  void atRetrace(HostView& view) override {
+    if (walking(view)) return;
+    const Place* block = tracker_.block(view);
+    const std::uint64_t since = view.lastRetraceNs() - arrivedNs_;
+    while (next_ < taps_.size() && since >= taps_[next_].afterNs) {
+      menu_ = block;
+      choice_.choose(*block, taps_[next_++].entry);
+    }
+    choice_.atRetrace(view, block);
+    if (next_ == taps_.size() && block != menu_ && menu_ != nullptr) {
+      opened = block;
+      openedAfterNs = since;
+      throw ProgramExit{0};
+    }
+  }
+
+  PlaceTracker tracker_;
+  std::vector<Tap> taps_;
+  std::size_t next_ = 0;
+  std::uint64_t arrivedNs_ = 0;
+  const Place* menu_ = nullptr;
+  MenuChoice choice_;
+};
+
+TEST(MenuChoiceTest, ATapOpensTheEntryItNames) {
+  Reading reading(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE");
+  ASSERT_FALSE(reading.problem());
+  ASSERT_FALSE(reading.readPlaces());
+  struct Case {
+    std::vector<TappingHost::Tap> taps;
+    const char* opens;
+    double withinS;  // from the first tap: the fade-in, a key a tenth of a second, the read
+  };
+  const Case cases[] = {
+      // At once, while the menu still fades in: the keys wait for it.
+      {{{0, 1}}, "01-cover-story/menu-cover-story", 2.0},
+      {{{seconds(2), 6}}, "06-final-words/menu-final-words", 1.0},
+      // A second tap while the bar moves towards the first: the second one opens.
+      {{{seconds(2), 4}, {seconds(2.15), 6}}, "06-final-words/menu-final-words", 1.0},
+      {{{seconds(2), 6}, {seconds(2.25), 2}}, "02-reviews/menu-reviews", 1.0},
+  };
+  for (const Case& c : cases) {
+    TappingHost host(reading.places(), c.taps);
+    ASSERT_FALSE(reading.walkTo(host, "menu-main"));
+    reading.run(host);
+    ASSERT_NE(host.opened, nullptr);
+    EXPECT_EQ(host.opened->stem, c.opens);
+    EXPECT_LT(host.openedAfterNs - c.taps.front().afterNs, seconds(c.withinS)) << host.opened->stem;
+  }
+}
+
+}  // namespace
+}  // namespace jub

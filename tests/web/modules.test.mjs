@@ -1,0 +1,76 @@
+// The page's modules that compute without a page: what a tap aims at, the history rules, what
+// the text view shows and says. In node, no browser.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { barAt, cellAt, entrySpacingPx } from '../../web/aim.js';
+import { Trail } from '../../web/trail.js';
+import { viewOf } from '../../web/words.js';
+
+const sizes = { columns: 80, rows: 25, cellWidth: 9, cellHeight: 16 };
+const text = { width: 720, height: 400 };
+
+test('a point on the picture aims at the cell under it, at any scale', () => {
+  const box = { left: 10, top: 20, width: 360, height: 200 };  // the frame at half its size
+  const cases = [
+    [10, 20, { row: 0, column: 0 }],
+    [10 + 4.4, 20 + 7.9, { row: 0, column: 0 }],
+    [10 + 4.6, 20 + 8.1, { row: 1, column: 1 }],
+    [10 + 359.9, 20 + 199.9, { row: 24, column: 79 }],
+    [10 + 360, 20 + 100, null],
+    [9.9, 20, null],
+  ];
+  for (const [x, y, cell] of cases) assert.deepEqual(cellAt(box, text, sizes, x, y), cell, `${x}, ${y}`);
+  assert.equal(cellAt({ left: 0, top: 0, width: 0, height: 0 }, text, sizes, 0, 0), null);
+});
+
+test('a cell is on a bar when it lies within the bar\'s columns of its row', () => {
+  const bars = [[5, 20, 30], [7, 20, 30], [9, 20, 30]];  // row, column, width from 0
+  const cases = [
+    [{ row: 5, column: 20 }, 1], [{ row: 7, column: 49 }, 2], [{ row: 9, column: 35 }, 3],
+    [{ row: 7, column: 50 }, 0], [{ row: 7, column: 19 }, 0], [{ row: 6, column: 30 }, 0], [null, 0],
+  ];
+  for (const [cell, k] of cases) assert.equal(barAt(bars, cell), k, JSON.stringify(cell));
+  assert.equal(barAt(undefined, { row: 5, column: 20 }), 0);
+  assert.equal(entrySpacingPx(bars, 200, 400, 16), 16, 'two rows of 16 dots at half size');
+  assert.equal(entrySpacingPx(bars.slice(0, 1), 200, 400, 16), 0, 'one entry: no drag moves it');
+});
+
+test('the history: a screen opened from the one on screen is pushed, its parent again goes back', () => {
+  const trail = new Trail();
+  const steps = [
+    ['picture-title', '', 'replace', ['picture-title']],
+    ['00-introduction', '', 'replace', ['00-introduction']],
+    ['menu-main', '', 'replace', ['menu-main']],
+    ['02-reviews/menu-reviews', 'menu-main', 'push', ['menu-main', '02-reviews/menu-reviews']],
+    ['02-reviews/03-sixteen-inks', '02-reviews/menu-reviews', 'push', ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks']],
+    ['02-reviews/03-sixteen-inks@40', '02-reviews/menu-reviews', 'replace', ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks']],
+    ['02-reviews/menu-reviews', 'menu-main', 'back', ['menu-main', '02-reviews/menu-reviews']],
+    ['menu-main', '', 'back', ['menu-main']],
+    ['99-closing', '', 'replace', ['99-closing']],
+  ];
+  for (const [place, parent, move, stems] of steps) {
+    assert.equal(trail.follow(place, parent), move, place);
+    assert.deepEqual(trail.stems, stems, place);
+  }
+  trail.clear();
+  assert.equal(trail.depth, -1);
+});
+
+test('the text view: a menu\'s entries with the highlighted one current, announced when it moves', () => {
+  const menu = { kind: 'menu', stem: 'menu-main', name: 'Menu: Main', heading: 'Main', rows: ['One', 'Two', ''],
+    highlighted: 2, highlight: 'Two, 2 of 3' };
+  const first = viewOf(menu, null);
+  assert.equal(first.list, 'ol');
+  assert.deepEqual(first.items.map((i) => i.current), [false, true, false]);
+  assert.equal(first.items[2].text, '\u00a0', 'a blank row keeps its place');
+  assert.equal(first.announce, 'Two, 2 of 3');
+  assert.equal(viewOf(menu, menu).announce, null, 'the same highlight again is not said again');
+  assert.equal(viewOf({ ...menu, highlighted: 3, highlight: ', 3 of 3' }, menu).announce, ', 3 of 3');
+  const doc = { kind: 'document', stem: '00-introduction', name: 'Document: Introduction', heading: 'Introduction', rows: ['a', 'b'] };
+  assert.equal(viewOf(doc, menu).announce, 'Document: Introduction', 'a new screen is named');
+  assert.equal(viewOf(doc, doc).announce, null);
+  assert.equal(viewOf(doc, null).list, 'div');
+  const picture = { kind: 'picture', stem: 'picture-title', name: 'Picture: the title', rows: ['x'] };
+  assert.deepEqual(viewOf(picture, doc).items, []);
+  assert.equal(viewOf(picture, doc).heading, 'Picture: the title');
+});

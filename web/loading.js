@@ -1,0 +1,142 @@
+// Fetching the issue file: beside the page (its name in any case) or named by ?issue=. The
+// header comes first by a range: a server that honours ranges gives the issue's size too, and
+// the rest comes as the reader needs it (RangedIssue); anything else is read whole. Whatever
+// goes wrong is one sentence naming what the reader can do (NotFetched), or a stall.
+import { reader } from './reader.js';
+import { showProgress } from './messages.js';
+
+// A server that sends nothing for this long has stalled (a test may shorten it).
+export const kStallMs = window.jubStallMs || 20000;
+
+export class Stalled extends Error {}
+
+// Why an issue could not be fetched, in one sentence naming what the reader can do, and the
+// technical facts for the detail line.
+export class NotFetched extends Error {
+  constructor(sentence, detail, canRetry = false) {
+    super(sentence);
+    this.detail = detail;
+    this.canRetry = canRetry;  // the network failed: the same address may work again
+  }
+}
+
+// A download that broke off (total 0: its size is not known).
+export function stoppedArriving(got, total) {
+  return `The issue stopped arriving after ${got.toLocaleString('en')} of ${total ? total.toLocaleString('en') : 'its'} bytes; try again.`;
+}
+
+// Aborts the fetch of controller when no byte has come for kStallMs; poke() on every byte.
+function stallWatch(controller) {
+  let timer = 0;
+  const watch = {
+    stalled: false,
+    poke() {
+      clearTimeout(timer);
+      timer = setTimeout(() => { watch.stalled = true; controller.abort(); }, kStallMs);
+    },
+    stop() { clearTimeout(timer); },
+  };
+  watch.poke();
+  return watch;
+}
+
+async function readUpTo(response, limit, watch, url) {
+  const body = response.body.getReader();
+  const bytes = new Uint8Array(limit);
+  const total = Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
+  let length = 0;
+  showProgress(0, total);
+  while (length < limit) {
+    let chunk;
+    try {
+      chunk = await body.read();
+    } catch (err) {
+      if (watch.stalled) throw new Stalled(url.href);
+      throw new NotFetched(stoppedArriving(length, total), `${url.href}: ${err.message}`, true);
+    }
+    const { done, value } = chunk;
+    if (done) break;
+    watch.poke();
+    const take = Math.min(value.length, limit - length);
+    bytes.set(value.subarray(0, take), length);
+    length += take;
+    showProgress(length, total);
+  }
+  body.cancel().catch(() => {});
+  if (total && length < total) {
+    throw new NotFetched(stoppedArriving(length, total), `${url.href}: the connection closed early`, true);
+  }
+  return bytes.subarray(0, length);
+}
+
+function refusal(url, status) {
+  if (status === 404 || status === 410) return new NotFetched(`No issue file at ${url.href} (the server answered ${status}).`, `HTTP ${status}`);
+  return new NotFetched(`The server could not send the issue file at ${url.href} (it answered ${status}); try again later.`, `HTTP ${status}`, true);
+}
+
+function unreachable(url, err) {
+  if (url.origin !== location.origin && url.protocol !== 'file:') {
+    return new NotFetched(`${url.host} does not let other pages read its files; download the issue and open it here.`,
+      `${url.href}: ${err.message} (no Access-Control-Allow-Origin, or the network failed)`);
+  }
+  return new NotFetched(`The issue file at ${url.href} could not be fetched: the network failed.`, `${err.message}`, true);
+}
+
+// The issue: { source, bytes } read whole, or { source, url, size, header } from a server that
+// honours ranges. onSource(address) names each address as it is tried.
+export async function fetchIssue(onSource) {
+  const named = new URLSearchParams(location.search).get('issue');
+  if (named !== null && named.trim() === '') {
+    throw new NotFetched('The address names no issue file: add ?issue= and the address of a JUB.EXE.', location.href);
+  }
+  const names = named !== null ? [named] : ['JUB.EXE', 'jub.exe', 'Jub.exe'];
+  let failure = null;
+  for (const name of names) {
+    let url;
+    try {
+      url = new URL(name, location.href);
+    } catch (err) {
+      url = null;
+    }
+    if (!url || !['http:', 'https:', 'file:'].includes(url.protocol)) {
+      throw new NotFetched(`${name} is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.`, name);
+    }
+    onSource(url.href);
+    const controller = new AbortController();
+    const watch = stallWatch(controller);
+    try {
+      showProgress(0, 0);
+      const get = async (headers) => {
+        try {
+          const response = await fetch(url, { signal: controller.signal, headers });
+          watch.poke();
+          return response;
+        } catch (err) {
+          if (watch.stalled) throw new Stalled(url.href);
+          throw unreachable(url, err);
+        }
+      };
+      const headerBytes = reader.fetchPlan[0][1];
+      let response = await get({ Range: `bytes=0-${headerBytes - 1}` });
+      if (!response.ok) {
+        failure = failure || refusal(url, response.status);
+        continue;
+      }
+      if (response.status === 206) {
+        const total = Number((/\/(\d+)$/.exec(response.headers.get('Content-Range') || '') || [])[1]);
+        if (total === reader.issueBytes) {
+          const header = await readUpTo(response, headerBytes, watch, url);
+          return { source: url.href, url, size: total, header };
+        }
+        response.body.cancel().catch(() => {});
+        response = await get({});
+        if (!response.ok) throw refusal(url, response.status);
+      }
+      return { source: url.href, bytes: await readUpTo(response, reader.issueBytes, watch, url) };
+    } finally {
+      watch.stop();
+    }
+  }
+  if (named === null) failure.detail = 'Put an issue beside the page as JUB.EXE, or open one with "Open an issue file…".';
+  throw failure;
+}

@@ -1,0 +1,277 @@
+// The page around the reader: fetches or takes the issue file, runs the reader (jub.js) on it
+// and ties the page's parts together: drawing (draw.js), keys (keys.js), touch (touch.js),
+// history and the address (history.js), the screen in words (words.js), the last place read
+// (continue.js), loading (loading.js, ranged_issue.js) and the sentences in place of the
+// picture (messages.js). Places: index.html#PLACE opens the issue at that place (a block's
+// stem, optionally @LINE). window.jubPage is what the page shows, for people and for the tests
+// that drive it.
+import { reader, loadReader, wake } from './reader.js';
+import { drawing, allBlack } from './draw.js';
+import { releaseAll } from './keys.js';
+import { installTouch } from './touch.js';
+import { trail, followInHistory, installHistory, tookHistoryMove } from './history.js';
+import { showText } from './words.js';
+import { keepPlacesFor, remember, remembered, placeInAddress } from './continue.js';
+import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './loading.js';
+import { RangedIssue } from './ranged_issue.js';
+import { show, hideMessage } from './messages.js';
+
+const stage = document.getElementById('stage');
+const again = document.getElementById('again');
+const under = document.getElementById('under');
+const notice = document.getElementById('notice');
+const resume = document.getElementById('continue');
+const retry = document.getElementById('retry');
+
+let ranged = null;     // the issue as it arrives by ranges (RangedIssue), or null when whole
+let reading = null;    // the promise of the reading in progress
+let firstPictureShown = () => {};
+const firstPicture = new Promise((resolve) => { firstPictureShown = resolve; });
+
+const page = {
+  state: 'loading',  // loading, running, ended, error
+  presents: 0,       // frames the reader handed over
+  get draws() { return drawing.draws; },
+  exitCode: null,
+  sentence: null,
+  firstPictureAt: null,  // when the first picture (not all black) came
+  issueBytesAtFirstPicture: 0,
+  // The reader's reads of the issue file: whether its bytes are here, and a promise of them.
+  has(offset, count) { return !ranged || ranged.has(offset, count); },
+  need(offset, count) { return ranged ? ranged.need(offset, count) : Promise.resolve(); },
+  get waitingReads() { return ranged ? ranged.waiters.length : 0; },
+  native: drawing.native,
+  present(at, width, height) {
+    page.presents++;
+    if (page.firstPictureAt === null && width === reader.sizes.pictureWidth && !allBlack(at, width * height)) {
+      page.firstPictureAt = performance.now();
+      page.issueBytesAtFirstPicture = ranged ? ranged.received : (issueBytes() || []).length;
+      firstPictureShown();
+    }
+    drawing.present(at, width, height);
+  },
+  // The reader's own sentence on an issue it cannot read names the file where the page put it;
+  // the page names it as the reader knows it: its address, or the name of the file picked.
+  error(sentence) {
+    const named = page.source ? sentence.split(reader.issuePath).join(page.source) : sentence;
+    page.sentence = named.charAt(0).toUpperCase() + named.slice(1) + (/[.!?]$/.test(named) ? '' : '.');
+    show(page.sentence, page.source ? 'Issue file: ' + page.source : '', false);
+  },
+  where: null,  // the place on screen, as the address names it
+  // The reader names the place on screen: the address follows, and it is kept for later.
+  atPlace(place, title, parent) {
+    if (page.where === null) page.firstPlaceAt = performance.now();
+    page.where = place;
+    followInHistory(place, parent);
+    if (place === 'picture-title') return;
+    remember(place, title);
+    resume.hidden = true;  // the reader has gone on: the offer to continue is past
+    under.hidden = !page.notice;
+  },
+  text: null,  // the screen in words, as the reader last told it
+  screen(text) {
+    const before = page.text;
+    page.text = text;
+    showText(text, before);
+  },
+  notice: null,  // the sentence under the picture, if any
+  tell(sentence) {
+    page.notice = sentence;
+    notice.textContent = sentence;
+    under.hidden = false;
+  },
+};
+window.jubPage = page;
+
+installTouch(page);
+installHistory(() => reader.jub !== null && page.state === 'running');
+
+document.addEventListener('visibilitychange', () => {
+  if (!reader.jub) return;
+  if (document.hidden) {
+    releaseAll();
+    drawing.flush();  // no display refresh comes while hidden: the last frame now
+  }
+  reader.jub._jub_set_hidden(document.hidden ? 1 : 0);
+  wake();
+});
+
+function offerToContinue() {
+  const kept = remembered();
+  if (!kept) return;
+  resume.textContent = 'Continue at ' + kept.title;
+  resume.hidden = false;
+  under.hidden = false;
+  resume.onclick = () => play(issueBytes(), page.source, kept.place);
+}
+
+function issueBytes() {
+  if (ranged) return ranged.bytes;
+  const FS = reader.jub.FS;
+  return FS.analyzePath(reader.issuePath).exists ? FS.readFile(reader.issuePath) : null;
+}
+
+// A place typed into the address, or a link within the page: the reading goes there.
+window.addEventListener('hashchange', () => {
+  if (tookHistoryMove()) return;
+  const place = placeInAddress();
+  if (reader.jub && place && place !== page.where) play(issueBytes(), page.source, place);
+});
+
+function writeIssueAt(at, chunk) {
+  const FS = reader.jub.FS;
+  if (!FS.analyzePath(reader.issuePath).exists) return;
+  const stream = FS.open(reader.issuePath, 'r+');
+  FS.write(stream, chunk, 0, chunk.length, at);
+  FS.close(stream);
+}
+
+function rangedIssue(url, size, header) {
+  const issue = new RangedIssue({
+    url: url.href, size, header, plan: reader.fetchPlan, stallMs: kStallMs,
+    writeAt: (at, chunk) => { if (ranged === issue) writeIssueAt(at, chunk); },
+    onComplete: () => { if (ranged === issue && reading) reader.jub._jub_issue_arrived(); },
+    onFailure: (err) => {
+      if (ranged !== issue) return;
+      page.state = 'error';
+      page.sentence = stoppedArriving(issue.received, size);
+      if (reading) {
+        reader.jub._jub_stop();
+        wake();
+      }
+      show(page.sentence, `${url.href}: ${err.message}`, false);
+      retry.hidden = false;
+      retry.onclick = () => location.reload();
+    },
+  });
+  return issue;
+}
+
+async function stopReading() {
+  if (!reading) return;
+  reader.jub._jub_stop();
+  wake();
+  await reading;
+}
+
+// Reads bytes as the issue and plays it until it ends, from the place named (none: the start).
+async function play(bytes, source, place) {
+  under.hidden = true;
+  resume.hidden = true;
+  page.notice = null;
+  await stopReading();
+  if (place && ranged && !ranged.done) {
+    // The walk to a place needs the table of places, which needs the whole issue.
+    show('Loading the issue…', 'to open ' + place, false);
+    await ranged.whenDone;
+    bytes = ranged.bytes;
+  }
+  releaseAll();
+  const FS = reader.jub.FS;
+  for (const name of FS.readdir(reader.issueFolder)) {
+    if (name !== '.' && name !== '..') FS.unlink(reader.issueFolder + '/' + name);
+  }
+  if (bytes) FS.writeFile(reader.issuePath, bytes);
+  page.source = source;
+  page.sentence = null;
+  page.exitCode = null;
+  page.state = 'running';
+  page.where = null;
+  page.text = null;
+  trail.clear();
+  page.startedAt = performance.now();
+  hideMessage();
+  stage.focus();
+  const whole = !ranged || ranged.done ? 1 : 0;
+  reading = Promise.resolve(reader.jub.ccall('jub_run', 'number', ['string', 'number'], [place || '', whole], { async: true }));
+  reader.jub._jub_set_hidden(document.hidden ? 1 : 0);
+  const code = await reading;
+  reading = null;
+  if (code === -1) return;  // stopped for another issue
+  page.exitCode = code;
+  if (code === 0) {
+    page.state = 'ended';
+    show('The issue has ended.', 'Thank you for reading.', true);
+    again.focus();
+  } else {
+    page.state = 'error';
+  }
+}
+
+function playFile(file) {
+  file.slice(0, reader.issueBytes).arrayBuffer().then((buffer) => {
+    keepPlacesFor('file ' + file.name + ' ' + file.size);
+    ranged = null;
+    const start = play(new Uint8Array(buffer), file.name);
+    offerToContinue();
+    return start;
+  });
+}
+
+again.addEventListener('click', () => play(issueBytes(), page.source));
+document.getElementById('open').addEventListener('click', () => document.getElementById('pick').click());
+document.getElementById('pick').addEventListener('change', (e) => {
+  if (e.target.files.length > 0) playFile(e.target.files[0]);
+  e.target.value = '';
+});
+document.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+// A drop reads its first item that is a file; folders are passed over.
+document.addEventListener('drop', (e) => {
+  e.preventDefault();
+  document.body.classList.remove('dragging');
+  const items = [...e.dataTransfer.items].filter((item) => item.kind === 'file');
+  const file = items.map((item) => {
+    const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+    return entry && !entry.isFile ? null : item.getAsFile();
+  }).find((f) => f);
+  if (file) {
+    playFile(file);
+  } else if (items.length > 0) {
+    page.sentence = 'Drop an issue file (JUB.EXE), not a folder.';
+    page.tell(page.sentence);
+  }
+});
+
+// --- start ------------------------------------------------------------------------------------
+
+stage.focus();
+loadReader(page).then(async () => {
+  let issue;
+  for (;;) {
+    try {
+      issue = await fetchIssue((address) => { page.source = address; });
+      break;
+    } catch (err) {
+      if (err instanceof Stalled) {
+        page.state = 'stalled';
+        show('The server has sent nothing for ' + Math.round(kStallMs / 1000) + ' seconds; the issue did not arrive.',
+          'Issue file: ' + err.message, false);
+      } else if (err instanceof NotFetched) {
+        page.state = 'error';
+        page.sentence = err.message;
+        show(err.message, err.detail, false);
+        if (!err.canRetry) return;
+      } else {
+        throw err;
+      }
+      retry.hidden = false;
+      retry.focus();
+      await new Promise((resolve) => { retry.onclick = resolve; });
+      retry.hidden = true;
+      page.state = 'loading';
+    }
+  }
+  keepPlacesFor(issue.source);
+  ranged = issue.header ? rangedIssue(issue.url, issue.size, issue.header) : null;
+  const place = placeInAddress();
+  const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);
+  // The rest of the issue after the first picture, or after a while if it never comes; at
+  // once for a place, whose walk waits for the whole issue.
+  if (ranged) ranged.background(place ? Promise.resolve() : Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]));
+  if (!place) offerToContinue();
+  await start;
+});

@@ -1,0 +1,23 @@
+// The sentence in place of the picture: an error, the end of the issue, or the loading count.
+const message = document.getElementById('message');
+const screen = document.getElementById('screen');
+
+export function show(sentence, detail, offerAgain) {
+  document.getElementById('sentence').textContent = sentence;
+  document.getElementById('detail').textContent = detail;
+  document.getElementById('again').hidden = !offerAgain;
+  message.hidden = false;
+  screen.hidden = true;
+  document.body.classList.remove('showing');
+}
+
+export function hideMessage() {
+  message.hidden = true;
+  screen.hidden = false;
+  document.body.classList.add('showing');
+}
+
+export function showProgress(got, total) {
+  const whole = total ? ' of ' + total.toLocaleString('en') : '';
+  show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false);
+}
