@@ -14,7 +14,6 @@ export const reader = {
 };
 
 export async function loadReader(page) {
-  /* global createJub */
   const jub = await createJub({ jubPage: page });
   for (let i = 0; i < jub._jub_key_count(); i++) reader.keyIndex.set(jub.UTF8ToString(jub._jub_key_name(i)), i);
   reader.issueBytes = jub._jub_issue_bytes();

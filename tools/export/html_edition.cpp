@@ -11,6 +11,7 @@
 #include "formats/cp437.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_formats.h"
+#include "tools/export/page_scripts.h"
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
 #include "formats/prose_format.h"
@@ -20,45 +21,6 @@ namespace jub::exporter {
 
 namespace {
 
-constexpr char kKeysScript[] = R"(// Keys as in the reader, for those who want them: Up and Down (or Left and Right) move between
-// a menu's entries, Enter opens the one chosen, Esc goes back (on a picture any key does), and
-// back on a menu the entry you came from has the focus. The pages work without it.
-// The page a menu is returned to from, so that its entry gets the focus there.
-function rememberThisPage() {
-  try { sessionStorage.setItem('jub.from', location.href); } catch (err) { /* storage refused */ }
-}
-function leave(href) {
-  rememberThisPage();
-  location.href = href;
-}
-document.addEventListener('keydown', function (e) {
-  var back = document.getElementById('back');
-  var anyKey = document.body.classList.contains('picture') && !e.ctrlKey && !e.metaKey && !e.altKey &&
-    ['Tab', 'Shift', 'Control', 'Alt', 'Meta'].indexOf(e.key) < 0;
-  if ((e.key === 'Escape' || anyKey) && back) { e.preventDefault(); leave(back.href); return; }
-  var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
-  if (!links.length) return;
-  var i = links.indexOf(document.activeElement);
-  if (e.key === 'ArrowDown' || e.key === 'ArrowRight') { e.preventDefault(); links[Math.min(i + 1, links.length - 1)].focus(); }
-  if (e.key === 'ArrowUp' || e.key === 'ArrowLeft') { e.preventDefault(); links[Math.max(i - 1, 0)].focus(); }
-});
-window.addEventListener('load', function () {
-  var back = document.getElementById('back');
-  if (back) back.addEventListener('click', rememberThisPage);
-  var from = null;
-  try { from = sessionStorage.getItem('jub.from'); sessionStorage.removeItem('jub.from'); } catch (err) { /* none */ }
-  var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
-  var came = links.filter(function (a) { return a.href === from; })[0];
-  if (came || links[0]) (came || links[0]).focus();
-});
-// A screen narrower than the 80 columns scales them down as a whole (a grid still, no reflow).
-function fit() {
-  var room = document.documentElement.clientWidth - 36;
-  document.documentElement.style.setProperty('--fit', String(Math.min(1, room / 720)));
-}
-window.addEventListener('resize', fit);
-fit();
-)";
 
 std::string escape(const std::string& s) {
   std::string out;
@@ -112,49 +74,19 @@ std::string styleSheet() {
   return out;
 }
 
-constexpr char kSearchScript[] = R"(// The search box of the contents: finds a phrase in the reading text of every document
-// (jubProse, from prose/) and links to the line where it begins. Case and runs of blanks do
-// not matter.
-(function () {
-  var box = document.getElementById('search');
-  var results = document.getElementById('results');
-  var status = document.getElementById('found');
-  if (!box || typeof jubProse === 'undefined') return;
-  var norm = function (s) { return s.toLowerCase().replace(/\s+/g, ' '); };
-  function lineAt(starts, offset) {
-    var line = starts[0][1];
-    for (var i = 0; i < starts.length && starts[i][0] <= offset; i++) line = starts[i][1];
-    return line;
-  }
-  function find() {
-    var q = norm(box.value.trim());
-    results.textContent = '';
-    if (q.length < 2) { status.textContent = ''; return; }
-    var n = 0;
-    jubProse.forEach(function (doc) {
-      doc[2].forEach(function (p) {
-        var text = norm(p[0]);
-        for (var at = text.indexOf(q); at >= 0 && n < 200; at = text.indexOf(q, at + 1)) {
-          var li = document.createElement('li');
-          var a = document.createElement('a');
-          var line = lineAt(p[1], at);
-          a.href = doc[0] + '.html#L' + line;
-          a.textContent = doc[1] + ', line ' + line;
-          li.appendChild(a);
-          li.appendChild(document.createTextNode(': …' + p[0].substr(Math.max(0, at - 30), q.length + 60) + '…'));
-          results.appendChild(li);
-          n++;
-        }
-      });
-    });
-    status.textContent = n === 0 ? 'Not found.' : n + (n === 1 ? ' place' : ' places') + ' found.';
-  }
-  box.addEventListener('input', find);
-  document.getElementById('search-form').addEventListener('submit', function (e) { e.preventDefault(); find(); });
-})();
-)";
 
-// The reading text of every document, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]].
+// Where byte offset lies in text (UTF-8) as JavaScript counts a string: in UTF-16 code units.
+std::size_t utf16Offset(const std::string& text, std::size_t offset) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;  // a character's first byte; four bytes: a pair
+  }
+  return units;
+}
+
+// The reading text of every document, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]],
+// each offset in the text's UTF-16 code units.
 std::string proseData(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue) {
   std::string out = "var jubProse = [\n";
   for (const ExportItem& item : items) {
@@ -165,7 +97,7 @@ std::string proseData(const std::vector<ExportItem>& items, std::span<const std:
       if (p.text.empty()) continue;
       out += std::string(first ? "" : ",") + "[" + jsonString(p.text) + ",[";
       for (std::size_t k = 0; k < p.lines.size(); ++k) {
-        out += (k ? "," : "") + std::string("[") + std::to_string(p.lines[k].first) + "," + std::to_string(p.lines[k].second) + "]";
+        out += (k ? "," : "") + std::string("[") + std::to_string(utf16Offset(p.text, p.lines[k].first)) + "," + std::to_string(p.lines[k].second) + "]";
       }
       out += "]]";
       first = false;

@@ -1,0 +1,36 @@
+// The HTML edition's scripts as the source tree holds them (embedded as they stand), in node:
+// what the search box finds and the line each place lands on.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import vm from 'node:vm';
+
+const scripts = path.resolve(import.meta.dirname, '../../tools/export/scripts');
+
+function load(name) {
+  const context = {};
+  vm.runInNewContext(fs.readFileSync(path.join(scripts, name), 'utf8'), context);
+  return context;
+}
+
+test('search lands on the line where the phrase begins, after accents and double blanks', () => {
+  const { jubFind } = load('search.js');
+  // One paragraph of three screen lines; offsets in characters, as the exporter writes them.
+  const first = 'Grüße aus Köln:  Café Ärger und';
+  const second = 'mehr. The  masthead  worked out';
+  const text = first + ' ' + second + ' at last.';
+  const prose = [['01-doc', 'Doc', [[text, [[0, 4], [first.length + 1, 5], [first.length + 1 + second.length + 1, 6]]]]]];
+  const cases = [
+    ['grüße', 4], ['café ärger', 4], ['mehr', 5], ['the masthead worked', 5], ['WORKED OUT', 5], ['at last', 6],
+    ['und mehr', 4],
+  ];
+  for (const [query, line] of cases) {
+    const found = jubFind(prose, query, 200);
+    assert.equal(found.length, 1, query);
+    assert.equal(found[0].line, line, query);
+    assert.equal(found[0].stem, '01-doc');
+  }
+  assert.equal(jubFind(prose, 'x', 200).length, 0, 'one letter finds nothing');
+  assert.equal(jubFind([['d', 'D', [['aa aa aa', [[0, 1]]]]]], 'aa', 2).length, 2, 'the limit holds');
+});

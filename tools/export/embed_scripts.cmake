@@ -1,0 +1,18 @@
+# Writes OUT, a C++ source that holds each script of SCRIPTS (NAME=FILE|NAME=FILE...) as a constant NAME
+# of namespace jub::exporter, its bytes as they stand. Run with cmake -P.
+set(out "// Made at build time by embed_scripts.cmake from tools/export/scripts; do not edit.\n")
+string(APPEND out "#include \"tools/export/page_scripts.h\"\n\nnamespace jub::exporter {\n\n")
+string(REPLACE "|" ";" scripts "${SCRIPTS}")
+foreach(pair ${scripts})
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 file)
+  file(READ "${file}" text)
+  string(FIND "${text}" ")jubjs\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the raw string's delimiter")
+  endif()
+  string(APPEND out "const char ${name}[] = R\"jubjs(${text})jubjs\";\n")
+endforeach()
+string(APPEND out "\n}  // namespace jub::exporter\n")
+file(WRITE "${OUT}" "${out}")

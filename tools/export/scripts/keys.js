@@ -1,0 +1,38 @@
+// Keys as in the reader, for those who want them: Up and Down (or Left and Right) move between
+// a menu's entries, Enter opens the one chosen, Esc goes back (on a picture any key does), and
+// back on a menu the entry you came from has the focus. The pages work without it.
+// The page a menu is returned to from, so that its entry gets the focus there.
+function rememberThisPage() {
+  try { sessionStorage.setItem('jub.from', location.href); } catch (err) { /* storage refused */ }
+}
+function leave(href) {
+  rememberThisPage();
+  location.href = href;
+}
+document.addEventListener('keydown', function (e) {
+  var back = document.getElementById('back');
+  var anyKey = document.body.classList.contains('picture') && !e.ctrlKey && !e.metaKey && !e.altKey &&
+    ['Tab', 'Shift', 'Control', 'Alt', 'Meta'].indexOf(e.key) < 0;
+  if ((e.key === 'Escape' || anyKey) && back) { e.preventDefault(); leave(back.href); return; }
+  var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
+  if (!links.length) return;
+  var i = links.indexOf(document.activeElement);
+  if (e.key === 'ArrowDown' || e.key === 'ArrowRight') { e.preventDefault(); links[Math.min(i + 1, links.length - 1)].focus(); }
+  if (e.key === 'ArrowUp' || e.key === 'ArrowLeft') { e.preventDefault(); links[Math.max(i - 1, 0)].focus(); }
+});
+window.addEventListener('load', function () {
+  var back = document.getElementById('back');
+  if (back) back.addEventListener('click', rememberThisPage);
+  var from = null;
+  try { from = sessionStorage.getItem('jub.from'); sessionStorage.removeItem('jub.from'); } catch (err) { /* none */ }
+  var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
+  var came = links.filter(function (a) { return a.href === from; })[0];
+  if (came || links[0]) (came || links[0]).focus();
+});
+// A screen narrower than the 80 columns scales them down as a whole (a grid still, no reflow).
+function fit() {
+  var room = document.documentElement.clientWidth - 36;
+  document.documentElement.style.setProperty('--fit', String(Math.min(1, room / 720)));
+}
+window.addEventListener('resize', fit);
+fit();
