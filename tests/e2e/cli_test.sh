@@ -149,4 +149,11 @@ expect 0 "where 02-reviews/menu-reviews" -- "$jubtool" play --issue "$demo/JUB.E
 grep -q "^where menu-main$" out.txt || { echo "FAIL: where after Esc: $(cat out.txt)"; failures=$((failures + 1)); }
 expect 2 "unknown command" -- "$jubtool" frobnicate
 
+# The README's synopsis of jubtool is the one its --help prints.
+readme="$(dirname "$0")/../../README.md"
+"$jubtool" --help | sed -n 's/^  \([a-z][a-z-]* .*\)$/    jubtool \1/p' | while IFS= read -r line; do
+  grep -qxF -- "$line" "$readme" || echo "FAIL: the README lacks: $line"
+done | tee synopsis.txt
+[ ! -s synopsis.txt ] && echo "ok: the README's synopsis is jubtool --help's" || failures=$((failures + 1))
+
 [ "$failures" -eq 0 ] && echo "cli test: passed" || { echo "cli test: $failures failed"; exit 1; }
