@@ -17,7 +17,6 @@ std::vector<Command> makeCommands() {
   for (const exporter::ExportFormat& f : exporter::kExportFormats) {
     formats += "  " + std::string(f.name) + ": " + std::string(f.summary) + "\n";
   }
-  static const std::string exportFormats = formats;
   return {
       {"make-demo", "DIR", "write the demo issue as DIR/JUB.EXE", "", {},
        {{0, "written"}, {1, "DIR/JUB.EXE cannot be written"}, {kExitCommandLine, "a bad command line"}}, 1, 1},
@@ -48,7 +47,7 @@ std::vector<Command> makeCommands() {
        "write the issue as text, prose, ANSI art, XBin, PNG, a static HTML edition and a zip",
        "writes the issue FILE into the new folder DIR, one stem a block in every format, and\n"
        "index.json; only a complete DIR is ever left: nothing of a failed export, nothing lost\n"
-       "of what stood at DIR\n" + exportFormats,
+       "of what stood at DIR\n" + formats,
        {{"--formats", "LIST", "the formats to write (zip alone: everything, and the archive)"},
         {"--force", "", "replace an existing DIR (moved aside first, removed once the new one stands)"},
         {"--author", "NAME", "the SAUCE records' author (up to 20 printable ASCII characters)"},

@@ -26,7 +26,7 @@ struct Command {
   std::string_view name;         // "record"
   std::string_view synopsis;     // what follows "jubtool NAME" in the usage (lines after the first: alternatives)
   std::string_view summary;      // its line in `jubtool --help`
-  std::string_view description;  // the usage's lines between the synopsis and the options
+  std::string description;       // the usage's lines between the synopsis and the options
   std::vector<Option> options;
   std::vector<ExitStatus> exits;
   std::size_t minOperands = 0, maxOperands = 0;
