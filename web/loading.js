@@ -4,11 +4,20 @@
 // goes wrong is one sentence naming what the reader can do (NotFetched), or a stall.
 import { reader } from './reader.js';
 import { showProgress } from './messages.js';
+import { validatorOf } from './ranged_issue.js';
+import { StallWatch } from './stall_watch.js';
 
 // A server that sends nothing for this long has stalled (a test may shorten it).
 export const kStallMs = window.jubStallMs || 20000;
 
-export class Stalled extends Error {}
+// A stall, with what had arrived of how much (0: not known).
+export class Stalled extends Error {
+  constructor(address, got = 0, total = 0) {
+    super(address);
+    this.got = got;
+    this.total = total;
+  }
+}
 
 // Why an issue could not be fetched, in one sentence naming what the reader can do, and the
 // technical facts for the detail line.
@@ -25,46 +34,34 @@ export function stoppedArriving(got, total) {
   return `The issue stopped arriving after ${got.toLocaleString('en')} of ${total ? total.toLocaleString('en') : 'its'} bytes; try again.`;
 }
 
-// Aborts the fetch of controller when no byte has come for kStallMs; poke() on every byte.
-function stallWatch(controller) {
-  let timer = 0;
-  const watch = {
-    stalled: false,
-    poke() {
-      clearTimeout(timer);
-      timer = setTimeout(() => { watch.stalled = true; controller.abort(); }, kStallMs);
-    },
-    stop() { clearTimeout(timer); },
-  };
-  watch.poke();
-  return watch;
-}
-
-async function readUpTo(response, limit, watch, url) {
+// Up to limit bytes of response's body; the count shown names the issue's size when it is known
+// (issueSize), else what the answer says it holds.
+async function readUpTo(response, limit, watch, url, issueSize = 0) {
   const body = response.body.getReader();
   const bytes = new Uint8Array(limit);
   const total = Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
+  const shownTotal = issueSize || total;
   let length = 0;
-  showProgress(0, total);
+  showProgress(0, shownTotal);
   while (length < limit) {
     let chunk;
     try {
       chunk = await body.read();
     } catch (err) {
-      if (watch.stalled) throw new Stalled(url.href);
-      throw new NotFetched(stoppedArriving(length, total), `${url.href}: ${err.message}`, true);
+      if (watch.stalled) throw new Stalled(url.href, length, shownTotal);
+      throw new NotFetched(stoppedArriving(length, shownTotal), `${url.href}: ${err.message}`, true);
     }
     const { done, value } = chunk;
     if (done) break;
-    watch.poke();
+    watch.got(value.length);
     const take = Math.min(value.length, limit - length);
     bytes.set(value.subarray(0, take), length);
     length += take;
-    showProgress(length, total);
+    showProgress(length, shownTotal);
   }
   body.cancel().catch(() => {});
   if (total && length < total) {
-    throw new NotFetched(stoppedArriving(length, total), `${url.href}: the connection closed early`, true);
+    throw new NotFetched(stoppedArriving(length, shownTotal), `${url.href}: the connection closed early`, true);
   }
   return bytes.subarray(0, length);
 }
@@ -74,16 +71,25 @@ function refusal(url, status) {
   return new NotFetched(`The server could not send the issue file at ${url.href} (it answered ${status}); try again later.`, `HTTP ${status}`, true);
 }
 
-function unreachable(url, err) {
-  if (url.origin !== location.origin && url.protocol !== 'file:') {
+// Why a fetch that failed did: another site that does not share its files, a redirect to one,
+// or the network. A redirect is asked for again without following it, to tell.
+async function unreachable(url, err) {
+  if (url.origin === location.origin) {
+    const redirected = await fetch(url, { redirect: 'manual', method: 'HEAD' }).then((r) => r.type === 'opaqueredirect', () => false);
+    if (redirected) {
+      return new NotFetched(`The server sends ${url.href} on to another site, which does not let this page read it; open the issue with "Open an issue file…".`,
+        `${url.href}: a redirect to another origin`);
+    }
+  }
+  if (url.origin !== location.origin) {
     return new NotFetched(`${url.host} does not let other pages read its files; download the issue and open it here.`,
       `${url.href}: ${err.message} (no Access-Control-Allow-Origin, or the network failed)`);
   }
   return new NotFetched(`The issue file at ${url.href} could not be fetched: the network failed.`, `${err.message}`, true);
 }
 
-// The issue: { source, bytes } read whole, or { source, url, size, header } from a server that
-// honours ranges. onSource(address) names each address as it is tried.
+// The issue: { source, bytes } read whole, or { source, url, size, header, validator } from a
+// server that honours ranges. onSource(address) names each address as it is tried.
 export async function fetchIssue(onSource) {
   const named = new URLSearchParams(location.search).get('issue');
   if (named !== null && named.trim() === '') {
@@ -98,22 +104,23 @@ export async function fetchIssue(onSource) {
     } catch (err) {
       url = null;
     }
-    if (!url || !['http:', 'https:', 'file:'].includes(url.protocol)) {
+    if (url && url.protocol === 'file:') {
+      throw new NotFetched(`${name} is a file on this computer, which a web page may not read by its address; open it with "Open an issue file…" or drop it here.`, name);
+    }
+    if (!url || !['http:', 'https:'].includes(url.protocol)) {
       throw new NotFetched(`${name} is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.`, name);
     }
     onSource(url.href);
     const controller = new AbortController();
-    const watch = stallWatch(controller);
+    const watch = new StallWatch(controller, kStallMs);
     try {
       showProgress(0, 0);
       const get = async (headers) => {
         try {
-          const response = await fetch(url, { signal: controller.signal, headers });
-          watch.poke();
-          return response;
+          return await fetch(url, { signal: controller.signal, headers });
         } catch (err) {
           if (watch.stalled) throw new Stalled(url.href);
-          throw unreachable(url, err);
+          throw await unreachable(url, err);
         }
       };
       const headerBytes = reader.fetchPlan[0][1];
@@ -125,8 +132,8 @@ export async function fetchIssue(onSource) {
       if (response.status === 206) {
         const total = Number((/\/(\d+)$/.exec(response.headers.get('Content-Range') || '') || [])[1]);
         if (total === reader.issueBytes) {
-          const header = await readUpTo(response, headerBytes, watch, url);
-          return { source: url.href, url, size: total, header };
+          const header = await readUpTo(response, headerBytes, watch, url, total);
+          return { source: url.href, url, size: total, header, validator: validatorOf(response.headers) };
         }
         response.body.cancel().catch(() => {});
         response = await get({});

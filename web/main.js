@@ -13,7 +13,8 @@ import { trail, followInHistory, installHistory, tookHistoryMove } from './histo
 import { showText } from './words.js';
 import { keepPlacesFor, remember, remembered, placeInAddress } from './continue.js';
 import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './loading.js';
-import { RangedIssue } from './ranged_issue.js';
+import { IssueChanged, RangedIssue } from './ranged_issue.js';
+import { stallSentence } from './stall_watch.js';
 import { show, hideMessage } from './messages.js';
 
 const stage = document.getElementById('stage');
@@ -54,7 +55,8 @@ const page = {
   // the page names it as the reader knows it: its address, or the name of the file picked.
   error(sentence) {
     const named = page.source ? sentence.split(reader.issuePath).join(page.source) : sentence;
-    page.sentence = named.charAt(0).toUpperCase() + named.slice(1) + (/[.!?]$/.test(named) ? '' : '.');
+    const first = /^[a-z]+:\/\//.test(named) ? named.charAt(0) : named.charAt(0).toUpperCase();  // an address stays as it is
+    page.sentence = first + named.slice(1) + (/[.!?]$/.test(named) ? '' : '.');
     show(page.sentence, page.source ? 'Issue file: ' + page.source : '', false);
   },
   where: null,  // the place on screen, as the address names it
@@ -126,22 +128,25 @@ function writeIssueAt(at, chunk) {
   FS.close(stream);
 }
 
-function rangedIssue(url, size, header) {
+function rangedIssue(url, size, header, validator) {
   const issue = new RangedIssue({
-    url: url.href, size, header, plan: reader.fetchPlan, stallMs: kStallMs,
+    url: url.href, size, header, validator, plan: reader.fetchPlan, stallMs: kStallMs,
     writeAt: (at, chunk) => { if (ranged === issue) writeIssueAt(at, chunk); },
     onComplete: () => { if (ranged === issue && reading) reader.jub._jub_issue_arrived(); },
     onFailure: (err) => {
       if (ranged !== issue) return;
       page.state = 'error';
-      page.sentence = stoppedArriving(issue.received, size);
+      const changed = err instanceof IssueChanged;
+      page.sentence = changed ? `The issue at ${url.href} changed while it was being read; read it again.` : stoppedArriving(issue.received, size);
       if (reading) {
         reader.jub._jub_stop();
         wake();
       }
       show(page.sentence, `${url.href}: ${err.message}`, false);
+      retry.textContent = changed ? 'Read it again' : 'Try again';
       retry.hidden = false;
       retry.onclick = () => location.reload();
+      retry.focus();
     },
   });
   return issue;
@@ -232,7 +237,9 @@ document.addEventListener('drop', (e) => {
     playFile(file);
   } else if (items.length > 0) {
     page.sentence = 'Drop an issue file (JUB.EXE), not a folder.';
-    page.tell(page.sentence);
+    // Where a sentence stands in place of the picture, this one takes its place there.
+    if (!document.getElementById('message').hidden) show(page.sentence, '', false);
+    else page.tell(page.sentence);
   }
 });
 
@@ -248,8 +255,9 @@ loadReader(page).then(async () => {
     } catch (err) {
       if (err instanceof Stalled) {
         page.state = 'stalled';
-        show('The server has sent nothing for ' + Math.round(kStallMs / 1000) + ' seconds; the issue did not arrive.',
-          'Issue file: ' + err.message, false);
+        page.sentence = err.got > 0 ? stoppedArriving(err.got, err.total).replace('; try again.', `: ${stallSentence(kStallMs)}; try again.`)
+          : `The server has sent nothing for ${Math.round(kStallMs / 1000)} seconds; the issue did not arrive.`;
+        show(page.sentence, 'Issue file: ' + err.message, false);
       } else if (err instanceof NotFetched) {
         page.state = 'error';
         page.sentence = err.message;
@@ -266,7 +274,7 @@ loadReader(page).then(async () => {
     }
   }
   keepPlacesFor(issue.source);
-  ranged = issue.header ? rangedIssue(issue.url, issue.size, issue.header) : null;
+  ranged = issue.header ? rangedIssue(issue.url, issue.size, issue.header, issue.validator) : null;
   const place = placeInAddress();
   const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);
   // The rest of the issue after the first picture, or after a while if it never comes; at

@@ -5,12 +5,26 @@
 // first screen's two parts are asked for at once; the rest only once the first picture is up
 // (`firstPictureShown`), so that nothing else shares the line before it. Every byte is kept in
 // `bytes`, the page's copy of the whole file, and written into the module's file system where
-// the reader reads it. A failed or stalled range ends it: the waiting reads are refused and
-// onFailure says why, once.
+// the reader reads it. Every range is pinned to the file first read and checked (fetchRange).
+// A failed or stalled range ends it: the waiting reads are refused and onFailure says why, once.
+import { StallWatch, stallSentence } from './stall_watch.js';
+
+// The file behind the address is no longer the one the reading began with.
+export class IssueChanged extends Error {}
+
+// The validator that pins a file for If-Range: a strong ETag, else Last-Modified; '' for none.
+export function validatorOf(headers) {
+  const etag = headers.get('ETag');
+  if (etag && !etag.startsWith('W/')) return etag;
+  return headers.get('Last-Modified') || '';
+}
+
 export class RangedIssue {
-  // url: the issue's address; size: its length from Content-Range; header: its first bytes.
-  constructor({ url, size, header, plan, writeAt, stallMs, onFailure, onComplete }) {
+  // url: the issue's address; size: its length from Content-Range; header: its first bytes;
+  // validator: validatorOf the answer they came in.
+  constructor({ url, size, header, validator, plan, writeAt, stallMs, onFailure, onComplete }) {
     this.url = url;
+    this.validator = validator;
     this.size = size;
     this.bytes = new Uint8Array(size);
     this.bytes.set(header.subarray(0, size));
@@ -74,33 +88,42 @@ export class RangedIssue {
     await Promise.all(runs.map(([a, b]) => this.fetchRange(a * k, Math.min(b * k, this.size))));
   }
 
+  // One range, pinned to the file first read (If-Range with its validator): every answer must
+  // be 206 with exactly the bytes asked for, of a file of the same size and validator; a
+  // changed file is IssueChanged, anything else another error.
   async fetchRange(start, end) {
     const controller = new AbortController();
-    let timer = 0;
-    let stalled = false;
-    const poke = () => {
-      clearTimeout(timer);
-      timer = setTimeout(() => { stalled = true; controller.abort(); }, this.stallMs);
-    };
-    poke();
+    const watch = new StallWatch(controller, this.stallMs);
     try {
-      const response = await fetch(this.url, { headers: { Range: `bytes=${start}-${end - 1}` }, signal: controller.signal });
+      const headers = { Range: `bytes=${start}-${end - 1}` };
+      if (this.validator) headers['If-Range'] = this.validator;
+      const response = await fetch(this.url, { headers, signal: controller.signal });
+      if (response.status === 200 && this.validator) throw new IssueChanged('the server sent the whole file again: it is another one now');
       if (response.status !== 206) throw new Error(`the server answered ${response.status} to a range of the issue`);
+      const validator = validatorOf(response.headers);
+      const range = /^bytes (\d+)-(\d+)\/(\d+|\*)$/.exec(response.headers.get('Content-Range') || '');
+      if (!range) throw new Error('the server sent a range without saying which (no Content-Range)');
+      if ((range[3] !== '*' && Number(range[3]) !== this.size) || (this.validator && validator && validator !== this.validator)) {
+        throw new IssueChanged(`the file is now ${range[3]} bytes long, or another version (${validator || 'no validator'})`);
+      }
+      if (Number(range[1]) !== start || Number(range[2]) !== end - 1) {
+        throw new Error(`the server sent bytes ${range[1]}-${range[2]} when asked for ${start}-${end - 1}`);
+      }
       const reader = response.body.getReader();
       let at = start;
       for (;;) {
         const { done, value } = await reader.read();
         if (done) break;
-        poke();
-        const take = Math.min(value.length, end - at);
-        this.arrived(start, at, value.subarray(0, take));
-        at += take;
+        watch.got(value.length);
+        if (at + value.length > end) throw new Error(`the server sent more than the ${end - start} bytes of the range ${start}-${end - 1}`);
+        this.arrived(start, at, value);
+        at += value.length;
       }
       if (at < end) throw new Error(`the range ${start}-${end - 1} ended after ${at - start} bytes`);
     } catch (err) {
-      throw stalled ? new Error(`the server sent nothing for ${Math.round(this.stallMs / 1000)} s`) : err;
+      throw watch.stalled ? new Error(stallSentence(this.stallMs)) : err;
     } finally {
-      clearTimeout(timer);
+      watch.stop();
     }
   }
 

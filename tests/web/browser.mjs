@@ -16,7 +16,8 @@ const kTypes = {
 // Buffer }); omit: paths answered 404; a path under a folder that does not exist (/empty/)
 // serves the folder's own files, as a copy of the site. A request with a Range of one span
 // gets it (206), unless ranges is false; failAfter ({ path: bytes }) ends every response for
-// that path once so many of its bytes have been sent in all; latencyMs holds back every
+// that path once so many of its bytes have been sent in all; /elsewhere/PATH is redirected to
+// PATH at another origin (localhost, no CORS headers); latencyMs holds back every
 // answer of a file that long, as a distant server would. compress: the page's own files (HTML,
 // CSS, JavaScript, WebAssembly) are sent gzip-compressed to a browser that accepts it, as
 // common static hosts send them; the issue is never compressed.
@@ -51,6 +52,10 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
     const wanted = decodeURIComponent(url.pathname) + (url.pathname.endsWith('/') ? 'index.html' : '');
     const file = path.resolve(root, '.' + wanted);
     requests.push(url.pathname);
+    if (wanted.startsWith('/elsewhere/')) {  // sent on to the same file at another origin
+      res.writeHead(302, { Location: `http://localhost:${server.address().port}/${wanted.slice('/elsewhere/'.length)}` }).end();
+      return;
+    }
     if (extra[wanted]) {
       res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': extra[wanted].length }).end(extra[wanted]);
       return;

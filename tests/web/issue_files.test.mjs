@@ -18,6 +18,8 @@ test('every issue the page cannot read is named in one sentence, in place of the
     { query: '?issue=nowhere.exe', sentence: `No issue file at ${at}nowhere.exe (the server answered 404).` },
     { query: '?issue=javascript:alert(1)', sentence: 'javascript:alert(1) is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.' },
     { query: `?issue=${other}JUB.EXE`, sentence: `${new URL(other).host} does not let other pages read its files; download the issue and open it here.` },
+    { query: '?issue=file:///tmp/JUB.EXE', sentence: 'file:///tmp/JUB.EXE is a file on this computer, which a web page may not read by its address; open it with "Open an issue file…" or drop it here.' },
+    { query: '?issue=elsewhere/JUB.EXE', sentence: `The server sends ${at}elsewhere/JUB.EXE on to another site, which does not let this page read it; open the issue with "Open an issue file…".` },
     { query: '?issue=short/JUB.EXE', sentence: `The issue file ${at}short/JUB.EXE is 1000 bytes long, too short to be an issue (an issue is one file of 3652985 bytes).` },
     { query: '?issue=index.html', sentence: new RegExp(`^The issue file ${at.replace(/[.]/g, '\\.')}index\\.html is \\d+ bytes long, too short`) },
   ];
@@ -31,6 +33,7 @@ test('every issue the page cannot read is named in one sentence, in place of the
     assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none', 'no canvas behind the message');
     assert.equal(await page.$eval('#hint', (e) => getComputedStyle(e).visibility), 'hidden', 'no hint to click a picture that is not there');
     assert.equal(await page.evaluate(() => window.jubPage.presents), 0, 'no black screen instead');
+    assert.equal(await page.$eval('#retry', (e) => e.hidden), true, 'no Try again where trying again cannot help');
     assert.deepEqual(page.problems, []);
     await page.close();
   }

@@ -61,8 +61,9 @@ for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['half', /
       assert.match(await page.$eval('#detail', (e) => e.textContent), progress);
     }
     await waitFor(page, () => window.jubPage.state === 'stalled', 10000, 'the stall');
-    assert.equal(await page.$eval('#sentence', (e) => e.textContent),
-      'The server has sent nothing for 2 seconds; the issue did not arrive.');
+    assert.equal(await page.$eval('#sentence', (e) => e.textContent), how === 'half'
+      ? 'The issue stopped arriving after 1,826,492 of 3,652,985 bytes: the server sent less than 1,024 bytes in 2 seconds; try again.'
+      : 'The server has sent nothing for 2 seconds; the issue did not arrive.');
     assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'no picture behind the message');
     assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
