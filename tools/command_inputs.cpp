@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "container/blocks.h"
+#include "formats/file_beside.h"
 #include "host/issue_file.h"
 #include "platform/ascii.h"
 #include "platform/dos_files.h"
@@ -48,6 +49,7 @@ std::optional<Refusal> scriptFrom(const std::string& text, const std::string& na
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
       return Refusal{kExitShot, "the folder of shot " + printable(shot.file) + " does not exist"};
     }
+    if (auto kept = FileBeside::notReplaceable(shot.file)) return Refusal{kExitShot, "shot " + printable(*kept)};
   }
   return std::nullopt;
 }

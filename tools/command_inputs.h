@@ -31,7 +31,8 @@ struct Refusal {
 };
 
 // The script of text (read from name): parsed (exit 2 for a fault), with every shot's folder
-// there before the run, not only when the shot comes due (exit 4).
+// there and no shot aimed at what is never replaced (a folder, a device), before the run, not
+// only when the shot comes due (exit 4).
 std::optional<Refusal> scriptFrom(const std::string& text, const std::string& name, Script& out);
 
 // The table of places, read into reading (exit 1 when the file cannot be read).

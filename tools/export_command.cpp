@@ -141,7 +141,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
   }
   const std::string reader = given.value("--reader").value_or("");
   if (given.has("--reader") && !exporter::isReaderAddress(reader)) {
-    return refuse("--reader takes the web edition's http:// or https:// address, without a #", kExitCommandLine);
+    return refuse("--reader takes the web edition's http:// or https:// address in UTF-8, without blanks or a #", kExitCommandLine);
   }
   if (auto date = given.value("--date")) {
     credits.date = *date;

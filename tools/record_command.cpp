@@ -98,6 +98,7 @@ int record(const std::vector<std::string_view>& args) {
       std::fprintf(stderr, "jubtool: %s exists; --force replaces it\n", outPath.c_str());
       return kExitRecordOut;
     }
+    if (auto kept = FileBeside::notReplaceable(outPath)) return refuse(*kept, kExitRecordOut);  // before, not after, the recording
   }
 
   std::unique_ptr<Reading> reading;
@@ -141,6 +142,9 @@ int record(const std::vector<std::string_view>& args) {
     return refused->exitCode;
   }
 
+  for (const auto& stale : FileBeside::removeStale(outPath)) {
+    std::fprintf(stderr, "jubtool: removed %s, left by a recording that was killed\n", stale.c_str());
+  }
   FileBeside partial(outPath);
   if (!partial.made()) {
     std::fprintf(stderr, "jubtool: cannot write beside %s: %s\n", outPath.c_str(), std::strerror(errno));

@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace jub {
 
 char32_t unicodeForCp437(std::uint8_t c);
 void appendUtf8(std::string& out, char32_t c);
+// Whether text is well-formed UTF-8 (no stray, overlong or surrogate sequences), as every
+// page and file jub writes must be.
+bool isUtf8(std::string_view text);
 // Text cells (code, attribute pairs) as UTF-8, without the blanks that end them.
 std::string utf8OfCells(std::span<const std::uint8_t> cells);
 

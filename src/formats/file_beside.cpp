@@ -1,19 +1,45 @@
 #include "formats/file_beside.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace jub {
 
+namespace {
+
+std::filesystem::path folderOf(const std::filesystem::path& target) {
+  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+// The hidden names' starts for target: its own, and the short one for a name too long.
+std::string ownPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + ".partial-"; }
+constexpr char kShortPrefix[] = ".jub-partial-";
+
+// The process that made a partial named prefix + PID-XXXXXX, or 0 when the name is not one.
+long partialPid(const std::string& name, const std::string& prefix) {
+  if (name.rfind(prefix, 0) != 0) return 0;
+  const char* digits = name.c_str() + prefix.size();
+  long pid = 0;
+  const auto [end, ec] = std::from_chars(digits, name.c_str() + name.size(), pid);
+  return ec == std::errc() && *end == '-' && std::strlen(end) == 7 ? pid : 0;
+}
+
+}  // namespace
+
 FileBeside::FileBeside(const std::filesystem::path& target) : target_(target) {
-  const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".partial-XXXXXX")).string();
+  const std::string pid = std::to_string(::getpid()) + "-XXXXXX";
+  std::string name = ownPrefix(target) + pid;
+  if (name.size() > NAME_MAX) name = kShortPrefix + pid;
+  std::string pattern = (folderOf(target) / name).string();
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return;
   const mode_t mask = umask(0);
@@ -28,7 +54,18 @@ FileBeside::~FileBeside() {
   if (!placed_ && made()) std::filesystem::remove(path_, ignored);
 }
 
+std::optional<std::string> FileBeside::notReplaceable(const std::filesystem::path& target) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) return std::nullopt;
+  return target.string() + " is " + (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file (a device, a FIFO or a socket)") +
+         ", which is never replaced; it was kept";
+}
+
 bool FileBeside::putInPlace(bool replace, std::string& problem) {
+  if (auto kept = notReplaceable(target_)) {
+    problem = *kept;
+    return false;
+  }
   const int r = replace ? std::rename(path_.c_str(), target_.c_str())
                         : renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
   if (r != 0) {
@@ -38,6 +75,21 @@ bool FileBeside::putInPlace(bool replace, std::string& problem) {
   }
   placed_ = true;
   return true;
+}
+
+std::vector<std::filesystem::path> FileBeside::removeStale(const std::filesystem::path& target) {
+  std::vector<std::filesystem::path> removed;
+  std::error_code ec;
+  const std::string own = ownPrefix(target);
+  for (const auto& entry : std::filesystem::directory_iterator(folderOf(target), ec)) {
+    const std::string name = entry.path().filename().string();
+    long pid = partialPid(name, own);
+    if (pid == 0) pid = partialPid(name, kShortPrefix);
+    if (pid <= 0 || !entry.is_regular_file(ec)) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;  // still being written
+    if (std::filesystem::remove(entry.path(), ec)) removed.push_back(entry.path());
+  }
+  return removed;
 }
 
 }  // namespace jub

@@ -1,11 +1,17 @@
-// A new file written beside its target under a hidden name (.NAME.partial-XXXXXX, made by
-// mkstemp with the permissions a new file gets) and put in its place only when complete, so
-// that a full disk, an error or an interrupt never leaves a part of it at the target. Removed
-// with the object unless it was put in place.
+// A new file written beside its target under a hidden name, .NAME.partial-PID-XXXXXX (made by
+// mkstemp with the permissions a new file gets; .jub-partial-PID-XXXXXX where NAME is too long
+// for a name with that around it), and put in its place only when complete, so that a full
+// disk, an error or an interrupt never leaves a part of it at the target. Removed with the
+// object unless it was put in place; a partial left by a process that was killed (its PID is
+// gone) is stale, and removeStale takes it away.
+//   Only a regular file (or a symbolic link, which is replaced, not followed) may be replaced:
+// a folder, a device, a FIFO or a socket at the target is kept, and putting in place fails.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace jub {
 
@@ -19,9 +25,15 @@ class FileBeside {
   // False when no file could be made beside the target (errno says why).
   bool made() const { return !path_.empty(); }
   const std::filesystem::path& path() const { return path_; }
-  // Puts the file at the target: over whatever stands there with replace, else only where
-  // nothing does. On failure, problem is one sentence and the file stays to be removed.
+  // Puts the file at the target: over a regular file there with replace, else only where
+  // nothing stands. On failure, problem is one sentence and the file stays to be removed.
   bool putInPlace(bool replace, std::string& problem);
+
+  // One sentence when something stands at target that may not be replaced; nothing when the
+  // target is free, a regular file or a link.
+  static std::optional<std::string> notReplaceable(const std::filesystem::path& target);
+  // Removes the partials beside target whose process has gone; returns what it removed.
+  static std::vector<std::filesystem::path> removeStale(const std::filesystem::path& target);
 
  private:
   std::filesystem::path target_;

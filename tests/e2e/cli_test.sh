@@ -127,6 +127,18 @@ printf 'wait 1\nshot full.png\nwait 1\n' > full.txt
 expect 4 "cannot write ./full.png" -- bash -c "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec '$jubtool' play --issue '$demo/JUB.EXE' full.txt) 2>&1 | cat"
 left=$(ls -A | grep "full.png" || true)
 [ -z "$left" ] || { echo "FAIL: a full disk left $left"; failures=$((failures + 1)); }
+# A shot never replaces what is not a regular file: a folder, a FIFO, a device (a node that acts
+# as /dev/full, where this may make one); refused before the run, the node kept as it was.
+mkdir -p shotdir && mkfifo shotfifo
+devices=(shotdir shotfifo)
+[ "$(id -u)" -eq 0 ] && mknod shotdev c 1 7 && devices+=(shotdev)
+for target in "${devices[@]}"; do
+  printf 'wait 1\nshot %s\n' "$target" > ontarget.txt
+  expect 4 "shot $target is .*, which is never replaced; it was kept" -- "$jubtool" play --issue "$demo/JUB.EXE" ontarget.txt
+  [ ! -f "$target" ] || { echo "FAIL: $target was replaced by a file"; failures=$((failures + 1)); }
+done
+[ ! -e shotdev ] || [ -c shotdev ] || { echo "FAIL: the device node is gone"; failures=$((failures + 1)); }
+rm -rf shotdir shotfifo shotdev
 # A shot is never written over the issue file or the script.
 cp "$demo/JUB.EXE" own.exe
 printf 'wait 1\nshot own.exe\n' > over.txt

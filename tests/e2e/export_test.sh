@@ -113,6 +113,14 @@ done <<'CASES'
 --reader ftp://x.org/|--reader takes the web edition's http:// or https:// address
 --author ABCDEFGHIJKLMNOPQRSTU|--author takes up to 20 printable ASCII characters
 CASES
+# A --reader address that is not UTF-8, or holds a control code, would reach every page as it is.
+for address in $'https://x.org/a\xffb' $'https://x.org/a\xc2\x85b' $'https://x.org/\xe0\x80\xafb'; do
+  timeout 60 "$jubtool" export --reader "$address" "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
+  [ "$code" -eq 2 ] && grep -q "address in UTF-8" err.txt && [ ! -e bad ] && ok "refused: --reader $(printf %q "$address")" ||
+    fail "--reader $(printf %q "$address"): exit $code, $(cat err.txt)"
+done
+timeout 60 "$jubtool" export --formats html --reader 'https://x.org/Köln/' "$demo/JUB.EXE" utf > /dev/null 2> err.txt &&
+  grep -q 'https://x.org/Köln/#00-introduction' utf/html/00-introduction.html && ok "a UTF-8 --reader address" || fail "--reader Köln: $(cat err.txt)"
 timeout 60 "$jubtool" export --formats '' "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
 [ "$code" -eq 2 ] && grep -q "^jubtool: --formats names no format" err.txt && [ "$(wc -l < err.txt)" -eq 1 ] &&
   ok "an empty --formats: one sentence" || fail "empty --formats: exit $code, $(cat err.txt)"

@@ -70,6 +70,23 @@ expect 0 "recorded a.mov" -- "$jubtool" record --issue "$issue" script.txt a.mov
 [ "$(ffprobe -v error -show_entries stream=width -of csv=p=0 a.mov)" = 720 ] || fail "--force did not replace a.mov"
 rm -f a.mov b.mp4 c.mkv end.png
 
+# A folder at OUT is refused with --force too, before anything is recorded (at once).
+mkdir -p folder.mov
+expect 5 "folder.mov is a folder, which is never replaced; it was kept" -- timeout 5 "$jubtool" record --issue "$issue" script.txt folder.mov --force
+[ -d folder.mov ] && [ -z "$(ls -A folder.mov)" ] || fail "folder.mov was touched"
+rm -rf folder.mov end.png
+# A partial left by a recording that was killed (its process is gone) is removed, and said;
+# one of a recording still running is kept. A name too long for the hidden name beside it
+# gets a shorter one.
+touch .s.mov.partial-999999999-abcdef ".s.mov.partial-$$-ghijkl"
+expect 0 "removed ./.s.mov.partial-999999999-abcdef, left by a recording that was killed" -- "$jubtool" record --issue "$issue" script.txt s.mov --size 640x480
+[ ! -e .s.mov.partial-999999999-abcdef ] && [ -e ".s.mov.partial-$$-ghijkl" ] || fail "stale partials: $(ls -A)"
+rm -f s.mov end.png ".s.mov.partial-$$-ghijkl"
+long=$(printf 'l%.0s' $(seq 1 246)).mov
+expect 0 "recorded $long" -- "$jubtool" record --issue "$issue" script.txt "$long" --size 640x480
+[ -f "$long" ] || fail "a 250-byte OUT was not written"
+rm -f "$long" end.png
+
 # A full disk: the file size limit makes every write past 200 KB fail, as a full file system
 # does (the messages go through a pipe, which the limit does not touch).
 expect 5 "cannot write .*nothing was written" -- bash -c "set -o pipefail; (trap '' XFSZ; ulimit -f 200; exec '$jubtool' record --issue '$issue' script.txt full.mov) 2>&1 | cat"

@@ -197,7 +197,11 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
 
 bool isReaderAddress(const std::string& text) {
   const bool web = text.starts_with("http://") || text.starts_with("https://");
-  return web && text.find('#') == std::string::npos &&
+  const auto c1 = [&](std::size_t i) { return text[i] == '\xC2' && static_cast<unsigned char>(text[i + 1]) < 0xA0; };
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (c1(i)) return false;  // U+0080 to U+009F: control codes too
+  }
+  return web && text.find('#') == std::string::npos && isUtf8(text) &&
          std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; });
 }
 

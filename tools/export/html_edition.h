@@ -29,7 +29,8 @@ struct HtmlOptions {
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
                                           const std::filesystem::path& folder, const HtmlOptions& options);
 
-// Whether text may stand as the web edition's address: http or https, no blanks or controls.
+// Whether text may stand as the web edition's address: http or https, well-formed UTF-8, no
+// blanks or controls.
 bool isReaderAddress(const std::string& text);
 
 // A link over cells of one row: a menu entry's bar, where the reader draws its highlight.
