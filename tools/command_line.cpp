@@ -78,7 +78,10 @@ std::vector<Command> makeCommands() {
         {"--print-script", "", "with --tour: write the tour's script out instead of recording"},
         {"--size", "WxH", "the picture (default 1440x1080), each frame in its 4:3 box"},
         {"--codec", "CODEC", "lossless (default: FFV1, bit-exact RGB; .mov or .mkv), h264 (CRF 18; .mp4, .mov or\n"
-                             ".mkv) or av1 (.mp4, .mov, .mkv or .webm)"},
+                             ".mkv) or av1 (.mp4, .mkv or .webm)"},
+        {"--memory", "MIB", "the memory the recording may hold (default 1024 MiB: at 1440x1080 every codec fits; a\n"
+                            "size that does not is refused, naming the largest that does: 2680x2010 lossless, 2240x1680 h264)"},
+        {"--verbose", "", "FFmpeg's and the encoders' own messages on standard error too"},
         {"--force", "", "replace an existing OUT"}},
        {{0, "written"},
         {kExitIssue, "the issue file cannot be used"},

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "container/blocks.h"
 #include "program/container_file.h"
@@ -23,6 +24,7 @@
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/interrupts.h"
+#include "tools/record/memory_plan.h"
 #include "tools/record/record_host.h"
 #include "tools/record/tour.h"
 
@@ -76,6 +78,18 @@ int record(const std::vector<std::string_view>& args) {
     else if (*name == "av1") codec = record::Codec::Av1;
     else return refuse("--codec takes lossless, h264 or av1, not '" + printable(*name) + "'", kExitCommandLine);
   }
+  std::uint64_t memory = record::kDefaultMemoryBytes;
+  if (auto text = given.value("--memory")) {
+    const unsigned long long mib = std::strtoull(text->c_str(), nullptr, 10);
+    if (mib < 128 || mib > (1ull << 20) || text->find_first_not_of("0123456789") != std::string::npos) {
+      return refuse("--memory takes MiB, a whole number from 128 to 1048576, not '" + printable(*text) + "'", kExitCommandLine);
+    }
+    memory = mib << 20;
+  }
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const auto plan = record::planMemory(codec, width, height, memory, cores);
+  if (!plan) return refuse(record::doesNotFit(codec, width, height, memory, cores), kExitCommandLine);
+  record::prepareLibraries(!given.has("--verbose"));
   std::optional<std::filesystem::path> issue;
   if (auto file = given.value("--issue")) issue = *file;
   const std::vector<std::string>& positional = given.operands;
@@ -154,7 +168,7 @@ int record(const std::vector<std::string_view>& args) {
 
   const auto wallStart = std::chrono::steady_clock::now();
   try {
-    record::VideoFile video(partial.path().string(), container, codec, width, height);
+    record::VideoFile video(partial.path().string(), container, codec, width, height, *plan);
     record::RecordHost host(script, reading->places(), video, isatty(STDERR_FILENO) != 0);
     printSteps(host);
     std::uint64_t endNs = 0;

@@ -37,6 +37,10 @@ expect 2 "--codec takes lossless, h264 or av1, not 'vp9'" -- "$jubtool" record -
 expect 2 "--size takes WIDTHxHEIGHT" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 641x480
 expect 2 "ends in neither .mov, .mp4, .mkv nor .webm" -- "$jubtool" record --issue "$issue" script.txt a.avi
 expect 2 "a .mp4 file cannot hold lossless (FFV1) video; use .mov" -- "$jubtool" record --issue "$issue" script.txt a.mp4
+expect 2 "a .mov file cannot hold av1 video; use .mp4, .mkv or .webm" -- "$jubtool" record --issue "$issue" script.txt a.mov --codec av1
+expect 2 "2880x2160 lossless video needs about [0-9]* MiB, more than the 1024 MiB allowed (--memory MIB raises it); 2680x2010 is the largest 4:3 size that fits" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 2880x2160
+expect 2 "3840x2160 h264 video needs about" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --size 3840x2160 --codec h264 --memory 2048
+expect 2 "--memory takes MiB, a whole number from 128 to 1048576, not '64'" -- "$jubtool" record --issue "$issue" script.txt a.mov --memory 64
 expect 2 "No place named nowhere in this issue." -- sh -c "printf 'open nowhere\n' > bad.txt && exec '$jubtool' record --issue '$issue' bad.txt a.mov"
 rm -f bad.txt
 expect 1 "there is no issue file" -- "$jubtool" record --issue missing.exe script.txt a.mov
@@ -61,6 +65,15 @@ mdat=$(grep -boa mdat b.mp4 | head -1 | cut -d: -f1)
 expect 0 "recorded c.mkv" -- "$jubtool" record --issue "$issue" script.txt c.mkv --size 720x540
 [ "$(ffprobe -v error -show_entries stream=time_base -of csv=p=0 c.mkv)" = "1/1000" ] || fail "c.mkv is not in milliseconds"
 expect 0 "round every time to a millisecond" -- "$jubtool" record --help
+
+# Every codec at the default size within an address space of 1.5 GiB (its plan holds at most
+# 1 GiB resident), with nothing of FFmpeg's or the encoders' own on standard error.
+for codec in lossless:lim.mov h264:lim.mp4 av1:lim.mkv; do
+  out=${codec#*:}
+  expect 0 "recorded $out" -- bash -c "ulimit -v 1572864; exec '$jubtool' record --issue '$issue' script.txt $out --codec ${codec%%:*}"
+  [ ! -s err.txt ] || fail "${codec%%:*} said on standard error: $(head -c 300 err.txt)"
+  rm -f "$out" end.png
+done
 
 # An existing OUT is kept without --force, replaced with it.
 before=$(md5sum < a.mov)

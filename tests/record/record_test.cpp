@@ -22,6 +22,7 @@ extern "C" {
 #include "tools/record/presenter.h"
 #include "tools/record/record_host.h"
 #include "tools/record/tour.h"
+#include "tools/record/memory_plan.h"
 #include "tools/record/video_file.h"
 
 namespace jub {
@@ -45,7 +46,7 @@ Recorded recordTo(const std::string& path, record::Codec codec, int width, int h
   record::Container container;
   if (auto problem = record::containerFor(path, codec, container)) throw std::runtime_error(*problem);
   const Script script = parseScript(kScript);
-  record::VideoFile video(path, container, codec, width, height);
+  record::VideoFile video(path, container, codec, width, height, *record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4));
   record::RecordHost host(script, demoPlaces(), video, false);
   Pc pc({.currentDirectory = JUB_DEMO_DIR}, host);
   auto data = std::make_unique<DataArea>();

@@ -1,5 +1,10 @@
 #include "tools/record/video_file.h"
 
+#include "tools/record/memory_plan.h"
+
+#include <malloc.h>
+#include <pthread.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -63,6 +68,20 @@ const AVCodec* encoderFor(Codec c) {
 
 }  // namespace
 
+void prepareLibraries(bool quiet) {
+  av_log_set_level(quiet ? AV_LOG_QUIET : AV_LOG_INFO);
+  if (quiet) setenv("SVT_LOG", "1", 0);  // SVT-AV1 says its banner itself: errors only (its level 1)
+  // The encoders start dozens of threads: each with a stack of 2 MiB rather than 8, and all of
+  // them sharing two heaps, so that what they reserve stays within a limit on the address space.
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) == 0) {
+    pthread_attr_setstacksize(&attr, 2u << 20);
+    pthread_setattr_default_np(&attr);
+    pthread_attr_destroy(&attr);
+  }
+  mallopt(M_ARENA_MAX, 2);
+}
+
 std::optional<std::string> containerFor(const std::string& fileName, Codec codec, Container& out) {
   const std::string ext = extensionOf(fileName);
   struct Kind {
@@ -72,7 +91,7 @@ std::optional<std::string> containerFor(const std::string& fileName, Codec codec
     bool lossless, h264, av1;
   };
   static constexpr Kind kKinds[] = {
-      {"mov", "mov", false, true, true, true},
+      {"mov", "mov", false, true, true, false},  // FFmpeg's QuickTime muxer takes no AV1
       {"mp4", "mp4", false, false, true, true},
       {"mkv", "matroska", true, true, true, true},
       {"webm", "webm", true, false, false, true},
@@ -82,7 +101,7 @@ std::optional<std::string> containerFor(const std::string& fileName, Codec codec
     const bool holds = codec == Codec::Lossless ? k.lossless : codec == Codec::H264 ? k.h264 : k.av1;
     if (!holds) {
       return "a ." + ext + " file cannot hold " + codecName(codec) + " video; use " +
-             (codec == Codec::Lossless ? ".mov" : codec == Codec::H264 ? ".mp4 or .mov" : ".mp4, .mov or .webm");
+             (codec == Codec::Lossless ? ".mov" : codec == Codec::H264 ? ".mp4 or .mov" : ".mp4, .mkv or .webm");
     }
     out = {k.muxer, k.milliseconds};
     return std::nullopt;
@@ -109,6 +128,7 @@ std::int64_t microseconds(std::uint64_t ns) { return static_cast<std::int64_t>((
 
 // An encoder of the codec's settings for this video, opened.
 Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, bool globalHeader, int threads) {
+  // (threads: for FFV1 the slices of a frame coded side by side; one: version 1, one slice.)
   Encoder c(avcodec_alloc_context3(encoder));
   if (!c) throw VideoError("out of memory");
   c->width = width;
@@ -120,9 +140,9 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, 
     // The frame's own words as RGB; every frame a key frame that stands alone, so that frames
     // can be coded side by side by encoders of their own.
     c->pix_fmt = AV_PIX_FMT_BGR0;
-    c->level = 1;
+    c->level = threads > 1 ? 3 : 1;
     c->gop_size = 1;
-    c->thread_count = 1;
+    if (threads > 1) av_opt_set(c->priv_data, "slices", "16", 0);
     av_opt_set(c->priv_data, "coder", "rice", 0);
     av_opt_set(c->priv_data, "context", "0", 0);
   } else {
@@ -141,6 +161,7 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, 
     } else if (name == "libsvtav1") {
       av_opt_set(c->priv_data, "crf", "30", 0);
       av_opt_set(c->priv_data, "preset", "10", 0);
+      av_opt_set(c->priv_data, "svtav1-params", "lp=4", 0);  // its memory grows with its threads
     } else {
       av_opt_set(c->priv_data, "crf", "30", 0);
       av_opt_set(c->priv_data, "cpu-used", "8", 0);
@@ -149,7 +170,12 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, 
   }
   if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   const int r = avcodec_open2(c.get(), encoder, nullptr);
-  if (r < 0) throw VideoError(std::string("cannot start the ") + encoder->name + " encoder: " + ffmpegError(r));
+  if (r < 0) {
+    // SVT-AV1 waits forever in its clean-up after a failed start: the context is left as it
+    // is, and the process ends soon after with the sentence.
+    if (std::string(encoder->name) == "libsvtav1") (void)c.release();
+    throw VideoError(std::string("cannot start the ") + encoder->name + " encoder: " + ffmpegError(r));
+  }
   return c;
 }
 
@@ -157,18 +183,16 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, 
 
 class VideoFile::Impl {
  public:
-  Impl(const std::string& path, const Container& container, Codec codec, int width, int height)
-      : path_(path), codec_(codec), width_(width), height_(height) {
-    av_log_set_level(AV_LOG_ERROR);
+  Impl(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan)
+      : path_(path), codec_(codec), width_(width), height_(height), plan_(plan) {
     int r = avformat_alloc_output_context2(&format_, nullptr, container.muxer.c_str(), path.c_str());
     if (r < 0 || format_ == nullptr) throw VideoError("FFmpeg has no " + container.muxer + " muxer: " + ffmpegError(r));
     encoder_ = encoderFor(codec);
     if (encoder_ == nullptr) throw VideoError(std::string("FFmpeg offers no encoder for ") + codecName(codec) + " video here");
     globalHeader_ = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     // The one encoder of a video whose frames depend on each other (with threads of its own);
     // for FFV1, the settings every worker's encoder shares.
-    shared_ = openEncoder(encoder_, codec, width, height, globalHeader_, cores);
+    shared_ = openEncoder(encoder_, codec, width, height, globalHeader_, plan.encoderThreads);
     stream_ = avformat_new_stream(format_, nullptr);
     if (stream_ == nullptr) throw VideoError("out of memory");
     r = avcodec_parameters_from_context(stream_->codecpar, shared_.get());
@@ -182,9 +206,8 @@ class VideoFile::Impl {
     av_dict_free(&options);
     if (r < 0) throw VideoError("cannot write " + path + ": " + ffmpegError(r));
     packet_.reset(av_packet_alloc());
-    const int workers = codec == Codec::Lossless ? std::max(1, cores - 1) : std::min(4, cores);
-    maxInFlight_ = static_cast<std::size_t>(2 * workers);
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+    maxInFlight_ = static_cast<std::size_t>(plan.framesInFlight);
+    for (int i = 0; i < plan.workers; ++i) workers_.emplace_back([this] { work(); });
   }
 
   ~Impl() {
@@ -261,7 +284,7 @@ class VideoFile::Impl {
         const int pitch = width_ * 4;
         if (codec_ == Codec::Lossless) {
           if (!own) {
-            own = openEncoder(encoder_, codec_, width_, height_, globalHeader_, 1);
+            own = openEncoder(encoder_, codec_, width_, height_, globalHeader_, plan_.encoderThreads);
             rgb = newPicture(AV_PIX_FMT_BGR0);
           }
           if (av_frame_make_writable(rgb.get()) < 0) throw VideoError("out of memory for a frame");
@@ -361,6 +384,7 @@ class VideoFile::Impl {
   std::string path_;
   Codec codec_;
   int width_, height_;
+  MemoryPlan plan_;
   AVFormatContext* format_ = nullptr;
   AVStream* stream_ = nullptr;
   const AVCodec* encoder_ = nullptr;
@@ -383,8 +407,9 @@ class VideoFile::Impl {
   std::vector<std::thread> workers_;
 };
 
-VideoFile::VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height)
-    : impl_(std::make_unique<Impl>(path, container, codec, width, height)) {}
+VideoFile::VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height,
+                     const MemoryPlan& plan)
+    : impl_(std::make_unique<Impl>(path, container, codec, width, height, plan)) {}
 VideoFile::~VideoFile() = default;
 void VideoFile::add(const Frame& frame, std::uint64_t atNs) { impl_->add(frame, atNs); }
 void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }

@@ -3,15 +3,15 @@
 // with its own presentation time and duration in nanoseconds, kept in a time base of a
 // microsecond (variable frame rate: a frame is added only when the picture changed). The
 // container follows the file name's extension:
-//   .mov  QuickTime, the time base as given          (FFV1, H.264, AV1)
+//   .mov  QuickTime, the time base as given          (FFV1, H.264)
 //   .mp4  MPEG-4 with the index first (+faststart)   (H.264, AV1)
 //   .mkv  Matroska, .webm WebM: their muxers keep a millisecond time base, so every time is
 //         rounded to the nearest millisecond          (.mkv: FFV1, H.264, AV1; .webm: AV1)
 // Codecs: lossless (FFV1 version 1, every frame a key frame, RGB as it stands: bit-exact),
 // h264 (libx264, yuv420p, CRF 18), av1 (SVT-AV1, else libaom; yuv420p).
-// Frames are presented (and, for FFV1, encoded: each frame stands alone) by a pool of worker
-// threads, and written in order by the caller's thread; a failure throws VideoError with one
-// sentence. The bytes go to the path given (a temporary name: the caller renames it).
+// Frames are presented (and, for FFV1, encoded: each frame stands alone, in slices on threads
+// of its own) by a pool of worker threads, and written in order by the caller's thread, as
+// many at once as the memory plan says; a failure throws VideoError with one sentence. The bytes go to the path given (a temporary name: the caller renames it).
 #pragma once
 
 #include <cstdint>
@@ -38,9 +38,18 @@ struct Container {
 };
 std::optional<std::string> containerFor(const std::string& fileName, Codec codec, Container& out);
 
+// Before a recording: keeps FFmpeg's and the encoders' own messages off standard error (quiet),
+// or lets them say what they say (failures reach the user as VideoError's one sentence either
+// way); and sizes the threads' stacks and heaps so that the encoders' threads reserve no more
+// address space than the memory they use calls for.
+void prepareLibraries(bool quiet);
+
+struct MemoryPlan;
+
 class VideoFile {
  public:
-  VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height);
+  // plan: the workers, the encoders' threads and the frames in flight (planMemory).
+  VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan);
   ~VideoFile();
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;

@@ -1,0 +1,60 @@
+#include "tools/record/memory_plan.h"
+
+#include <algorithm>
+
+namespace jub::record {
+
+namespace {
+
+constexpr std::uint64_t kBaseBytes = 64ull << 20;
+constexpr std::uint64_t kDisplayFrameBytes = 720ull * 480 * 4;
+constexpr int kOtherWorkers = 4;
+constexpr int kMaxEncoderThreads = 16;  // FFV1's slices: 16
+
+std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels) {
+  switch (codec) {
+    case Codec::Lossless: return 170 * pixels;
+    case Codec::H264: return 250 * pixels;
+    case Codec::Av1: return 230 * pixels;
+  }
+  return 0;
+}
+
+std::uint64_t mib(std::uint64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; }
+
+}  // namespace
+
+std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores) {
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const std::uint64_t perWorker = 8 * pixels + (codec == Codec::Lossless ? encoderBytes(codec, pixels) : 0);
+  const std::uint64_t shared = kBaseBytes + (codec == Codec::Lossless ? 0 : encoderBytes(codec, pixels));
+  const std::uint64_t perFrame = kDisplayFrameBytes + 4 * pixels;
+  if (shared + perWorker + 2 * perFrame > budget) return std::nullopt;
+  MemoryPlan plan;
+  const int most = codec == Codec::Lossless ? std::max(1, cores - 1) : kOtherWorkers;
+  const auto fitting = static_cast<int>((budget - shared - 2 * perFrame) / (perWorker + 2 * perFrame));
+  plan.workers = std::clamp(fitting, 1, most);
+  plan.encoderThreads = codec == Codec::Lossless ? std::clamp(cores / plan.workers, 1, kMaxEncoderThreads) : cores;
+  const std::uint64_t left = budget - shared - static_cast<std::uint64_t>(plan.workers) * perWorker;
+  plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, 2 * static_cast<std::uint64_t>(plan.workers)));
+  plan.bytes = shared + static_cast<std::uint64_t>(plan.workers) * perWorker + static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
+  return plan;
+}
+
+std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores) {
+  std::string largest = "none";
+  for (int w = width - (width % 8); w >= 64; w -= 8) {
+    const int h = w * 3 / 4;
+    if (h <= height && planMemory(codec, w, h, budget, cores)) {
+      largest = std::to_string(w) + "x" + std::to_string(h);
+      break;
+    }
+  }
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const std::uint64_t needs = kBaseBytes + encoderBytes(codec, pixels) + 8 * pixels + 2 * (kDisplayFrameBytes + 4 * pixels);
+  return std::to_string(width) + "x" + std::to_string(height) + " " + std::string(codec == Codec::Lossless ? "lossless" : codec == Codec::H264 ? "h264" : "av1") +
+         " video needs about " + std::to_string(mib(needs)) + " MiB, more than the " + std::to_string(mib(budget)) +
+         " MiB allowed (--memory MIB raises it); " + largest + " is the largest 4:3 size that fits";
+}
+
+}  // namespace jub::record

@@ -1,0 +1,40 @@
+// How a recording stays within a memory budget: what each part of it holds resident, as
+// measured on this machine's FFmpeg at 1440 x 1080, scaled by the picture's size:
+//   the reader, the libraries and the muxer    a base of 64 MiB;
+//   a presenting worker                         two images of the output size (8 bytes a pixel);
+//   a frame in flight                           the display's frame (1.2 MB at the most) and its
+//                                               coded result (at most the output image);
+//   an FFV1 encoder                             170 bytes a pixel (each worker codes frames of
+//                                               its own: FFV1 frames stand alone);
+//   the one x264 encoder                        250 bytes a pixel;
+//   the one SVT-AV1 encoder (4 threads)         230 bytes a pixel.
+// FFV1 gets as many workers as fit (each its encoder's slices on a share of the cores); the
+// others four presenting workers. Frames in flight are as many as the rest of the budget holds,
+// two a worker at the most and two at the least. A size that does not fit is refused up front.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/record/video_file.h"
+
+namespace jub::record {
+
+inline constexpr std::uint64_t kDefaultMemoryBytes = 1024ull << 20;
+
+struct MemoryPlan {
+  int workers = 1;          // presenting (and, for FFV1, coding) side by side
+  int encoderThreads = 1;   // threads inside each encoder
+  int framesInFlight = 2;
+  std::uint64_t bytes = 0;  // what the plan holds resident, at the most
+};
+
+// The plan for codec at width x height within budget bytes, on cores; nothing when even one
+// worker and two frames in flight do not fit.
+std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores);
+
+// One sentence for a size that does not fit: what it needs and the largest 4:3 size that does.
+std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores);
+
+}  // namespace jub::record
