@@ -67,10 +67,13 @@ expect 0 "recorded c.mkv" -- "$jubtool" record --issue "$issue" script.txt c.mkv
 expect 0 "round every time to a millisecond" -- "$jubtool" record --help
 
 # Every codec at the default size within an address space of 1.5 GiB (its plan holds at most
-# 1 GiB resident), with nothing of FFmpeg's or the encoders' own on standard error.
+# 1 GiB resident), with nothing of FFmpeg's or the encoders' own on standard error. (The
+# sanitizer build reserves terabytes of address space for itself: there, without the limit.)
+limit="ulimit -v 1572864;"
+grep -qa __asan_init "$jubtool" && limit=""
 for codec in lossless:lim.mov h264:lim.mp4 av1:lim.mkv; do
   out=${codec#*:}
-  expect 0 "recorded $out" -- bash -c "ulimit -v 1572864; exec '$jubtool' record --issue '$issue' script.txt $out --codec ${codec%%:*}"
+  expect 0 "recorded $out" -- bash -c "$limit exec '$jubtool' record --issue '$issue' script.txt $out --codec ${codec%%:*}"
   [ ! -s err.txt ] || fail "${codec%%:*} said on standard error: $(head -c 300 err.txt)"
   rm -f "$out" end.png
 done
