@@ -141,7 +141,7 @@ std::string usageOf(const Command& c) {
 }
 
 std::string jubtoolUsage() {
-  std::string out = "usage: jubtool COMMAND [ARGS]   (jubtool COMMAND --help for each)\n";
+  std::string out = "usage: jubtool COMMAND [ARGS]   (jubtool COMMAND --help for each; jubtool --version)\n";
   for (const Command& c : jubtoolCommands()) {
     std::string_view synopsis = c.synopsis.substr(0, c.synopsis.find('\n'));
     out += "  " + std::string(c.name) + " " + std::string(synopsis) + "\n" + "      " + std::string(c.summary) + "\n";

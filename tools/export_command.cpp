@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/version.h"
 #include "container/blocks.h"
 #include "platform/ascii.h"
 #include "host/issue_file.h"
@@ -43,7 +44,8 @@ const char* kindName(ExportItem::Kind k) {
 
 std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles) {
   std::ostringstream o;
-  o << "{\n  \"issue\": {\"size\": " << kContainerSize << "},\n  \"blocks\": [\n";
+  o << "{\n  \"tool\": {\"name\": \"jubtool\", \"version\": " << jsonString(kVersion) << ", \"commit\": " << jsonString(kCommit)
+    << "},\n  \"issue\": {\"size\": " << kContainerSize << "},\n  \"blocks\": [\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ExportItem& b = items[i];
     o << "    {\"stem\": " << jsonString(b.stem) << ", \"role\": " << jsonString(b.role) << ", \"kind\": \"" << kindName(b.kind)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "platform/ascii.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     std::fputs(jub::tools::jubtoolUsage().c_str(), args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;
   }
+  if (args[0] == "--version") return std::printf("jubtool %s (commit %s)\n", jub::kVersion, jub::kCommit), 0;
   const std::string_view command = args[0];
   args.erase(args.begin());
   if (command == "make-demo") return jub::tools::makeDemo(args);

@@ -1,33 +1,44 @@
-// jub, the reader: plays the issue file JUB.EXE of the current directory in a window, from
-// its start or from a place named on the command line.
+// jub, the reader: plays an issue file in a window, from its start or from a place named on the
+// command line: the file given (by its path), or JUB.EXE of the current directory.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "container/blocks.h"
 #include "host/issue_file.h"
 #include "host/reading.h"
 #include "host/sdl/sdl_host.h"
 #include "places/places.h"
+#include "platform/ascii.h"
 #include "platform/dos_files.h"
 
 namespace {
 
 constexpr char kHelp[] =
-    "usage: jub [PLACE]\n"
-    "Reads the issue file JUB.EXE in the current directory and shows it in a window.\n"
+    "usage: jub [FILE] [PLACE]\n"
+    "Shows an issue in a window: FILE (any path to an issue file), or JUB.EXE in the current\n"
+    "directory (its name in any case). An argument that names something that exists, or that\n"
+    "ends in .exe (in any case), is the file; any other is the place.\n"
     "PLACE opens the issue there: a block's stem as jubtool export names it, optionally with\n"
     "the line at the top of a document's view (02-reviews/03-sixteen-inks@120).\n"
     "Keys: arrows move, Enter opens, Esc goes back; any key closes a picture.\n"
     "Alt+Enter or F11: fullscreen; F12: exact pixels. Closing the window ends the reader.\n"
+    "--version: the version and the commit it was built from.\n"
     "Exit status: 0 when the issue has ended or the window was closed; 1 when the issue file\n"
     "or the display cannot be used; 2 for a wrong command line or a place the issue lacks.\n";
 
-}  // namespace
+// Whether a command-line argument is the issue file rather than a place.
+bool namesAFile(std::string_view arg) {
+  std::error_code ec;
+  const bool exists = std::filesystem::symlink_status(std::string(arg), ec).type() != std::filesystem::file_type::not_found;
+  return exists || (arg.size() > 4 && jub::equalsIgnoringCase(arg.substr(arg.size() - 4), ".exe"));
+}
 
 // SDL falls back to drawing off screen when there is no display: the reader would then run
 // unseen until killed. Refuse unless a driver was asked for by name.
@@ -40,40 +51,42 @@ std::optional<std::string> noDisplay() {
   return "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
 }
 
+int refuse(const std::string& sentence, int code) {
+  std::fprintf(stderr, "jub: %s\n", sentence.c_str());
+  return code;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const bool help = argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0);
-  if (help || argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::fputs(kHelp, help ? stdout : stderr);
-    if (!help) std::fprintf(stderr, "jub: takes one place at most; run it in the folder that holds JUB.EXE\n");
-    return help ? 0 : 2;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) return std::fputs(kHelp, stdout), 0;
+  if (!args.empty() && args[0] == "--version") return std::printf("jub %s (commit %s)\n", jub::kVersion, jub::kCommit), 0;
+  std::optional<std::filesystem::path> given;
+  std::optional<std::string> place;
+  for (const std::string_view arg : args) {
+    const bool wrong = arg.starts_with("-") || place || (given && namesAFile(arg));
+    if (wrong) {
+      std::fputs(kHelp, stderr);
+      return refuse("takes an issue file and a place at most, not '" + jub::printable(arg) + "'", 2);
+    }
+    if (!given && !place && namesAFile(arg)) given = std::string(arg);
+    else place = std::string(arg);
   }
   try {
-    const auto file = jub::findIgnoringCase(".", jub::kContainerName);
-    if (!file) {
-      std::fprintf(stderr, "jub: %s\n", jub::checkIssueFile(".")->c_str());
-      return 1;
-    }
+    const auto file = given ? jub::resolveIgnoringCase(*given) : jub::findIgnoringCase(".", jub::kContainerName);
+    if (!file) return refuse(given ? "there is no issue file " + given->string() : *jub::checkIssueFile("."), 1);
     jub::Reading reading(*file);
     // A place needs the issue's table of places, read from the same opening.
     auto problem = reading.problem();
-    if (!problem && argc == 2) problem = reading.readPlaces();
-    if (problem) {
-      std::fprintf(stderr, "jub: %s\n", problem->c_str());
-      return 1;
-    }
-    if (auto bad = argc == 2 ? jub::checkPlace(reading.places(), argv[1]) : std::nullopt) {
-      std::fprintf(stderr, "jub: %s\n", bad->c_str());
-      return 2;
-    }
-    if (auto noWindow = noDisplay()) {
-      std::fprintf(stderr, "jub: %s\n", noWindow->c_str());
-      return 1;
-    }
-    jub::SdlHost host;  // opens the window
-    if (argc == 2) reading.walkTo(host, argv[1]);
+    if (!problem && place) problem = reading.readPlaces();
+    if (problem) return refuse(*problem, 1);
+    if (auto bad = place ? jub::checkPlace(reading.places(), *place) : std::nullopt) return refuse(*bad, 2);
+    if (auto noWindow = noDisplay()) return refuse(*noWindow, 1);
+    jub::SdlHost host(file->filename().string() + " — JUB");  // opens the window
+    if (place) reading.walkTo(host, *place);
     return reading.run(host).exitCode;
   } catch (const std::exception& e) {  // the issue file failed while read, SDL failed
-    std::fprintf(stderr, "jub: %s\n", e.what());
-    return 1;
+    return refuse(e.what(), 1);
   }
 }

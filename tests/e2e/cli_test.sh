@@ -90,8 +90,20 @@ expect 1 "no display to open a window on" -- sh -c "cd '$demo' && exec '$jub'"
 mkdir gone
 expect 1 "no issue file JUB.EXE" -- sh -c "cd gone && rmdir ../gone && exec '$jub'"
 # A place is checked against the issue before any window opens.
-expect 2 "takes one place at most" -- "$jub" menu-main extra
-expect 2 "takes one place at most" -- "$jub" --frobnicate
+expect 2 "takes an issue file and a place at most, not 'extra'" -- "$jub" menu-main extra
+expect 2 "takes an issue file and a place at most, not '--frobnicate'" -- "$jub" --frobnicate
+expect 2 "takes an issue file and a place at most, not 'b.exe'" -- "$jub" a.exe b.exe
+# The issue by its path: a file, a folder, a missing .exe; then a place in it.
+expect 1 "there is no issue file nowhere/JUB.EXE" -- "$jub" nowhere/JUB.EXE
+expect 1 "there is no issue file missing.EXE" -- "$jub" missing.EXE
+expect 1 "is a folder, not an issue file" -- "$jub" "$demo"
+expect 2 "No place named extra in this issue." -- "$jub" "$demo/JUB.EXE" extra
+expect 2 "has 97 lines: there is no line 98 in it" -- "$jub" "$demo/JUB.EXE" 02-reviews/03-sixteen-inks@98
+expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE" 02-reviews/03-sixteen-inks@97
+expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE"
+# Versions.
+expect 0 "^jub [0-9.]* (commit [0-9a-f]*)$" -- "$jub" --version
+expect 0 "^jubtool [0-9.]* (commit [0-9a-f]*)$" -- "$jubtool" --version
 expect 2 "No place named extra in this issue." -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" extra
 expect 2 "No place named x?y in this issue." -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" "$(printf 'x\001y')"
 expect 2 "No place named menu-main@0 in this issue." -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" menu-main@0

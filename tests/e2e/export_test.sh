@@ -54,9 +54,12 @@ timeout 60 "$jubtool" export controls.exe controls --formats ansi,xbin > /dev/nu
 ansilove -b 9 -o "$work/drawn.png" controls/ansi/00-introduction.ans > /dev/null 2>&1
 [ "$(identify -format '%wx%h' "$work/drawn.png")" = "720x$((65 * 16))" ] && ok "an ANSI file with control codes drawn to its full height" ||
   fail "control codes: drawn as $(identify -format '%wx%h' "$work/drawn.png")"
+"$jubtool" --version | grep -q "^jubtool $(python3 -c "import json; t = json.load(open('controls/index.json'))['tool']; print(t['version'] + ' (commit ' + t['commit'] + ')')")$" &&
+  ok "index.json names the tool's version" || fail "index.json's tool is not jubtool --version's"
 python3 - controls <<'PY' && ok "the codes listed in index.json, kept in the XBin file" || fail "control codes: index or XBin"
 import json, sys
 index = json.load(open(sys.argv[1] + '/index.json'))
+assert index['tool']['name'] == 'jubtool' and index['tool']['version'] and index['tool']['commit'], index['tool']
 intro = next(b for b in index['blocks'] if b['stem'] == '00-introduction')
 listed = [(c['row'], c['column'], c['code']) for c in intro['ansiBlanked']]
 assert listed == [(2, 0, 0x1A), (2, 1, 0x1B), (2, 2, 0x0D), (2, 3, 0x09), (2, 5, 0x0A)], listed

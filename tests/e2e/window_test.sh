@@ -34,9 +34,11 @@ SCRIPT
 cleanup() { [ -n "${reader:-}" ] && kill "$reader" 2>/dev/null || true; }
 trap cleanup EXIT
 
-(cd issue && exec "$jub") > jub.log 2>&1 &
+# The issue by its path, from another folder; the window's title names the file.
+"$jub" issue/JUB.EXE > jub.log 2>&1 &
 reader=$!
-window=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1) || fail "no window appeared"
+window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared"
+[ "$(xdotool getwindowname "$window")" = "JUB.EXE — JUB" ] || fail "the window is called $(xdotool getwindowname "$window")"
 
 exact() {  # NAME WIDTH HEIGHT X Y [FACTOR]: the window's box equals the headless frame, each
            # of its pixels FACTOR x FACTOR (default 1) times, exactly
@@ -108,7 +110,7 @@ printf 'open 02-reviews/03-sixteen-inks@40\nwait 3\nshot head_place.png\n' > pla
 "$jubtool" play --issue issue/JUB.EXE place.txt > place.log || [ $? -eq 3 ] || fail "the headless player failed at the place"
 (cd issue && exec "$jub" 02-reviews/03-sixteen-inks@40) > jub.log 2>&1 &
 reader=$!
-window=$(timeout 10 xdotool search --sync --name '^JUB$' | head -1) || fail "no window appeared for the place"
+window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared for the place"
 sleep 3; xdotool key --window "$window" F12
 sleep 0.3; exact place 720 400 0 70
 kill "$reader"

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/host_keys.h"
 #include "host/sdl/sdl_window.h"
@@ -35,7 +36,8 @@ class SdlHost : public ReadingHost {
   // When the program falls this far behind the wall clock, the clock moves on.
   static constexpr std::int64_t kMaxLagNs = 100'000'000;
 
-  SdlHost() = default;
+  // title: the window's.
+  explicit SdlHost(const std::string& title = "JUB") : window_(title) {}
 
   void atRetrace(HostView& view) override;
   // How many times the window was drawn.

@@ -34,7 +34,7 @@ bool drawsWithoutGpu(SDL_Renderer* renderer) {
 }
 }  // namespace
 
-SdlWindow::SdlWindow() {
+SdlWindow::SdlWindow(const std::string& title) {
   // Without a GPU renderer the frame is drawn into the window's surface, which SDL would
   // otherwise put on screen through an OpenGL texture: on a machine without a GPU that is a
   // second software rasteriser per frame. X11 shared memory shows the surface directly. GPU
@@ -45,7 +45,7 @@ SdlWindow::SdlWindow() {
   SDL_GetDisplayUsableBounds(0, &desktop);
   int width = 0, height = 0;
   firstWindowSize(desktop.w, desktop.h, width, height);
-  window_ = SDL_CreateWindow("JUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     SDL_Quit();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 #include "platform/frame.h"
 
@@ -24,7 +25,8 @@ class SdlError : public std::runtime_error {
 
 class SdlWindow {
  public:
-  SdlWindow();  // starts SDL's video and opens the window, or throws SdlError
+  // Starts SDL's video and opens the window with that title, or throws SdlError.
+  explicit SdlWindow(const std::string& title = "JUB");
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
