@@ -11,5 +11,6 @@ int verify(const std::vector<std::string_view>& args);
 int play(const std::vector<std::string_view>& args);
 int exportIssue(const std::vector<std::string_view>& args);
 int record(const std::vector<std::string_view>& args);
+int places(const std::vector<std::string_view>& args);
 
 }  // namespace jub::tools

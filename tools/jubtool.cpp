@@ -4,6 +4,7 @@
 //   jubtool play [...] SCRIPT run the reader headless (see --help)
 //   jubtool export FILE DIR   the issue as text, prose, ANSI art, XBin, PNG, HTML and a zip (see --help)
 //   jubtool record [...] OUT  a reading as a video file (see --help)
+//   jubtool places FILE       every place of an issue, with its title
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   if (command == "play") return jub::tools::play(args);
   if (command == "export") return jub::tools::exportIssue(args);
   if (command == "record") return jub::tools::record(args);
+  if (command == "places") return jub::tools::places(args);
   std::fprintf(stderr, "jubtool: unknown command '%s'\n%s", jub::printable(command).c_str(), jub::tools::jubtoolUsage().c_str());
   return 2;
 }

@@ -1,0 +1,27 @@
+// jubtool places FILE: every place of an issue, one a line: its name and its title, as `jub`,
+// `play`'s open and the web edition's address take them (and shell completion offers them).
+#include <cstdio>
+
+#include "host/reading.h"
+#include "host/issue_file.h"
+#include "tools/command_line.h"
+#include "tools/commands.h"
+
+namespace jub::tools {
+
+int places(const std::vector<std::string_view>& args) {
+  const Command& command = commandNamed("places");
+  Arguments given;
+  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
+  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  const auto file = resolveIgnoringCase(given.operands[0]);
+  if (!file) return refuse("there is no issue file " + given.operands[0], kExitIssue);
+  Reading reading(*file);
+  auto problem = reading.problem();
+  if (!problem) problem = reading.readPlaces();
+  if (problem) return refuse(*problem, kExitIssue);
+  for (const Place& p : reading.places()) std::printf("%s\t%s\n", p.stem.c_str(), p.displayName().c_str());
+  return std::fflush(stdout) == 0 ? 0 : kExitIssue;
+}
+
+}  // namespace jub::tools
