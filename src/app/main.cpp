@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "container/blocks.h"
 #include "host/issue_file.h"
 #include "host/reading.h"
+#include "host/sdl/kept_places.h"
 #include "host/sdl/sdl_host.h"
 #include "places/places.h"
 #include "platform/ascii.h"
@@ -21,7 +23,7 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: jub [FILE] [PLACE]\n"
+    "usage: jub [--continue] [FILE] [PLACE]\n"
     "Shows an issue in a window: FILE (any path to an issue file), or JUB.EXE in the current\n"
     "directory (its name in any case). An argument that names something that exists, or that\n"
     "ends in .exe (in any case), is the file; any other is the place.\n"
@@ -29,6 +31,8 @@ constexpr char kHelp[] =
     "the line at the top of a document's view (02-reviews/03-sixteen-inks@120).\n"
     "Keys: arrows move, Enter opens, Esc goes back; any key closes a picture.\n"
     "Alt+Enter or F11: fullscreen; F12: exact pixels. Closing the window ends the reader.\n"
+    "--continue: open the issue where it was left the last time (the window closed, Ctrl+Q),\n"
+    "  as kept in $XDG_STATE_HOME/jub/places; without it the issue starts at its title.\n"
     "--version: the version and the commit it was built from.\n"
     "Exit status: 0 when the issue has ended or the window was closed; 1 when the issue file\n"
     "or the display cannot be used; 2 for a wrong command line or a place the issue lacks.\n";
@@ -64,7 +68,12 @@ int main(int argc, char** argv) {
   if (!args.empty() && args[0] == "--version") return std::printf("jub %s (commit %s)\n", jub::kVersion, jub::kCommit), 0;
   std::optional<std::filesystem::path> given;
   std::optional<std::string> place;
+  bool resume = false;
   for (const std::string_view arg : args) {
+    if (arg == "--continue" && !given && !place && !resume) {
+      resume = true;
+      continue;
+    }
     const bool wrong = arg.starts_with("-") || place || (given && namesAFile(arg));
     if (wrong) {
       std::fputs(kHelp, stderr);
@@ -76,16 +85,42 @@ int main(int argc, char** argv) {
   try {
     const auto file = given ? jub::resolveIgnoringCase(*given) : jub::findIgnoringCase(".", jub::kContainerName);
     if (!file) return refuse(given ? "there is no issue file " + given->string() : *jub::checkIssueFile("."), 1);
-    jub::Reading reading(*file);
-    // A place needs the issue's table of places, read from the same opening.
-    auto problem = reading.problem();
-    if (!problem && place) problem = reading.readPlaces();
+    auto reading = std::make_unique<jub::Reading>(*file);
+    // The table of places, read from the same opening: for a place, and to keep the one left.
+    auto problem = reading->problem();
+    if (!problem) problem = reading->readPlaces();
     if (problem) return refuse(*problem, 1);
-    if (auto bad = place ? jub::checkPlace(reading.places(), *place) : std::nullopt) return refuse(*bad, 2);
+    const auto kept = jub::keptPlacesFile();
+    if (resume && !place && kept) {
+      std::string damaged;
+      place = jub::keptPlace(*kept, jub::issueKey(reading->header(), reading->size()), damaged);
+      if (!damaged.empty()) std::fprintf(stderr, "jub: %s\n", damaged.c_str());
+      if (place && jub::checkPlace(reading->places(), *place)) place.reset();  // kept for another version
+    }
+    if (auto bad = place ? jub::checkPlace(reading->places(), *place) : std::nullopt) return refuse(*bad, 2);
     if (auto noWindow = noDisplay()) return refuse(*noWindow, 1);
-    jub::SdlHost host(file->filename().string() + " — JUB");  // opens the window
-    if (place) reading.walkTo(host, *place);
-    return reading.run(host).exitCode;
+    const auto title = [](const std::filesystem::path& f) { return f.filename().string() + " — JUB"; };
+    jub::SdlHost host(title(*file));  // opens the window
+    // A file dropped on the window is judged as an argument is; an issue is read from its title.
+    host.onDrop([](const std::string& path) { return jub::Reading(path).problem(); });
+    if (place) reading->walkTo(host, *place);
+    for (;;) {
+      host.usePlaces(reading->places());
+      try {
+        const int code = reading->run(host).exitCode;
+        std::string unkept;
+        if (host.leftAt() && kept && !jub::keepPlace(*kept, jub::issueKey(reading->header(), reading->size()), host.leftAt()->text(), unkept)) {
+          std::fprintf(stderr, "jub: %s\n", unkept.c_str());
+        }
+        return code;
+      } catch (const jub::DroppedIssue& dropped) {
+        reading = std::make_unique<jub::Reading>(dropped.path);
+        auto changed = reading->problem();
+        if (!changed) changed = reading->readPlaces();
+        if (changed) return refuse(*changed, 1);  // it changed since it was judged
+        host.setTitle(title(dropped.path));
+      }
+    }
   } catch (const std::exception& e) {  // the issue file failed while read, SDL failed
     return refuse(e.what(), 1);
   }

@@ -19,8 +19,11 @@ namespace jub {
 Reading::Reading(std::filesystem::path file) : file_(std::move(file)) {
   HostFile f(file_);
   IssueBytes header;
-  problem_ = readIssueFrom(f, file_, header, MzHeader::kBytes);
-  if (!problem_) fd_ = f.release();
+  problem_ = readIssueFrom(f, file_, header, kHeaderBytes);
+  if (problem_) return;
+  fd_ = f.release();
+  header_ = std::move(header.bytes);
+  size_ = header.fileSize;
 }
 
 Reading::~Reading() {

@@ -41,6 +41,9 @@ class Reading {
   // One sentence when the file cannot be read as an issue; then nothing else may be called.
   const std::optional<std::string>& problem() const { return problem_; }
   const std::filesystem::path& file() const { return file_; }
+  // The file's first 512 bytes (the MZ header) and its size, as opened: what names the issue.
+  const std::vector<std::uint8_t>& header() const { return header_; }
+  std::uint64_t size() const { return size_; }
 
   // Reads the table of places from the opening, once (a file still arriving has none yet:
   // call again once it has arrived); one sentence when the file does not hold a whole issue.
@@ -66,6 +69,8 @@ class Reading {
   std::filesystem::path file_;
   int fd_ = -1;
   std::optional<std::string> problem_;
+  std::vector<std::uint8_t> header_;
+  std::uint64_t size_ = 0;
   std::vector<Place> places_;
 };
 

@@ -101,6 +101,10 @@ expect 2 "No place named extra in this issue." -- "$jub" "$demo/JUB.EXE" extra
 expect 2 "has 97 lines: there is no line 98 in it" -- "$jub" "$demo/JUB.EXE" 02-reviews/03-sixteen-inks@98
 expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE" 02-reviews/03-sixteen-inks@97
 expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE"
+# A damaged file of kept places is said, and the reading starts at its title (here: no display).
+mkdir -p state/jub && printf 'not a line of places\n' > state/jub/places
+expect 1 "jub: the places kept in $PWD/state/jub/places are damaged; starting at the beginning" -- env XDG_STATE_HOME="$PWD/state" "$jub" --continue "$demo/JUB.EXE"
+grep -q "no display to open a window on" err.txt || { echo "FAIL: --continue went past the display check"; failures=$((failures + 1)); }
 # Versions.
 expect 0 "^jub [0-9.]* (commit [0-9a-f]*)$" -- "$jub" --version
 expect 0 "^jubtool [0-9.]* (commit [0-9a-f]*)$" -- "$jubtool" --version

@@ -11,6 +11,7 @@ jub=$1 jubtool=$2 demo=$3 work=$4
 rm -rf "$work" && mkdir -p "$work/issue"
 ln -s "$demo/JUB.EXE" "$work/issue/JUB.EXE"
 cd "$work"
+export XDG_STATE_HOME=$work/state  # where jub keeps the place left
 
 fail() { echo "window test: $*" >&2; exit 1; }
 
@@ -111,6 +112,15 @@ printf 'open 02-reviews/03-sixteen-inks@40\nwait 3\nshot head_place.png\n' > pla
 (cd issue && exec "$jub" 02-reviews/03-sixteen-inks@40) > jub.log 2>&1 &
 reader=$!
 window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared for the place"
+sleep 3; xdotool key --window "$window" F12
+sleep 0.3; exact place 720 400 0 70
+# Leaving with Ctrl+Q keeps the place; --continue opens there again, as the player shows it.
+xdotool key --window "$window" ctrl+q 2>/dev/null || true  # (the window may be gone before the key comes up)
+wait "$reader" || fail "Ctrl+Q: exit code $?"
+grep -q "	02-reviews/03-sixteen-inks@40$" state/jub/places || fail "the place was not kept: $(cat state/jub/places 2>&1)"
+"$jub" --continue issue/JUB.EXE > jub.log 2>&1 &
+reader=$!
+window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared to continue in"
 sleep 3; xdotool key --window "$window" F12
 sleep 0.3; exact place 720 400 0 70
 kill "$reader"

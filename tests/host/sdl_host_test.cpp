@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "host/sdl/notice.h"
 #include "host/sdl/sdl_host.h"
+#include "platform/font8x16.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
@@ -127,6 +129,51 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsTheProgramWithExitCode0) {
   } catch (const ProgramExit& e) {
     EXPECT_EQ(e.code, 0);
   }
+}
+
+// A file dropped on the window: an issue ends this reading for a reading of it; anything else
+// is said over the picture while the reading goes on.
+TEST_F(SdlHostTest, ADroppedIssueIsReadAndAnythingElseIsSaidOverThePicture) {
+  const auto drop = [](const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());
+    SDL_PushEvent(&e);
+  };
+  SdlHost host;
+  host.onDrop([](const std::string& path) -> std::optional<std::string> {
+    if (path == "good.exe") return std::nullopt;
+    return "the issue file " + path + " is 3 bytes long, too short to be an issue";
+  });
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  testing::spin(pc, 50'000'000);
+  drop("short.exe");
+  testing::spin(pc, 50'000'000);
+  EXPECT_EQ(host.notice(), "The issue file short.exe is 3 bytes long, too short to be an issue.");
+  drop("good.exe");
+  try {
+    testing::spin(pc, 50'000'000);
+    FAIL() << "the reading went on";
+  } catch (const DroppedIssue& dropped) {
+    EXPECT_EQ(dropped.path, "good.exe");
+  }
+}
+
+TEST(NoticeTest, TheSentenceStandsInTheAdaptersGlyphsOnABandAtTheFoot) {
+  Frame frame{720, 400, std::vector<std::uint32_t>(720 * 400, 0xFF0000AA)};
+  const Frame shown = withNotice(frame, std::string(100, 'W') + " and more words to wrap");
+  // Two lines (88 characters fit in 720 dots with the margins), the band above them.
+  EXPECT_EQ(shown.at(0, 400 - 2 * 16 - 16 - 1), 0xFF0000AAu) << "the picture above the band";
+  EXPECT_EQ(shown.at(0, 400 - 2 * 16 - 16), kNoticePaper) << "the band of two lines";
+  // The first glyph, W, dot for dot as the font draws it.
+  for (int scan = 0; scan < 16; ++scan) {
+    for (int dot = 0; dot < 8; ++dot) {
+      const bool ink = (kFont8x16['W' * 16 + scan] >> (7 - dot)) & 1;
+      EXPECT_EQ(shown.at(8 + dot, 400 - 2 * 16 - 8 + scan), ink ? kNoticeInk : kNoticePaper) << scan << "," << dot;
+    }
+  }
+  EXPECT_EQ(frame.at(8, 399), 0xFF0000AAu) << "the emulated display's frame is left as it was";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
+#include <cctype>
 #include <thread>
 
 #include "host/new_frame.h"
+#include "host/sdl/notice.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
 
@@ -19,6 +21,24 @@ std::chrono::steady_clock::time_point timePointAt(std::int64_t wallNs) {
 }  // namespace
 
 void SdlHost::begin(HostView& view) { pacer_.start(wallNow(), view.now()); }
+
+void SdlHost::attach(HostView& view) {
+  heldKeys_ = {};
+  ReadingHost::attach(view);
+}
+
+void SdlHost::leave(HostView& view) {
+  leftAt_ = tracker_.at(view);
+  throw ProgramExit{0};
+}
+
+void SdlHost::dropped(const std::string& path) {
+  const auto problem = judge_ ? judge_(path) : std::optional<std::string>("this window reads no other issue");
+  if (!problem) throw DroppedIssue{path};
+  notice_ = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*problem)[0])))) + problem->substr(1) + ".";
+  noticeUntil_ = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kNoticeNs);
+  window_.exposed();  // drawn again, with the sentence
+}
 
 void SdlHost::atRetrace(HostView& view) {
   if (walking(view)) return;
@@ -47,7 +67,9 @@ void SdlHost::waitForWallClock(const HostView& view) {
   }
 }
 
-bool SdlHost::presentWanted() const { return (uploadPending_ || window_.needsRedraw()) && !shown_.pixels.empty(); }
+bool SdlHost::presentWanted() const {
+  return (uploadPending_ || window_.needsRedraw() || !notice_.empty()) && !shown_.pixels.empty();
+}
 
 // Presents at most once a display refresh, a period apart by the wall clock. With vsync
 // honoured the present itself returns at a refresh; the next one is then asked for no sooner
@@ -57,7 +79,12 @@ bool SdlHost::presentWanted() const { return (uploadPending_ || window_.needsRed
 void SdlHost::presentIfWanted() {
   if (!presentWanted()) return;
   const auto start = std::chrono::steady_clock::now();
-  window_.show(shown_, uploadPending_);
+  if (!notice_.empty() && start >= noticeUntil_) {
+    notice_.clear();  // its time is up: the picture alone again
+    uploadPending_ = true;
+  }
+  if (notice_.empty()) window_.show(shown_, uploadPending_);
+  else window_.show(withNotice(shown_, notice_), true);
   uploadPending_ = false;
   ++presents_;
   if (onPresent_) onPresent_();
@@ -74,7 +101,13 @@ void SdlHost::pollEvents(HostView& view) {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
-      case SDL_QUIT: throw ProgramExit{0};
+      case SDL_QUIT: leave(view);
+      case SDL_DROPFILE: {
+        const std::string path = e.drop.file != nullptr ? e.drop.file : "";
+        SDL_free(e.drop.file);
+        dropped(path);
+        break;
+      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) window_.exposed();
         break;
@@ -88,6 +121,7 @@ void SdlHost::pollEvents(HostView& view) {
           if (key) heldKeys_.deliver(view, *key, false, view.lastRetraceNs());
           break;
         }
+        if (s == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL) != 0) leave(view);
         const HostAction action = hostActionForUsbUsage(static_cast<int>(s), (e.key.keysym.mod & KMOD_ALT) != 0);
         if (action == HostAction::ExactPixels) {  // whole-number scaling only
           if (e.key.repeat == 0) window_.toggleExactPixels();

@@ -11,6 +11,11 @@
 //   always comes up there. Closing the window ends the program at once with exit code 0
 //   (ProgramExit).
 //   A reading may start at a place (walkTo): the walk there is neither drawn nor paced.
+//   Leaving: closing the window or Ctrl+Q ends the program at once with exit code 0; the place
+//   on screen then is kept (leftAt), given the issue's table of places (usePlaces).
+//   A file dropped on the window is judged (onDrop): an issue ends this reading with
+//   DroppedIssue, for the caller to start one of it with the same host; anything else has its
+//   sentence shown over the picture for kNoticeNs while the reading goes on.
 #pragma once
 
 #include <SDL.h>
@@ -20,26 +25,47 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/host_keys.h"
 #include "host/sdl/sdl_window.h"
 #include "host/wall_clock_pacer.h"
 #include "host/reading_host.h"
+#include "places/place_tracker.h"
 #include "platform/frame.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
 
+// A file dropped on the window that is an issue: the reading of it is to start.
+struct DroppedIssue {
+  std::string path;
+};
+
 class SdlHost : public ReadingHost {
  public:
+  static constexpr std::int64_t kNoticeNs = 5'000'000'000;
+  // Says why a dropped file is no issue, or nothing when it is one.
+  using DropJudge = std::function<std::optional<std::string>(const std::string& path)>;
+
   // When the program falls this far behind the wall clock, the clock moves on.
   static constexpr std::int64_t kMaxLagNs = 100'000'000;
 
   // title: the window's.
   explicit SdlHost(const std::string& title = "JUB") : window_(title) {}
 
+  void attach(HostView& view) override;  // a new reading: no key held from the last one
   void atRetrace(HostView& view) override;
+  void onDrop(DropJudge judge) { judge_ = std::move(judge); }
+  void setTitle(const std::string& title) { window_.setTitle(title); }
+  // The issue's table of places, which must outlive the reading, so that leaving keeps the place.
+  void usePlaces(std::span<const Place> places) { tracker_ = PlaceTracker(places); }
+  // The place on screen when the reader left by closing the window (or Ctrl+Q); nothing when
+  // the issue ended by itself or no block had been read.
+  const std::optional<PlaceName>& leftAt() const { return leftAt_; }
+  // The sentence over the picture now, if any.
+  const std::string& notice() const { return notice_; }
   // How many times the window was drawn.
   std::uint64_t presents() const { return presents_; }
   // Called after every present (for benchmarks that log them).
@@ -60,6 +86,13 @@ class SdlHost : public ReadingHost {
   std::chrono::steady_clock::time_point nextPresentAt_{};
   std::uint64_t presents_ = 0;
   std::function<void()> onPresent_;
+  DropJudge judge_;
+  PlaceTracker tracker_{{}};
+  std::optional<PlaceName> leftAt_;
+  [[noreturn]] void leave(HostView& view);
+  std::string notice_;
+  std::chrono::steady_clock::time_point noticeUntil_{};
+  void dropped(const std::string& path);
 };
 
 // The set-1 key for an SDL scancode; nothing for keys the PC/AT keyboard does not have.

@@ -33,6 +33,7 @@ class SdlWindow {
 
   // Draws frame and puts it on screen; newFrame: it differs from the frame drawn last time.
   void show(const Frame& frame, bool newFrame);
+  void setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
   // Whether the window must be drawn again though the frame is the same (exposed, resized, a
   // new scaling or fullscreen).
   bool needsRedraw() const { return needsRedraw_; }
