@@ -247,6 +247,7 @@ document.addEventListener('drop', (e) => {
 
 stage.focus();
 loadReader(page).then(async () => {
+  document.getElementById('version').textContent = reader.version;
   let issue;
   for (;;) {
     try {

@@ -9,6 +9,7 @@ export const reader = {
   issueFolder: '',
   issuePath: '',
   fetchPlan: [],         // [offset, length] of the parts the program reads first
+  version: '',           // "jub 0.3.0 (commit …)"
   // Text cells (columns and rows of cells of cellWidth x cellHeight dots) and the picture's frame.
   sizes: { columns: 0, rows: 0, cellWidth: 0, cellHeight: 0, pictureWidth: 0, pictureHeight: 0 },
 };
@@ -23,6 +24,7 @@ export async function loadReader(page) {
   const at = jub._jub_sizes() >> 2;
   const [columns, rows, cellWidth, cellHeight, pictureWidth, pictureHeight] = jub.HEAP32.subarray(at, at + 6);
   reader.sizes = { columns, rows, cellWidth, cellHeight, pictureWidth, pictureHeight };
+  reader.version = jub.UTF8ToString(jub._jub_version());
   jub.FS.mkdir(reader.issueFolder);
   reader.jub = jub;
   return reader;

@@ -11,6 +11,7 @@
 #include "container/catalogue.h"
 #include "host/issue_file.h"
 #include "host/reading.h"
+#include "app/version.h"
 #include "formats/cells.h"
 #include "places/places.h"
 #include "platform/text_mode.h"
@@ -107,6 +108,12 @@ EMSCRIPTEN_KEEPALIVE const int* jub_sizes() {
   static const int sizes[] = {jub::kColumns,        jub::kRows,         jub::kTextFrameWidth / jub::kColumns,
                               jub::kTextFrameHeight / jub::kRows, jub::kPictureFrameWidth, jub::kPictureFrameHeight};
   return sizes;
+}
+
+// "jub VERSION (commit COMMIT)", for the page's foot.
+EMSCRIPTEN_KEEPALIVE const char* jub_version() {
+  static const std::string version = std::string("jub ") + jub::kVersion + " (commit " + jub::kCommit + ")";
+  return version.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int jub_key_count() { return static_cast<int>(jub::hostKeyTable().size()); }

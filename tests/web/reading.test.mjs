@@ -72,6 +72,7 @@ test('F12 toggles exact pixels in the page and never reaches the reader', async 
   const box = () => page.$eval('#screen', (e) => [parseFloat(e.style.width), parseFloat(e.style.height)]);
   const [smoothWidth, smoothHeight] = await box();
   assert.equal(Math.round(smoothWidth * 3), Math.round(smoothHeight * 4), 'a 4:3 box');
+  assert.match(await page.$eval('#version', (e) => e.textContent), /^jub \d+\.\d+\.\d+ \(commit [0-9a-f]+\)$/, 'the version in the bar');
   await page.keyboard.press('F12');
   const [width, height] = await box();
   assert.ok(width % 720 === 0 && height % 400 === 0 && width / 720 === height / 400, `a whole multiple of 720 x 400 (${width} x ${height})`);
