@@ -198,6 +198,12 @@ std::optional<std::string> parseArguments(const Command& command, const std::vec
   return std::nullopt;
 }
 
+std::optional<int> takeArguments(const Command& command, const std::vector<std::string_view>& args, Arguments& given) {
+  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
+  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  return std::nullopt;
+}
+
 int refuse(const std::string& sentence, int code) {
   std::fprintf(stderr, "jubtool: %s\n", sentence.c_str());
   return code;

@@ -72,6 +72,11 @@ class Arguments {
 // an option without its value, or too few or too many operands.
 std::optional<std::string> parseArguments(const Command& command, const std::vector<std::string_view>& args, Arguments& out);
 
+// The start of every command: args taken apart for command into given. Nothing when the
+// command is to run; else the exit code it ends with: 0 after printing the usage for --help,
+// 2 after the sentence and the usage for a command line that does not fit.
+std::optional<int> takeArguments(const Command& command, const std::vector<std::string_view>& args, Arguments& given);
+
 // Says sentence on standard error as jubtool's ("jubtool: …") and returns code.
 int refuse(const std::string& sentence, int code);
 // The command line did not fit: the sentence, then the usage, on standard error; exit 2.

@@ -122,8 +122,7 @@ bool validSauceDate(const std::string& d) {
 int exportIssue(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("export");
   Arguments given;
-  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
-  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  if (auto done = takeArguments(command, args, given)) return *done;
   const std::vector<std::string>& positional = given.operands;
   const bool force = given.has("--force");
   SauceCredits credits;

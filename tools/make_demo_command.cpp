@@ -14,8 +14,7 @@ namespace jub::tools {
 int makeDemo(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("make-demo");
   Arguments given;
-  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
-  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  if (auto done = takeArguments(command, args, given)) return *done;
   const std::filesystem::path dir{given.operands[0]};
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);

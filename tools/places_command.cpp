@@ -12,8 +12,7 @@ namespace jub::tools {
 int places(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("places");
   Arguments given;
-  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
-  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  if (auto done = takeArguments(command, args, given)) return *done;
   const auto file = resolveIgnoringCase(given.operands[0]);
   if (!file) return refuse("there is no issue file " + given.operands[0], kExitIssue);
   Reading reading(*file);

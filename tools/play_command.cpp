@@ -38,8 +38,7 @@ std::optional<std::uint64_t> parseClock(std::string_view s) {
 int play(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("play");
   Arguments given;
-  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
-  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  if (auto done = takeArguments(command, args, given)) return *done;
   PcConfig config;
   if (auto kb = given.value("--granularity")) {
     const unsigned value = static_cast<unsigned>(std::strtoul(kb->c_str(), nullptr, 10));

@@ -63,8 +63,7 @@ record::TourCheck tourCheck(const Reading& reading) {
 int record(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("record");
   Arguments given;
-  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
-  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  if (auto done = takeArguments(command, args, given)) return *done;
   const bool tour = given.has("--tour"), printScript = given.has("--print-script"), force = given.has("--force");
   int width = 1440, height = 1080;
   if (auto size = given.value("--size"); size && !parseSize(*size, width, height)) {

@@ -12,8 +12,7 @@ namespace jub::tools {
 int verify(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("verify");
   Arguments given;
-  if (auto bad = parseArguments(command, args, given)) return refuseCommandLine(command, *bad);
-  if (given.help) return std::fputs(usageOf(command).c_str(), stdout), 0;
+  if (auto done = takeArguments(command, args, given)) return *done;
   const std::string& path = given.operands[0];
   IssueBytes file;
   if (auto problem = readIssueBytes(path, file)) return refuse(*problem, kExitCommandLine);

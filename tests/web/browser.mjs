@@ -106,6 +106,29 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
   });
 }
 
+// Serves the page's own files from folder and hands every request for /JUB.EXE to issue(req,
+// res), for a test that plays a server of its own making (stalls, lies, changes). Resolves to
+// { url, close }; close ends the answers still open.
+export function serveIssueBy(folder, issue) {
+  const open = new Set();
+  const server = http.createServer((req, res) => {
+    open.add(res);
+    res.on('close', () => open.delete(res));
+    const file = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (file === '/JUB.EXE') return issue(req, res);
+    const local = path.join(folder, file === '/' ? 'index.html' : file);
+    if (!fs.existsSync(local)) return res.writeHead(404).end();
+    res.writeHead(200, { 'Content-Type': kTypes[path.extname(local)] || 'application/octet-stream' });
+    return fs.createReadStream(local).pipe(res);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({
+      url: `http://127.0.0.1:${server.address().port}/`,
+      close: () => new Promise((r) => { for (const res of open) res.destroy(); server.close(r); }),
+    }));
+  });
+}
+
 export function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',

@@ -4,9 +4,8 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { launch, waitFor } from './browser.mjs';
+import { launch, serveIssueBy, waitFor } from './browser.mjs';
 import { web } from './page_support.mjs';
 
 const first = fs.readFileSync(path.join(web, 'JUB.EXE'));
@@ -15,7 +14,6 @@ second.fill(0x55, 0x4000);  // another file of an issue's size
 let mode = 'honest';
 let served = 0;  // answers of the issue so far
 let server, url, browser;
-const open = new Set();
 
 // The issue as this server holds it now: the first file until its first range is answered,
 // then, when the mode says so, the second one with its own validator.
@@ -25,16 +23,7 @@ function current() {
 }
 
 before(async () => {
-  server = http.createServer((req, res) => {
-    open.add(res);
-    const file = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (file !== '/JUB.EXE') {
-      const local = path.join(web, file === '/' ? 'index.html' : file);
-      if (!fs.existsSync(local)) return res.writeHead(404).end();
-      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-      res.writeHead(200, { 'Content-Type': type[path.extname(local)] || 'application/octet-stream' });
-      return fs.createReadStream(local).pipe(res);
-    }
+  server = await serveIssueBy(web, (req, res) => {
     served++;
     const { bytes, etag } = current();
     const range = /^bytes=(\d+)-(\d+)$/.exec(req.headers.range || '');
@@ -57,14 +46,12 @@ before(async () => {
     }, 100);
     res.on('close', () => clearInterval(timer));
   });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  url = `http://127.0.0.1:${server.address().port}/`;
+  url = server.url;
   browser = await launch();
 });
 after(async () => {
-  for (const res of open) res.destroy();
   await browser?.close();
-  await new Promise((r) => server.close(r));
+  await server?.close();
 });
 
 const cases = [

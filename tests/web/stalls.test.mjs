@@ -4,27 +4,16 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { launch, waitFor } from './browser.mjs';
+import { launch, serveIssueBy, waitFor } from './browser.mjs';
 import { web, kIssueBytes } from './page_support.mjs';
 
 const issue = fs.readFileSync(path.join(web, 'JUB.EXE'));
 let mode = 'headers';  // how the server treats the issue now: headers, half, cut, silent, whole
 let server, url, browser;
-const hanging = new Set();
 
 before(async () => {
-  server = http.createServer((req, res) => {
-    const file = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    if (file !== '/JUB.EXE') {
-      const local = path.join(web, file === '/' ? 'index.html' : file);
-      if (!fs.existsSync(local)) return res.writeHead(404).end();
-      const type = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-      res.writeHead(200, { 'Content-Type': type[path.extname(local)] || 'application/octet-stream' });
-      return fs.createReadStream(local).pipe(res);
-    }
-    hanging.add(res);
+  server = await serveIssueBy(web, (req, res) => {
     if (mode === 'silent') return;
     res.writeHead(200, { 'Content-Length': issue.length, 'Content-Type': 'application/octet-stream' });
     if (mode === 'half') res.write(issue.subarray(0, issue.length >> 1));
@@ -35,14 +24,12 @@ before(async () => {
     if (mode === 'whole') res.end(issue);
     else res.flushHeaders();
   });
-  await new Promise((r) => server.listen(0, '127.0.0.1', r));
-  url = `http://127.0.0.1:${server.address().port}/`;
+  url = server.url;
   browser = await launch();
 });
 after(async () => {
-  for (const res of hanging) res.destroy();
   await browser?.close();
-  await new Promise((r) => server.close(r));
+  await server?.close();
 });
 
 async function openStalling() {
