@@ -185,9 +185,11 @@ int record(const std::vector<std::string_view>& args) {
     }
     const double seconds = static_cast<double>(endNs - host.videoStartNs()) / 1e9;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("recorded %s: %llu frames, %.3f s of video (%s, %s), in %.1f s: %.0f times real time\n", outPath.c_str(),
+    // Below ten times real time a tenth counts (a recording slower than real time is not "0 times").
+    const double speed = wall > 0 ? seconds / wall : 0.0;
+    std::printf("recorded %s: %llu frames, %.3f s of video (%s, %s), in %.1f s: %.*f times real time\n", outPath.c_str(),
                 static_cast<unsigned long long>(video.frames()), seconds, video.encoderName().c_str(),
-                container.muxer.c_str(), wall, wall > 0 ? seconds / wall : 0.0);
+                container.muxer.c_str(), wall, speed < 10 ? 1 : 0, speed);
     return 0;
   } catch (const record::Interrupted& e) {
     std::fprintf(stderr, "\njubtool: interrupted; nothing was written\n");
