@@ -190,6 +190,26 @@ test('a phone upright: the picture the full width at the top, large keys under i
   await tablet.close();
 });
 
+test('fullscreen upright and on its side: every key on screen inside the viewport, one of them leaving fullscreen', async () => {
+  for (const viewport of [kPhone, { ...kPhone, width: 844, height: 390, isLandscape: true }]) {
+    const page = await openOn(viewport, '');
+    await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+    await page.tap('#touchkeys button[data-fullscreen]');
+    await waitFor(page, () => document.fullscreenElement !== null, 5000, 'fullscreen');
+    await new Promise((r) => setTimeout(r, 300));  // laid out again
+    const keys = await page.evaluate(() => [...document.querySelectorAll('#touchkeys button')].map((b) => b.getBoundingClientRect().toJSON()));
+    const where = `${viewport.width} x ${viewport.height}`;
+    assert.equal(keys.length, 5, where);
+    for (const key of keys) {
+      assert.ok(key.left >= 0 && key.top >= 0 && key.right <= viewport.width && key.bottom <= viewport.height,
+        `a key at ${key.left}-${key.right}, ${key.top}-${key.bottom} in ${where}`);
+    }
+    await page.tap('#touchkeys button[data-fullscreen]');
+    await waitFor(page, () => document.fullscreenElement === null, 5000, 'fullscreen left by its key');
+    await page.close();
+  }
+});
+
 test('a desktop with a mouse: no keys on screen', async () => {
   const page = await openOn({ width: 1200, height: 900 }, '');
   await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
