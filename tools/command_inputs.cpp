@@ -16,13 +16,6 @@ namespace {
 constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 }
 
-std::optional<std::string> openIssue(const std::optional<std::filesystem::path>& named, std::unique_ptr<Reading>& out) {
-  const auto file = named ? resolveIgnoringCase(*named) : findIgnoringCase(".", kContainerName);
-  if (!file) return named ? "there is no issue file " + named->string() : checkIssueFile(".");
-  out = std::make_unique<Reading>(*file);
-  return out->problem();
-}
-
 std::optional<std::string> readScriptFile(const std::string& path, std::string& text) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);

@@ -16,10 +16,6 @@
 
 namespace jub::tools {
 
-// The issue file, opened once for the whole command: the one named (found as DOS finds
-// names), or JUB.EXE here in any case. One sentence when it cannot be used.
-std::optional<std::string> openIssue(const std::optional<std::filesystem::path>& named, std::unique_ptr<Reading>& out);
-
 // The script's text, or a sentence saying why it cannot be read: it must be a regular file
 // (a folder or a FIFO is refused before anything blocks) of at most 16 MiB.
 std::optional<std::string> readScriptFile(const std::string& path, std::string& text);

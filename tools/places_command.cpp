@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "host/reading.h"
-#include "host/issue_file.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 
@@ -13,13 +12,11 @@ int places(const std::vector<std::string_view>& args) {
   const Command& command = commandNamed("places");
   Arguments given;
   if (auto done = takeArguments(command, args, given)) return *done;
-  const auto file = resolveIgnoringCase(given.operands[0]);
-  if (!file) return refuse("there is no issue file " + given.operands[0], kExitIssue);
-  Reading reading(*file);
-  auto problem = reading.problem();
-  if (!problem) problem = reading.readPlaces();
+  std::unique_ptr<Reading> reading;
+  auto problem = openReading(std::filesystem::path(given.operands[0]), ".", reading);
+  if (!problem) problem = reading->readPlaces();
   if (problem) return refuse(*problem, kExitIssue);
-  for (const Place& p : reading.places()) std::printf("%s\t%s\n", p.stem.c_str(), p.displayName().c_str());
+  for (const Place& p : reading->places()) std::printf("%s\t%s\n", p.stem.c_str(), p.displayName().c_str());
   return std::fflush(stdout) == 0 ? 0 : kExitIssue;
 }
 

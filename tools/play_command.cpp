@@ -67,7 +67,7 @@ int play(const std::vector<std::string_view>& args) {
   // The issue: the file named, found as DOS finds names, opened once and shown to the
   // emulated DOS as JUB.EXE in its current directory. No link or copy is made.
   std::unique_ptr<Reading> reading;
-  if (auto problem = openIssue(issue, reading)) {
+  if (auto problem = openReading(issue, ".", reading)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }

@@ -115,7 +115,7 @@ int record(const std::vector<std::string_view>& args) {
   }
 
   std::unique_ptr<Reading> reading;
-  if (auto problem = openIssue(issue, reading)) {
+  if (auto problem = openReading(issue, ".", reading)) {
     std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
     return kExitIssue;
   }

@@ -11,14 +11,11 @@
 #include <vector>
 
 #include "app/version.h"
-#include "container/blocks.h"
-#include "host/issue_file.h"
 #include "host/reading.h"
 #include "host/sdl/kept_places.h"
 #include "host/sdl/sdl_host.h"
 #include "places/places.h"
 #include "platform/ascii.h"
-#include "platform/dos_files.h"
 
 namespace {
 
@@ -83,13 +80,11 @@ int main(int argc, char** argv) {
     else place = std::string(arg);
   }
   try {
-    const auto file = given ? jub::resolveIgnoringCase(*given) : jub::findIgnoringCase(".", jub::kContainerName);
-    if (!file) return refuse(given ? "there is no issue file " + given->string() : *jub::checkIssueFile("."), 1);
-    auto reading = std::make_unique<jub::Reading>(*file);
+    std::unique_ptr<jub::Reading> reading;
     // The table of places, read from the same opening: for a place, and to keep the one left.
-    auto problem = reading->problem();
-    if (!problem) problem = reading->readPlaces();
-    if (problem) return refuse(*problem, 1);
+    if (auto problem = jub::openReading(given, ".", reading)) return refuse(*problem, 1);
+    if (auto problem = reading->readPlaces()) return refuse(*problem, 1);
+    const std::filesystem::path file = reading->file();
     const auto kept = jub::keptPlacesFile();
     if (resume && !place && kept) {
       std::string damaged;
@@ -100,7 +95,7 @@ int main(int argc, char** argv) {
     if (auto bad = place ? jub::checkPlace(reading->places(), *place) : std::nullopt) return refuse(*bad, 2);
     if (auto noWindow = noDisplay()) return refuse(*noWindow, 1);
     const auto title = [](const std::filesystem::path& f) { return f.filename().string() + " — JUB"; };
-    jub::SdlHost host(title(*file));  // opens the window
+    jub::SdlHost host(title(file));  // opens the window
     // A file dropped on the window is judged as an argument is; an issue is read from its title.
     host.onDrop([](const std::string& path) { return jub::Reading(path).problem(); });
     if (place) reading->walkTo(host, *place);
@@ -115,9 +110,7 @@ int main(int argc, char** argv) {
         return code;
       } catch (const jub::DroppedIssue& dropped) {
         reading = std::make_unique<jub::Reading>(dropped.path);
-        auto changed = reading->problem();
-        if (!changed) changed = reading->readPlaces();
-        if (changed) return refuse(*changed, 1);  // it changed since it was judged
+        if (auto changed = reading->readPlaces()) return refuse(*changed, 1);  // it changed since it was judged
         host.setTitle(title(dropped.path));
       }
     }

@@ -9,13 +9,11 @@
 
 #include "container/blocks.h"
 #include "container/catalogue.h"
-#include "host/issue_file.h"
 #include "host/reading.h"
 #include "app/version.h"
 #include "formats/cells.h"
 #include "places/places.h"
 #include "platform/text_mode.h"
-#include "platform/dos_files.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
 #include "host/web/web_host.h"
@@ -41,27 +39,22 @@ extern "C" {
 // whole: 0 while the page is still fetching the issue (it has the size and the first bytes):
 // then no place may be named, and jub_issue_arrived hands the table of places over later.
 EMSCRIPTEN_KEEPALIVE int jub_run(const char* place, int whole) {
-  const auto file = jub::findIgnoringCase(kIssueFolder, jub::kContainerName);
-  if (!file) {
-    report(*jub::checkIssueFile(kIssueFolder));
-    return 1;
-  }
-  jub::Reading reading(*file);
-  auto problem = reading.problem();
-  if (!problem && whole != 0) problem = reading.readPlaces();
+  std::unique_ptr<jub::Reading> reading;
+  auto problem = jub::openReading(std::nullopt, kIssueFolder, reading);
+  if (!problem && whole != 0) problem = reading->readPlaces();
   if (problem) {
     report(*problem);
     return 1;
   }
-  jub::WebHost host(reading.places());
-  if (*place != '\0' && reading.walkTo(host, place)) jub_notice(jub::unknownPlaceSentence(place).c_str());
-  activeReading = &reading;
+  jub::WebHost host(reading->places());
+  if (*place != '\0' && reading->walkTo(host, place)) jub_notice(jub::unknownPlaceSentence(place).c_str());
+  activeReading = reading.get();
   activeHost = &host;
   struct Leave {
     ~Leave() { activeReading = nullptr, activeHost = nullptr; }
   } leave;
   try {
-    return reading.run(host).exitCode;
+    return reading->run(host).exitCode;
   } catch (const jub::ReadingFailed& e) {
     report(e.what());
     return 1;

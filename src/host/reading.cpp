@@ -9,6 +9,7 @@
 #include "host/issue_file.h"
 #include "host/reading_host.h"
 #include "places/place_walk.h"
+#include "platform/dos_files.h"
 #include "platform/errors.h"
 #include "platform/host_file.h"
 #include "program/container_file.h"
@@ -31,6 +32,7 @@ Reading::~Reading() {
 }
 
 std::optional<std::string> Reading::readPlaces() {
+  if (problem_) return problem_;
   if (!places_.empty()) return std::nullopt;  // hosts and walks hold on to the table
   IssueBytes bytes;
   HostFile again(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
@@ -57,6 +59,14 @@ Reading::End Reading::run(Host& host, PcConfig config) const {
   } catch (const ContainerError& e) {
     throw ReadingFailed(e.sentenceFor(file_.string()));
   }
+}
+
+std::optional<std::string> openReading(const std::optional<std::filesystem::path>& named,
+                                       const std::filesystem::path& folder, std::unique_ptr<Reading>& out) {
+  const auto file = named ? resolveIgnoringCase(*named) : findIgnoringCase(folder, kContainerName);
+  if (!file) return named ? "there is no issue file " + named->string() : checkIssueFile(folder);
+  out = std::make_unique<Reading>(*file);
+  return out->problem();
 }
 
 }  // namespace jub

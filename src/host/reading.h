@@ -38,7 +38,8 @@ class Reading {
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
 
-  // One sentence when the file cannot be read as an issue; then nothing else may be called.
+  // One sentence when the file cannot be read as an issue; then nothing but readPlaces (which
+  // says the same) may be called.
   const std::optional<std::string>& problem() const { return problem_; }
   const std::filesystem::path& file() const { return file_; }
   // The file's first 512 bytes (the MZ header) and its size, as opened: what names the issue.
@@ -46,7 +47,8 @@ class Reading {
   std::uint64_t size() const { return size_; }
 
   // Reads the table of places from the opening, once (a file still arriving has none yet:
-  // call again once it has arrived); one sentence when the file does not hold a whole issue.
+  // call again once it has arrived); one sentence when the file does not hold a whole issue,
+  // or problem() when it could not be read at all.
   // A table once read stays as it is: hosts and walks hold on to it.
   std::optional<std::string> readPlaces();
   // The table read last: empty until readPlaces.
@@ -73,5 +75,11 @@ class Reading {
   std::uint64_t size_ = 0;
   std::vector<Place> places_;
 };
+
+// The reading of the issue file a person named (found as DOS finds names), or else of JUB.EXE
+// (in any case) in folder: one sentence when there is none, or it is no issue (out then holds
+// no reading, or one whose problem() that is).
+std::optional<std::string> openReading(const std::optional<std::filesystem::path>& named,
+                                       const std::filesystem::path& folder, std::unique_ptr<Reading>& out);
 
 }  // namespace jub
