@@ -3,6 +3,7 @@
 // into the 4:3 box with nearest pixels (image-rendering: pixelated), so every pixel on screen
 // is a dot's colour and the compositor has no smoothing to do at every frame.
 import { reader } from './reader.js';
+import { clock } from './clock.js';
 
 const stage = document.getElementById('stage');
 const screen = document.getElementById('screen');
@@ -17,7 +18,7 @@ export const drawing = {
 
   // A frame from the reader: drawn at the next display refresh.
   present(at, width, height) {
-    drawing.lastPresentAt = performance.now();
+    drawing.lastPresentAt = clock.now();
     if (!drawing.pending) requestAnimationFrame(draw);
     drawing.pending = { at, width, height };
   },

@@ -6,6 +6,7 @@
 // exact pixels) are the window's, as the module's table says.
 import { reader, wake } from './reader.js';
 import { drawing } from './draw.js';
+import { clock } from './clock.js';
 
 const readerBox = document.getElementById('reader');
 const stage = document.getElementById('stage');
@@ -23,7 +24,7 @@ function send(index, down, atMs) {
 export function hold(code, down) {
   const index = reader.keyIndex.get(code);
   if (index === undefined || held.has(index) === down) return;
-  send(index, down, performance.now());
+  send(index, down, clock.now());
 }
 
 // A press and release: the emulated keyboard keeps the key down long enough to be seen.
@@ -36,15 +37,15 @@ export function tap(code) {
 // in, the reader looks at no key, and a tap then would be lost.
 const kSteadyMs = 150;
 export async function tapWhenSteady(code) {
-  const start = performance.now();
-  while (performance.now() - drawing.lastPresentAt < kSteadyMs && performance.now() - start < 4000) {
-    await new Promise((r) => setTimeout(r, kSteadyMs / 3));
+  const start = clock.now();
+  while (clock.now() - drawing.lastPresentAt < kSteadyMs && clock.now() - start < 4000) {
+    await new Promise((r) => clock.after(kSteadyMs / 3, r));
   }
   tap(code);
 }
 
 export function releaseAll() {
-  for (const index of [...held]) send(index, false, performance.now());
+  for (const index of [...held]) send(index, false, clock.now());
   pendingEsc = null;
 }
 
@@ -78,10 +79,10 @@ stage.addEventListener('keydown', (e) => {
   if (e.code === 'Escape' && document.fullscreenElement) {
     // An Esc that leaves fullscreen is the browser's, not the reader's: it is held until
     // the key comes up, and goes to the reader only if the page is still fullscreen then.
-    pendingEsc = { index, at: e.timeStamp };
+    pendingEsc = { index, at: clock.of(e) };
     return;
   }
-  send(index, true, e.timeStamp);
+  send(index, true, clock.of(e));
 });
 
 stage.addEventListener('keyup', (e) => {
@@ -93,7 +94,7 @@ stage.addEventListener('keyup', (e) => {
     if (document.fullscreenElement) send(index, true, pendingEsc.at);
     pendingEsc = null;
   }
-  if (held.has(index)) send(index, false, e.timeStamp);
+  if (held.has(index)) send(index, false, clock.of(e));
 });
 
 document.addEventListener('fullscreenchange', () => {

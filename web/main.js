@@ -16,6 +16,7 @@ import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './lo
 import { IssueChanged, RangedIssue } from './ranged_issue.js';
 import { stallSentence } from './stall_watch.js';
 import { show, hideMessage } from './messages.js';
+import { clock, advanceHeld } from './clock.js';
 
 const stage = document.getElementById('stage');
 const again = document.getElementById('again');
@@ -29,8 +30,51 @@ let reading = null;    // the promise of the reading in progress
 let firstPictureShown = () => {};
 const firstPicture = new Promise((resolve) => { firstPictureShown = resolve; });
 
+let sleepers = [];     // held clock: what waits for the reader to have caught up
+
+// The reader has run up to the page's clock and sleeps (or the reading is over, or no reading
+// will start: the issue could not be read).
+function caughtUp() {
+  if (!reading && page.state !== 'loading') return Promise.resolve();
+  return new Promise((resolve) => {
+    sleepers.push(resolve);
+    wake();
+  });
+}
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+}
+function sleptOrEnded() {
+  const waiting = sleepers;
+  sleepers = [];
+  for (const resolve of waiting) resolve();
+}
+
+let state = 'loading';
 const page = {
-  state: 'loading',  // loading, running, ended, error
+  // loading, running, ended, error, stalled
+  get state() { return state; },
+  set state(now) {
+    state = now;
+    if (now !== 'loading' && now !== 'running') sleptOrEnded();
+  },
+  // The reader's clock (clock.js): the wall clock, or for a test one held still.
+  now: clock.now,
+  clockHeld: clock.held,
+  // The reader sleeps until the clock reaches its next retrace.
+  sleeping() { if (sleepers.length > 0) queueMicrotask(sleptOrEnded); },
+  // Held clock only: moves it on by ms and resolves once the reader has run up to it, with its
+  // newest frame drawn.
+  async advance(ms) {
+    if (!clock.held) throw new Error('the clock is not held (?clock=held)');
+    await advanceHeld(ms, caughtUp);
+    drawing.flush();
+    await nextTask();  // what the browser does meanwhile (history, events) gets its turn
+  },
   presents: 0,       // frames the reader handed over
   get draws() { return drawing.draws; },
   exitCode: null,
@@ -41,6 +85,7 @@ const page = {
   has(offset, count) { return !ranged || ranged.has(offset, count); },
   need(offset, count) { return ranged ? ranged.need(offset, count) : Promise.resolve(); },
   get waitingReads() { return ranged ? ranged.waiters.length : 0; },
+  get issueComplete() { return !ranged || ranged.done; },
   native: drawing.native,
   present(at, width, height) {
     page.presents++;
@@ -192,6 +237,7 @@ async function play(bytes, source, place) {
   reader.jub._jub_set_hidden(document.hidden ? 1 : 0);
   const code = await reading;
   reading = null;
+  sleptOrEnded();
   if (code === -1) return;  // stopped for another issue
   page.exitCode = code;
   if (code === 0) {

@@ -8,11 +8,13 @@ import { reader } from './reader.js';
 import { drawing, layOut } from './draw.js';
 import { barAt, cellAt, entrySpacingPx } from './aim.js';
 import { hold, tap, tapWhenSteady, toggleFullscreen } from './keys.js';
+import { clock } from './clock.js';
 
 // --- gestures -------------------------------------------------------------------------------
 
 const kTapSlopPx = 10;       // a finger that moves less than this has tapped
 const kStillMs = 120;        // a finger held this long without moving lets the key go
+const kStillCheckMs = 40;
 const kFlickPxPerMs = 0.3;   // a finger faster than this at the lift has flicked
 const kFlickMsPerPxPerMs = 600, kLongestFlickMs = 2000;
 
@@ -41,8 +43,8 @@ export function installTouch(page) {
 
   function endScroll() {
     if (!gesture) return;
-    clearTimeout(gesture.flick);
-    clearInterval(gesture.still);
+    clock.cancel(gesture.flick);
+    clock.cancel(gesture.still);
     hold('ArrowDown', false);
     hold('ArrowUp', false);
   }
@@ -53,14 +55,17 @@ export function installTouch(page) {
     endScroll();
     stage.focus();
     stage.setPointerCapture(e.pointerId);
-    gesture = { id: e.pointerId, x0: e.clientX, y0: e.clientY, y: e.clientY, at: e.timeStamp, moved: false,
-      samples: [{ y: e.clientY, t: e.timeStamp }], menuY: e.clientY, still: 0, flick: 0, key: null };
-    gesture.still = setInterval(() => {
-      if (gesture && gesture.key && performance.now() - gesture.at > kStillMs) {
-        hold(gesture.key, false);
-        gesture.key = null;
+    const g = { id: e.pointerId, x0: e.clientX, y0: e.clientY, y: e.clientY, at: clock.of(e), moved: false,
+      samples: [{ y: e.clientY, t: clock.of(e) }], menuY: e.clientY, still: 0, flick: 0, key: null };
+    gesture = g;
+    const watchStill = () => {
+      if (g.key && clock.now() - g.at > kStillMs) {
+        hold(g.key, false);
+        g.key = null;
       }
-    }, 40);
+      g.still = clock.after(kStillCheckMs, watchStill);
+    };
+    g.still = clock.after(kStillCheckMs, watchStill);
   });
 
   stage.addEventListener('pointermove', (e) => {
@@ -68,13 +73,14 @@ export function installTouch(page) {
     if (Math.hypot(e.clientX - gesture.x0, e.clientY - gesture.y0) >= kTapSlopPx) gesture.moved = true;
     const dy = e.clientY - gesture.y;
     gesture.y = e.clientY;
-    gesture.samples.push({ y: e.clientY, t: e.timeStamp });
-    while (gesture.samples.length > 2 && e.timeStamp - gesture.samples[0].t > 100) gesture.samples.shift();
+    const t = clock.of(e);
+    gesture.samples.push({ y: e.clientY, t });
+    while (gesture.samples.length > 2 && t - gesture.samples[0].t > 100) gesture.samples.shift();
     const text = page.text;
     if (!gesture.moved || !text) return;
     if (text.kind === 'document' && dy !== 0) {
       // The finger drags the page: up the screen reads on (Down), down reads back (Up).
-      gesture.at = performance.now();
+      gesture.at = t;
       const key = dy < 0 ? 'ArrowDown' : 'ArrowUp';
       if (gesture.key !== key) {
         if (gesture.key) hold(gesture.key, false);
@@ -94,7 +100,7 @@ export function installTouch(page) {
   function liftFinger(e, cancelled) {
     if (!gesture || e.pointerId !== gesture.id) return;
     const g = gesture;
-    clearInterval(g.still);
+    clock.cancel(g.still);
     const text = page.text;
     if (!cancelled && !g.moved && text) {
       if (text.kind === 'picture') tapWhenSteady('Space');  // any key closes a picture
@@ -105,12 +111,13 @@ export function installTouch(page) {
     }
     if (g.key) {
       const first = g.samples[0];
-      const speed = e.timeStamp > first.t ? Math.abs(e.clientY - first.y) / (e.timeStamp - first.t) : 0;
-      const recent = performance.now() - g.at < kStillMs;
+      const t = clock.of(e);
+      const speed = t > first.t ? Math.abs(e.clientY - first.y) / (t - first.t) : 0;
+      const recent = clock.now() - g.at < kStillMs;
       if (!cancelled && recent && speed > kFlickPxPerMs) {
         // A flick: the document goes on for a while in proportion to the finger's speed.
         const key = g.key;
-        g.flick = setTimeout(() => { if (gesture === g) hold(key, false); }, Math.min(kLongestFlickMs, speed * kFlickMsPerPxPerMs));
+        g.flick = clock.after(Math.min(kLongestFlickMs, speed * kFlickMsPerPxPerMs), () => { if (gesture === g) hold(key, false); });
       } else {
         hold(g.key, false);
       }

@@ -4,8 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { waitFor } from './browser.mjs';
-import { useBrowser, openPage, nativeFrame, settle, differingPixels, playerFrame, web, kIssueBytes } from './page_support.mjs';
+import { useBrowser, openPage, until, nativeFrame, settle, differingPixels, playerFrame, web, kIssueBytes } from './page_support.mjs';
 
 const env = useBrowser();
 
@@ -25,7 +24,7 @@ test('every issue the page cannot read is named in one sentence, in place of the
   ];
   for (const c of cases) {
     const page = await openPage(env, c.query);
-    await waitFor(page, () => window.jubPage.state === 'error', 10000, `the refusal of ${c.query}`);
+    await until(page, () => window.jubPage.state === 'error', 10000, `the refusal of ${c.query}`);
     const sentence = await page.$eval('#sentence', (e) => e.textContent);
     if (c.sentence instanceof RegExp) assert.match(sentence, c.sentence, c.query);
     else assert.equal(sentence, c.sentence, c.query);
@@ -41,19 +40,19 @@ test('every issue the page cannot read is named in one sentence, in place of the
 
 test('an issue file picked or dropped on the page is read there', async () => {
   const page = await openPage(env, 'empty/');
-  await waitFor(page, () => window.jubPage.state === 'error', 10000, 'the missing issue');
+  await until(page, () => window.jubPage.state === 'error', 10000, 'the missing issue');
 
   await page.evaluate(() => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([new Uint8Array(4096)], 'dropped.exe'));
     document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   });
-  await waitFor(page, () => /4096 bytes long/.test(document.getElementById('sentence').textContent), 10000, 'the dropped file');
+  await until(page, () => /4096 bytes long/.test(document.getElementById('sentence').textContent), 10000, 'the dropped file');
 
   const copy = path.join(env.work, 'jub.exe');
   fs.copyFileSync(path.join(web, 'JUB.EXE'), copy);
   await (await page.$('#pick')).uploadFile(copy);
-  await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 10000, 'the picked issue');
+  await until(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 10000, 'the picked issue');
   await settle(page);
   assert.equal(differingPixels((await nativeFrame(page)).data, playerFrame(env, 'title').data), 0);
   assert.equal(fs.statSync(copy).size, kIssueBytes);

@@ -7,8 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { waitFor } from './browser.mjs';
-import { useBrowser, nativeFrame, settle, differingPixels, playerFrame, web } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, web } from './page_support.mjs';
 
 const env = useBrowser();
 const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
@@ -25,39 +24,30 @@ function openedByPlayer(place) {
   return PNG.sync.read(fs.readFileSync(path.join(env.work, name)));
 }
 
-// A page in a browser context of its own: its own local storage.
-async function openIn(context, hash = '') {
-  const page = await context.newPage();
-  page.problems = [];
-  page.on('pageerror', (err) => page.problems.push(err.message));
-  await page.goto(env.server.url + hash);
-  return page;
-}
-
 const hashOf = (page) => page.evaluate(() => decodeURIComponent(location.hash.slice(1)));
 
 test('#PLACE opens that place as the player does, and the address follows Enter, scrolling and Esc', async () => {
   const context = await env.browser.createBrowserContext();
-  const page = await openIn(context, '#02-reviews/menu-reviews');
-  await waitFor(page, () => window.jubPage.where === '02-reviews/menu-reviews', 10000, 'the place');
+  const page = await openPage(env, '#02-reviews/menu-reviews', { context });
+  await until(page, () => window.jubPage.where === '02-reviews/menu-reviews', 10000, 'the place');
   await settle(page);
   const player = openedByPlayer('02-reviews/menu-reviews');
   assert.equal(differingPixels((await nativeFrame(page)).data, player.data), 0, 'the page shows what the player shows');
   assert.equal(await hashOf(page), '02-reviews/menu-reviews');
 
   await page.keyboard.press('Enter');
-  await waitFor(page, () => location.hash === '#02-reviews/01-the-shaded-blocks', 5000, 'the address of the document');
+  await until(page, () => location.hash === '#02-reviews/01-the-shaded-blocks', 5000, 'the address of the document');
   await settle(page);
   await page.keyboard.down('ArrowDown');
-  await new Promise((r) => setTimeout(r, 1500));
+  await advance(page, 1500);
   await page.keyboard.up('ArrowDown');
-  await waitFor(page, () => /^#02-reviews\/01-the-shaded-blocks@\d+$/.test(location.hash), 3000, 'the line in the address');
+  await until(page, () => /^#02-reviews\/01-the-shaded-blocks@\d+$/.test(location.hash), 3000, 'the line in the address');
   const line = Number((await hashOf(page)).split('@')[1]);
   assert.ok(line >= 5, `scrolled some lines (${line})`);
   assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
 
   await page.keyboard.press('Escape');
-  await waitFor(page, () => location.hash === '#02-reviews/menu-reviews', 5000, 'the menu again');
+  await until(page, () => location.hash === '#02-reviews/menu-reviews', 5000, 'the menu again');
   assert.deepEqual(page.problems, []);
   await page.close();
   await context.close();
@@ -65,19 +55,19 @@ test('#PLACE opens that place as the player does, and the address follows Enter,
 
 test('a later visit offers to continue at the last place read, and the button goes there', async () => {
   const context = await env.browser.createBrowserContext();
-  const first = await openIn(context, '#02-reviews/03-sixteen-inks@30');
-  await waitFor(first, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 10000, 'the place and its line');
+  const first = await openPage(env, '#02-reviews/03-sixteen-inks@30', { context });
+  await until(first, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 10000, 'the place and its line');
   await settle(first);
   await first.close();
 
-  const again = await openIn(context);
-  await waitFor(again, () => !document.getElementById('continue').hidden, 10000, 'the offer to continue');
+  const again = await openPage(env, '', { context });
+  await until(again, () => !document.getElementById('continue').hidden, 10000, 'the offer to continue');
   assert.equal(await again.$eval('#continue', (b) => b.textContent), 'Continue at Review: Sixteen Inks');
   await settle(again);
   assert.equal(differingPixels((await nativeFrame(again)).data, playerFrame(env, 'title').data), 0, 'it still starts at the title');
   assert.equal(await hashOf(again), 'picture-title');
   await again.click('#continue');
-  await waitFor(again, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 10000, 'the kept place');
+  await until(again, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 10000, 'the kept place');
   assert.equal(await again.$eval('#continue', (b) => b.hidden), true, 'the offer is gone');
   await settle(again);
   const player = openedByPlayer('02-reviews/03-sixteen-inks@30');
@@ -88,13 +78,13 @@ test('a later visit offers to continue at the last place read, and the button go
 
 test('nothing is kept for a tab that never left the title picture', async () => {
   const context = await env.browser.createBrowserContext();
-  const page = await openIn(context);
-  await waitFor(page, () => window.jubPage.where === 'picture-title', 10000, 'the title picture');
+  const page = await openPage(env, '', { context });
+  await until(page, () => window.jubPage.where === 'picture-title', 10000, 'the title picture');
   await settle(page);
   assert.equal(await page.evaluate(() => localStorage.length), 0);
   await page.close();
-  const later = await openIn(context);
-  await waitFor(later, () => window.jubPage.where === 'picture-title', 10000, 'the title picture');
+  const later = await openPage(env, '', { context });
+  await until(later, () => window.jubPage.where === 'picture-title', 10000, 'the title picture');
   assert.equal(await later.$eval('#continue', (b) => b.hidden), true, 'no offer');
   await later.close();
   await context.close();
@@ -102,8 +92,8 @@ test('nothing is kept for a tab that never left the title picture', async () => 
 
 test('a name the issue lacks is said in one sentence and the reading starts at the beginning', async () => {
   const context = await env.browser.createBrowserContext();
-  const page = await openIn(context, '#02-reviews/no-such-review');
-  await waitFor(page, () => window.jubPage.notice !== null, 10000, 'the sentence');
+  const page = await openPage(env, '#02-reviews/no-such-review', { context });
+  await until(page, () => window.jubPage.notice !== null, 10000, 'the sentence');
   assert.equal(await page.$eval('#notice', (e) => e.textContent),
     'No place named 02-reviews/no-such-review in this issue; starting at the beginning.');
   assert.equal(await page.$eval('#under', (e) => e.hidden), false);
@@ -113,8 +103,8 @@ test('a name the issue lacks is said in one sentence and the reading starts at t
   await page.close();
 
   // A line past a document's end opens its last view.
-  const past = await openIn(context, '#02-reviews/03-sixteen-inks@500');
-  await waitFor(past, () => window.jubPage.where === '02-reviews/03-sixteen-inks@75', 15000, 'the last view');
+  const past = await openPage(env, '#02-reviews/03-sixteen-inks@500', { context });
+  await until(past, () => window.jubPage.where === '02-reviews/03-sixteen-inks@75', 15000, 'the last view');
   assert.equal(await past.evaluate(() => window.jubPage.notice), null);
   await past.close();
   await context.close();

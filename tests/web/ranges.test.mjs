@@ -5,7 +5,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, waitFor } from './browser.mjs';
-import { useBrowser, nativeFrame, settle, differingPixels, playerFrame, walk, web, kIssueBytes } from './page_support.mjs';
+import { useBrowser, openPage, until, walkAsPlayer, web, kIssueBytes } from './page_support.mjs';
 
 const env = useBrowser();
 const servers = [];
@@ -17,32 +17,6 @@ async function serveWith(options) {
   return server;
 }
 
-async function open(server, hash = '') {
-  const page = await env.browser.newPage();
-  page.problems = [];
-  page.on('pageerror', (err) => page.problems.push(err.message));
-  await page.goto(server.url + hash);
-  return page;
-}
-
-// Waits for a still screen with no read of the reader waiting for the network (a screen that
-// waits for its bytes stands still too).
-async function settleFetched(page) {
-  do {
-    await waitFor(page, () => window.jubPage.waitingReads === 0, 20000, 'the bytes the reader waits for');
-    await settle(page);
-  } while (await page.evaluate(() => window.jubPage.waitingReads > 0));
-}
-
-// The walk of the shared tests: each stable screen equals the player's.
-async function walkMatchesPlayer(page) {
-  for (const { stop, key } of walk) {
-    await settleFetched(page);
-    assert.equal(differingPixels((await nativeFrame(page)).data, playerFrame(env, stop).data), 0, stop);
-    if (key) await page.keyboard.press(key);
-  }
-}
-
 // The header, the title picture's pixels and its palette, each rounded out to whole 512-byte
 // pages: what the first picture needs.
 const kFirstPictureBound = 512 + 307200 + 768 + 2 * 512;
@@ -50,13 +24,13 @@ const kFirstPictureBound = 512 + 307200 + 768 + 2 * 512;
 for (const ranges of [true, false]) {
   test(`a server that ${ranges ? 'honours' : 'ignores'} ranges: the page shows what the player shows`, async () => {
     const server = await serveWith({ ranges, latencyMs: 1000 });
-    const page = await open(server);
-    await waitFor(page, () => window.jubPage.firstPictureAt !== null, 15000, 'the title picture');
+    const page = await openPage(env, '', { server, whole: false });
+    await walkAsPlayer(env, page, assert);
     const before = await page.evaluate(() => window.jubPage.issueBytesAtFirstPicture);
     if (ranges) assert.ok(before <= kFirstPictureBound, `${before} bytes of the issue before the title picture (at most ${kFirstPictureBound})`);
     else assert.equal(before, kIssueBytes, 'read whole');
-    await walkMatchesPlayer(page);
-    await waitFor(page, () => window.jubPage.where === '02-reviews/menu-reviews', 5000, 'the place, once the whole issue is here');
+    await waitFor(page, () => window.jubPage.issueComplete, 15000, 'the whole issue');
+    await until(page, () => window.jubPage.where === '02-reviews/menu-reviews', 1000, 'the place, once the whole issue is here');
     assert.equal(server.served['/JUB.EXE'], kIssueBytes, 'every byte once');
     assert.deepEqual(page.problems, []);
     await page.close();
@@ -65,8 +39,8 @@ for (const ranges of [true, false]) {
 
 test('a place named in the address waits for the whole issue, then opens as with a whole file', async () => {
   const server = await serveWith({});
-  const page = await open(server, '#02-reviews/03-sixteen-inks@30');
-  await waitFor(page, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 15000, 'the place');
+  const page = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server });
+  await until(page, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 5000, 'the place');
   assert.equal(server.served['/JUB.EXE'], kIssueBytes);
   await page.close();
 });
@@ -74,7 +48,7 @@ test('a place named in the address waits for the whole issue, then opens as with
 for (const [when, after] of [['while the reader waits for the title picture', 100000], ['in the background', 1500000]]) {
   test(`a download that breaks ${when} is said in one sentence, with Try again, and the reading stops`, async () => {
     const server = await serveWith({ failAfter: { '/JUB.EXE': after } });
-    const page = await open(server);
+    const page = await openPage(env, '', { server, held: false });
     await waitFor(page, () => window.jubPage.state === 'error', 15000, 'the failure');
     assert.match(await page.$eval('#sentence', (e) => e.textContent), /^The issue stopped arriving after [\d,]+ of 3,652,985 bytes; try again\.$/);
     assert.equal(await page.$eval('#retry', (e) => e.hidden), false);

@@ -3,8 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
-import { waitFor } from './browser.mjs';
-import { useBrowser, openPage, nativeFrame, settle, differingPixels, playerFrame, press } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, press } from './page_support.mjs';
 
 const env = useBrowser();
 
@@ -19,7 +18,7 @@ test('holding Down scrolls a document, the page itself never scrolls, Esc on the
   await press(page, ' ');  // the introduction's opening view
   const opening = await nativeFrame(page);
   await page.keyboard.down('ArrowDown');
-  await new Promise((r) => setTimeout(r, 1500));
+  await advance(page, 1500);
   await page.keyboard.up('ArrowDown');
   await settle(page);
   const scrolled = await nativeFrame(page);
@@ -31,13 +30,13 @@ test('holding Down scrolls a document, the page itself never scrolls, Esc on the
 
   await press(page, 'Escape');  // the main menu
   await page.keyboard.press('Escape');  // the closing document plays by itself, then the end
-  await waitFor(page, () => window.jubPage.state === 'ended', 60000, 'the end of the issue');
+  await until(page, () => window.jubPage.state === 'ended', 60000, 'the end of the issue');
   assert.equal(await page.evaluate(() => window.jubPage.exitCode), 0);
   assert.match(await page.$eval('#sentence', (e) => e.textContent), /The issue has ended/);
   assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'the message stands in place of the picture');
 
   await page.click('#again');
-  await waitFor(page, () => window.jubPage.state === 'running', 5000, 'a new reading');
+  await until(page, () => window.jubPage.state === 'running', 5000, 'a new reading');
   await settle(page);
   assert.equal(differingPixels((await nativeFrame(page)).data, playerFrame(env, 'title').data), 0, 'the title picture again');
   await page.close();
@@ -49,25 +48,25 @@ test('F11 toggles fullscreen, and an Esc that leaves fullscreen never reaches th
   await press(page, ' ');
   await press(page, ' ');  // a document: Esc would leave it
   await page.keyboard.press('F11');
-  await waitFor(page, () => document.fullscreenElement === document.getElementById('reader'), 5000, 'fullscreen');
+  await until(page, () => document.fullscreenElement === document.getElementById('reader'), 5000, 'fullscreen');
   const before = await page.evaluate(() => window.jubPage.presents);
   // Headless Chromium has no browser frame to take Esc for itself: leaving fullscreen while
   // the key is down stands in for that.
   await page.keyboard.down('Escape');
   await page.evaluate(() => document.exitFullscreen());
   await page.keyboard.up('Escape');
-  await new Promise((r) => setTimeout(r, 1500));
+  await advance(page, 1500);
   assert.equal(await page.evaluate(() => window.jubPage.presents), before, 'the document stayed');
   assert.equal(await page.evaluate(() => document.fullscreenElement), null);
 
   await page.keyboard.press('Escape');  // outside fullscreen, Esc is the reader's
-  await waitFor(page, (n) => window.jubPage.presents > n, 5000, 'the document to fade out', before);
+  await until(page, (n) => window.jubPage.presents > n, 5000, 'the document to fade out', before);
   await page.close();
 });
 
 test('F12 toggles exact pixels in the page and never reaches the reader', async () => {
   const page = await openPage(env, '#menu-main');
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar');
+  await until(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar');
   await settle(page);
   const box = () => page.$eval('#screen', (e) => [parseFloat(e.style.width), parseFloat(e.style.height)]);
   const [smoothWidth, smoothHeight] = await box();
@@ -76,7 +75,7 @@ test('F12 toggles exact pixels in the page and never reaches the reader', async 
   await page.keyboard.press('F12');
   const [width, height] = await box();
   assert.ok(width % 720 === 0 && height % 400 === 0 && width / 720 === height / 400, `a whole multiple of 720 x 400 (${width} x ${height})`);
-  await new Promise((r) => setTimeout(r, 1200));
+  await advance(page, 1200);
   assert.equal(await page.evaluate(() => window.jubPage.text.highlighted), 1, 'the menu kept its bar: F12 never reached it');
   await page.keyboard.press('F12');
   assert.deepEqual(await box(), [smoothWidth, smoothHeight], 'back to the 4:3 box');
@@ -89,10 +88,8 @@ test('F12 toggles exact pixels in the page and never reaches the reader', async 
 test('the picture on screen is the frame with each dot enlarged, never blended, at 1x and 2x device pixels', async () => {
   const frame = playerFrame(env, 'title');
   for (const deviceScaleFactor of [1, 2]) {
-    const page = await env.browser.newPage();
-    await page.setViewport({ width: 1200, height: 900, deviceScaleFactor });
-    await page.goto(env.server.url);
-    await waitFor(page, () => window.jubPage.firstPictureAt !== null, 20000, 'the title picture');
+    const page = await openPage(env, '', { viewport: { width: 1200, height: 900, deviceScaleFactor } });
+    await until(page, () => window.jubPage.firstPictureAt !== null, 20000, 'the title picture');
     await settle(page);
     const clip = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; });
     const shot = PNG.sync.read(await page.screenshot({ clip }));

@@ -7,8 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { waitFor } from './browser.mjs';
-import { useBrowser, openPage, settle, web } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, settle, web } from './page_support.mjs';
 
 const env = useBrowser();
 const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
@@ -37,7 +36,7 @@ test('a document: its heading and the rows in view, and after scrolling the new 
   const stem = '02-reviews/03-sixteen-inks';
   const lines = documentLines(stem);
   const page = await openPage(env, '#' + stem);
-  await waitFor(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
+  await until(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
   let seen = await names(page);
   assert.ok(seen.includes('Review: Sixteen Inks'), 'the heading');
   assert.ok(seen.some((n) => /^Document: Review: Sixteen Inks, lines 1 to 25 of 97$/.test(n)), 'the picture names the screen');
@@ -47,9 +46,9 @@ test('a document: its heading and the rows in view, and after scrolling the new 
 
   await settle(page);
   await page.keyboard.down('ArrowDown');
-  await new Promise((r) => setTimeout(r, 3000));
+  await advance(page, 3000);
   await page.keyboard.up('ArrowDown');
-  await waitFor(page, () => window.jubPage.text.firstLine > 5, 5000, 'the rows after scrolling');
+  await until(page, () => window.jubPage.text.firstLine > 5, 5000, 'the rows after scrolling');
   const { firstLine, lastLine } = await page.evaluate(() => window.jubPage.text);
   seen = await names(page);
   for (const line of lines.slice(firstLine - 1, lastLine).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
@@ -60,16 +59,16 @@ test('a document: its heading and the rows in view, and after scrolling the new 
 
 test('a menu: its title and entries; a move of the highlight is announced; a picture is named by its label', async () => {
   const page = await openPage(env, '#05-screenshots/menu-screenshots');
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar');
+  await until(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar');
   const live = () => page.$eval('[aria-live="polite"]', (e) => e.textContent);
   assert.equal(await live(), '1. Mandelbrot, 1 of 7');
   const seen = await names(page);
   assert.ok(seen.includes('SCREENSHOTS') && seen.includes('7. Plasma'), 'the title and the entries');
   await page.keyboard.press('ArrowDown');
-  await waitFor(page, () => document.querySelector('[aria-live="polite"]').textContent === '2. Sunset, 2 of 7', 5000, 'the announcement');
+  await until(page, () => document.querySelector('[aria-live="polite"]').textContent === '2. Sunset, 2 of 7', 5000, 'the announcement');
   assert.ok((await names(page)).includes('2. Sunset, 2 of 7'), 'in the accessibility tree');
   await page.keyboard.press('Enter');
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
+  await until(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
   const nodes = await tree(page);
   assert.ok(nodes.some((n) => n.role === 'image' && n.name === 'Picture: 2. Sunset'), 'the canvas names the picture');
   await page.close();
@@ -102,18 +101,16 @@ test('the keyboard alone: Tab leaves the picture and comes back, every control w
   await page.keyboard.press('Escape');
   await settle(page);
   await page.keyboard.press('Escape');
-  await waitFor(page, () => window.jubPage.state === 'ended', 60000, 'the end');
+  await until(page, () => window.jubPage.state === 'ended', 60000, 'the end');
   assert.equal(await focused(), 'again');
   await page.keyboard.press('Enter');
-  await waitFor(page, () => window.jubPage.state === 'running', 5000, 'the issue again');
+  await until(page, () => window.jubPage.state === 'running', 5000, 'the issue again');
   await page.close();
 });
 
 test('a 390 px phone: the header keeps every control inside the screen', async () => {
-  const page = await env.browser.newPage();
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await page.goto(env.server.url);
-  await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  const page = await openPage(env, '', { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
   const right = await page.$$eval('#bar button', (bs) => bs.map((b) => b.getBoundingClientRect().right));
   for (const r of right) assert.ok(r <= 390, `a button ends at ${r}`);
   await page.close();

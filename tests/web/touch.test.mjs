@@ -7,8 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { waitFor } from './browser.mjs';
-import { useBrowser, nativeFrame, settle, differingPixels, web } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, finger, nativeFrame, settle, differingPixels, web } from './page_support.mjs';
 
 const env = useBrowser();
 const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
@@ -27,14 +26,7 @@ function playerShot(name, steps) {
   return PNG.sync.read(fs.readFileSync(path.join(env.work, name + '.png')));
 }
 
-async function openOn(viewport, hash) {
-  const page = await env.browser.newPage();
-  page.problems = [];
-  page.on('pageerror', (err) => page.problems.push(err.message));
-  await page.setViewport(viewport);
-  await page.goto(env.server.url + hash);
-  return page;
-}
+const openOn = (viewport, hash) => openPage(env, hash, { viewport });
 
 const screenText = (page) => page.evaluate(() => window.jubPage.text);
 
@@ -52,12 +44,13 @@ async function drag(page, dy, ms) {
   const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
   const steps = Math.max(2, Math.round(ms / 16));
   const from = box.y - dy / 2;
-  await page.touchscreen.touchStart(box.x, from);
+  const touch = await finger(page);
+  await touch.start(box.x, from);
   for (let i = 1; i <= steps; i++) {
-    await page.touchscreen.touchMove(box.x, from + dy * i / steps);
-    await new Promise((r) => setTimeout(r, ms / steps));
+    await touch.move(box.x, from + dy * i / steps);
+    await advance(page, ms / steps);
   }
-  await page.touchscreen.touchEnd();
+  await touch.end();
 }
 
 async function noPageScroll(page) {
@@ -69,17 +62,17 @@ async function noPageScroll(page) {
 test('a phone: drags read a document to its end and back to its top, and the page stays put', async () => {
   const stem = '02-reviews/01-the-shaded-blocks';  // 46 lines: its last view has line 24 at the top
   const page = await openOn(kPhone, '#' + stem);
-  await waitFor(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
+  await until(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
   await settle(page);
   for (let i = 0; i < 40 && (await page.evaluate(() => window.jubPage.where)) !== stem + '@24'; i++) await drag(page, -200, 300);
-  await waitFor(page, (s) => window.jubPage.where === s, 5000, 'the last view', stem + '@24');
+  await until(page, (s) => window.jubPage.where === s, 5000, 'the last view', stem + '@24');
   await settle(page);
   const end = playerShot('phone-end', [`open ${stem}`, 'wait 3', 'hold Down 12', 'wait 1']);
   assert.equal(differingPixels((await nativeFrame(page)).data, end.data), 0, 'the last view and its status marker, as after holding Down');
   await noPageScroll(page);
 
   for (let i = 0; i < 40 && (await page.evaluate(() => window.jubPage.where)) !== stem; i++) await drag(page, 200, 300);
-  await waitFor(page, (s) => window.jubPage.where === s, 5000, 'the top again', stem);
+  await until(page, (s) => window.jubPage.where === s, 5000, 'the top again', stem);
   await noPageScroll(page);
   assert.deepEqual(page.problems, []);
   await page.close();
@@ -88,27 +81,28 @@ test('a phone: drags read a document to its end and back to its top, and the pag
 test('a phone: a flick goes on after the finger lifts; a finger held still lets the document stop', async () => {
   const stem = '02-reviews/05-the-long-scroll';
   const page = await openOn(kPhone, '#' + stem);
-  await waitFor(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
+  await until(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
   await settle(page);
   const line = () => page.evaluate(() => Number((window.jubPage.where.split('@')[1]) || 1));
   // A slow drag held still at its end: nothing moves once the finger stops.
   const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
-  await page.touchscreen.touchStart(box.x, box.y);
+  const touch = await finger(page);
+  await touch.start(box.x, box.y);
   for (let i = 1; i <= 10; i++) {
-    await page.touchscreen.touchMove(box.x, box.y - i * 3);
-    await new Promise((r) => setTimeout(r, 50));
+    await touch.move(box.x, box.y - i * 3);
+    await advance(page, 50);
   }
-  await new Promise((r) => setTimeout(r, 400));
+  await advance(page, 400);
   const presents = await page.evaluate(() => window.jubPage.presents);
-  await new Promise((r) => setTimeout(r, 600));
+  await advance(page, 600);
   assert.equal(await page.evaluate(() => window.jubPage.presents), presents, 'a finger held still holds the document still');
-  await page.touchscreen.touchEnd();
+  await touch.end();
   await settle(page, 800);
   const before = await line();
   // A fast flick: the reading goes on after the lift, then stops by itself.
   await drag(page, -200, 100);
   const atLift = await page.evaluate(() => window.jubPage.presents);
-  await new Promise((r) => setTimeout(r, 300));
+  await advance(page, 300);
   assert.ok(await page.evaluate((n) => window.jubPage.presents > n + 5, atLift), 'the document went on after the lift');
   await settle(page, 800);
   assert.ok((await line()) > before, 'it read on');
@@ -117,7 +111,7 @@ test('a phone: a flick goes on after the finger lifts; a finger held still lets 
 
 test('a phone: a tap on a bar opens that entry, a tap closes a picture, Back and history.back() are Esc', async () => {
   const page = await openOn(kPhone, '#menu-main');
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar on the first entry');
+  await until(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar on the first entry');
   const main = await screenText(page);
   assert.equal(main.bars.length, main.rows.length);
 
@@ -126,36 +120,36 @@ test('a phone: a tap on a bar opens that entry, a tap closes a picture, Back and
   const presents = await page.evaluate(() => window.jubPage.presents);
   const outside = await pointOfCell(page, 0, 0);
   await page.touchscreen.tap(outside.x, outside.y);
-  await new Promise((r) => setTimeout(r, 700));
+  await advance(page, 700);
   assert.equal(await page.evaluate(() => window.jubPage.presents), presents, 'a tap off the bars');
 
   const [row, column, width] = main.bars[2];
   const third = await pointOfCell(page, row, column + width - 2);
   await page.touchscreen.tap(third.x, third.y);
-  await waitFor(page, () => window.jubPage.where === '03-technology/menu-technology', 10000, 'the third entry');
+  await until(page, () => window.jubPage.where === '03-technology/menu-technology', 10000, 'the third entry');
   await settle(page);
   const opened = playerShot('phone-third', ['open menu-main', 'wait 3', 'tap Down', 'wait 0.5', 'tap Down', 'wait 0.5', 'tap Enter', 'wait 4']);
   assert.equal(differingPixels((await nativeFrame(page)).data, opened.data), 0, 'as the player after Down, Down, Enter');
 
   await page.tap('#touchkeys [data-key="Escape"]');
-  await waitFor(page, () => window.jubPage.where === 'menu-main', 10000, 'the main menu after Back');
+  await until(page, () => window.jubPage.where === 'menu-main', 10000, 'the main menu after Back');
 
   // The Screenshots menu, its first picture by a tap, closed by a tap; the browser's Back.
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.stem === 'menu-main' && window.jubPage.text.highlighted > 0, 10000, 'the bar');
+  await until(page, () => window.jubPage.text && window.jubPage.text.stem === 'menu-main' && window.jubPage.text.highlighted > 0, 10000, 'the bar');
   const [prow, pcolumn] = (await screenText(page)).bars[4];
   const shots = await pointOfCell(page, prow, pcolumn + 1);
   await page.touchscreen.tap(shots.x, shots.y);
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.stem === '05-screenshots/menu-screenshots' && window.jubPage.text.highlighted === 1, 15000, 'the Screenshots menu');
+  await until(page, () => window.jubPage.text && window.jubPage.text.stem === '05-screenshots/menu-screenshots' && window.jubPage.text.highlighted === 1, 15000, 'the Screenshots menu');
   const [frow, fcolumn] = (await screenText(page)).bars[0];
   const first = await pointOfCell(page, frow, fcolumn + 1);
   await page.touchscreen.tap(first.x, first.y);
-  await waitFor(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
+  await until(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
   await settle(page);
   const picture = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
   await page.touchscreen.tap(picture.x, picture.y);
-  await waitFor(page, () => window.jubPage.where === '05-screenshots/menu-screenshots', 10000, 'the menu after a tap on the picture');
+  await until(page, () => window.jubPage.where === '05-screenshots/menu-screenshots', 10000, 'the menu after a tap on the picture');
   await page.evaluate(() => history.back());
-  await waitFor(page, () => window.jubPage.where === 'menu-main', 10000, 'the main menu after history.back()');
+  await until(page, () => window.jubPage.where === 'menu-main', 10000, 'the main menu after history.back()');
   assert.equal(await page.evaluate(() => location.hash), '#menu-main');
   await noPageScroll(page);
   assert.deepEqual(page.problems, []);
@@ -164,7 +158,7 @@ test('a phone: a tap on a bar opens that entry, a tap closes a picture, Back and
 
 test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: the full height', async () => {
   const phone = await openOn(kPhone, '');
-  await waitFor(phone, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(phone, () => window.jubPage.presents > 0, 10000, 'a frame');
   const layout = await phone.evaluate(() => {
     const box = (e) => e.getBoundingClientRect().toJSON();
     return { screen: box(document.getElementById('screen')), keys: [...document.querySelectorAll('#touchkeys button')].map(box),
@@ -181,7 +175,7 @@ test('a phone upright: the picture the full width at the top, large keys under i
   await phone.close();
 
   const tablet = await openOn(kTablet, '');
-  await waitFor(tablet, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(tablet, () => window.jubPage.presents > 0, 10000, 'a frame');
   const t = await tablet.evaluate(() => ({ screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
     keys: getComputedStyle(document.getElementById('touchkeys')).display }));
@@ -193,10 +187,10 @@ test('a phone upright: the picture the full width at the top, large keys under i
 test('fullscreen upright and on its side: every key on screen inside the viewport, one of them leaving fullscreen', async () => {
   for (const viewport of [kPhone, { ...kPhone, width: 844, height: 390, isLandscape: true }]) {
     const page = await openOn(viewport, '');
-    await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+    await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
     await page.tap('#touchkeys button[data-fullscreen]');
-    await waitFor(page, () => document.fullscreenElement !== null, 5000, 'fullscreen');
-    await new Promise((r) => setTimeout(r, 300));  // laid out again
+    await until(page, () => document.fullscreenElement !== null, 5000, 'fullscreen');
+    await advance(page, 300);  // laid out again
     const keys = await page.evaluate(() => [...document.querySelectorAll('#touchkeys button')].map((b) => b.getBoundingClientRect().toJSON()));
     const where = `${viewport.width} x ${viewport.height}`;
     assert.equal(keys.length, 5, where);
@@ -205,14 +199,14 @@ test('fullscreen upright and on its side: every key on screen inside the viewpor
         `a key at ${key.left}-${key.right}, ${key.top}-${key.bottom} in ${where}`);
     }
     await page.tap('#touchkeys button[data-fullscreen]');
-    await waitFor(page, () => document.fullscreenElement === null, 5000, 'fullscreen left by its key');
+    await until(page, () => document.fullscreenElement === null, 5000, 'fullscreen left by its key');
     await page.close();
   }
 });
 
 test('a desktop with a mouse: no keys on screen', async () => {
   const page = await openOn({ width: 1200, height: 900 }, '');
-  await waitFor(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
   assert.equal(await page.$eval('#touchkeys', (e) => getComputedStyle(e).display), 'none');
   await page.close();
 });

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "host/new_frame.h"
 #include "places/screen_text.h"
@@ -28,7 +29,8 @@ EM_JS(int, jub_need, (double offset, double count), {
   });
 });
 
-// Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility).
+// Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility, or a
+// test moving a held clock on: then no timer runs, the page's clock alone says when).
 EM_JS(void, jub_wait, (double ms), {
   Asyncify.handleSleep(function(wakeUp) {
     var done = false;
@@ -40,20 +42,27 @@ EM_JS(void, jub_wait, (double ms), {
       Module.jubWake = null;
       wakeUp();
     }
-    timer = setTimeout(wake, ms);
+    if (!Module.jubPage.clockHeld) timer = setTimeout(wake, ms);
     Module.jubWake = wake;
+    Module.jubPage.sleeping();
   });
 });
+
+// The page's clock (clock.js): the wall clock, or for a test one that moves only when told.
+EM_JS(double, jub_now_ms, (), { return Module.jubPage.now(); });
+EM_JS(int, jub_clock_held, (), { return Module.jubPage.clockHeld ? 1 : 0; });
 
 namespace jub {
 
 namespace {
-// The page's clock (performance.now(), milliseconds) in the pacer's nanoseconds.
+// The page's clock (milliseconds) in the pacer's nanoseconds.
 std::int64_t nsOfMs(double ms) { return static_cast<std::int64_t>(ms * 1e6); }
-std::int64_t wallNowNs() { return nsOfMs(emscripten_get_now()); }
+std::int64_t wallNowNs() { return nsOfMs(jub_now_ms()); }
 }  // namespace
 
 void WebHost::begin(HostView& view) {
+  // A held clock is never late by the machine's doing: the program runs all the way up to it.
+  if (jub_clock_held() != 0) pacer_ = WallClockPacer(std::numeric_limits<std::int64_t>::max());
   pacer_.start(wallNowNs(), view.now());
   lastChangeNs_ = view.now();
 }
@@ -61,22 +70,28 @@ void WebHost::begin(HostView& view) {
 void WebHost::atRetrace(HostView& view) {
   if (stopping_) throw ProgramExit{kStopped};
   if (walking(view)) return;
+  if (placesKnown_) {
+    reportPlace(view);
+    reportScreen(view);
+  }
+  // This retrace's frame is on screen from now until the next one: only a frame that differs
+  // from the one last handed to the page goes there.
+  if (takeNewFrame(view, shown_)) {
+    if (hidden_) pagePending_ = true;
+    else present();
+    lastChangeNs_ = view.lastRetraceNs();
+  }
+  // The program waits here for the next retrace's moment, so a key that comes meanwhile lands
+  // at its own moment in the frame to come, never behind the program's time.
+  keepPace(view);
+  if (stopping_) throw ProgramExit{kStopped};
   takeKeys(view);
   if (placesKnown_) {
     const Place* block = tracker_.block(view);
     if (chosen_ > 0 && block != nullptr && block->kind == Place::Kind::MenuScreen) choice_.choose(*block, chosen_);
     chosen_ = 0;
     choice_.atRetrace(view, block);
-    reportPlace(view);
-    reportScreen(view);
   }
-  // Only a frame that differs from the one last handed to the page goes there.
-  if (takeNewFrame(view, shown_)) {
-    if (hidden_) pagePending_ = true;
-    else present();
-    lastChangeNs_ = view.lastRetraceNs();
-  }
-  keepPace(view);
 }
 
 void WebHost::beforeFileRead(std::uint32_t offset, std::size_t count) {
@@ -157,8 +172,9 @@ void WebHost::keepPace(HostView& view) {
     pacer_.start(wallNowNs(), view.lastRetraceNs());
     return;
   }
-  // Behind by more than the lag cap (the browser held the page back), the clock moves on.
-  const std::int64_t lead = pacer_.lead(view.lastRetraceNs(), wallNowNs());
+  // Until the next retrace is due. Behind by more than the lag cap (the browser held the page
+  // back), the clock moves on.
+  const std::int64_t lead = pacer_.lead(view.lastRetraceNs() + view.frameNs(), wallNowNs());
   if (lead > 0) {
     const bool idle = view.lastRetraceNs() - lastChangeNs_ >= kIdleAfterNs && queued_.empty() && !choice_.pending();
     jub_wait(static_cast<double>(lead) / 1e6 + (idle ? kIdleSlackMs : 0));

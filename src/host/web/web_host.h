@@ -1,7 +1,9 @@
 // The reader in a web page. The program runs on the page's thread and yields to the browser at
-// every vertical retrace (ASYNCIFY): there the host takes the keys the page queued, hands each
-// frame that changed to the page, and sleeps until the wall clock has caught up with virtual
-// time (WallClockPacer, a lag cap of kMaxLagNs), so a busy-waiting program costs almost nothing.
+// every vertical retrace (ASYNCIFY): there the host sleeps until the page's clock reaches the
+// retrace's moment (WallClockPacer, a lag cap of kMaxLagNs), so a busy-waiting program costs
+// almost nothing, then takes the keys the page queued and hands the frame, if it changed, to
+// the page. The page's clock is the wall clock, or for a test one held still that moves only
+// when the test says (no lag cap then: the program runs exactly up to it).
 //   Frames: converted to RGBA and drawn by the page into a canvas of the frame's own size,
 //   which the browser enlarges into its 4:3 box (presentationFor).
 //   Idle: once the screen has not changed for kIdleAfterNs, a sleep runs up to kIdleSlackMs
