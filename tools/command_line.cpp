@@ -18,7 +18,9 @@ std::vector<Command> makeCommands() {
     formats += "  " + std::string(f.name) + ": " + std::string(f.summary) + "\n";
   }
   return {
-      {"make-demo", "DIR", "write the demo issue as DIR/JUB.EXE", "", {},
+      {"make-demo", "[--varied] DIR", "write the demo issue as DIR/JUB.EXE", "",
+       {{"--varied", "", "the varied issue instead: the demo's layout and pictures, with accented letters,\n"
+                         "lists, tables, code, diagrams and full documents (for tests)"}},
        {{0, "written"}, {1, "DIR/JUB.EXE cannot be written"}, {kExitCommandLine, "a bad command line"}}, 1, 1},
       {"verify", "FILE", "check an issue file; exit 0 only when every check holds",
        "checks FILE against the issue's layout and every block's format, and lists what it finds\n", {},

@@ -1,4 +1,5 @@
-// jubtool make-demo DIR: writes the demo issue as DIR/JUB.EXE (beside it first, then renamed).
+// jubtool make-demo [--varied] DIR: writes the demo issue (or the varied issue) as DIR/JUB.EXE
+// (beside it first, then renamed).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/demo/demo_issue.h"
+#include "tools/demo/varied_issue.h"
 
 namespace jub::tools {
 
@@ -20,7 +22,7 @@ int makeDemo(const std::vector<std::string_view>& args) {
   std::filesystem::create_directories(dir, ec);
   const std::filesystem::path path = dir / kContainerName;
   const std::filesystem::path partial = dir / (std::string(kContainerName) + ".partial");
-  const auto issue = demo::makeDemoIssue();
+  const auto issue = given.has("--varied") ? demo::makeVariedIssue() : demo::makeDemoIssue();
   {
     std::ofstream out(partial, std::ios::binary);
     out.write(reinterpret_cast<const char*>(issue.data()), static_cast<std::streamsize>(issue.size()));

@@ -54,7 +54,11 @@ std::string utf8OfCells(std::span<const std::uint8_t> cells) {
   return out;
 }
 
-bool isUtf8(std::string_view text) {
+namespace {
+// Each code point of well-formed UTF-8 in turn to each(code); false at the first byte that is
+// not (a stray, overlong or surrogate sequence, or one cut short).
+template <typename Each>
+bool forEachCodePoint(std::string_view text, Each each) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
@@ -67,9 +71,35 @@ bool isUtf8(std::string_view text) {
     }
     constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
     if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    each(code);
     i += length;
   }
   return true;
+}
+}  // namespace
+
+bool isUtf8(std::string_view text) {
+  return forEachCodePoint(text, [](char32_t) {});
+}
+
+std::optional<std::string> cp437OfUtf8(std::string_view text) {
+  std::string out;
+  bool every = true;
+  const bool wellFormed = forEachCodePoint(text, [&](char32_t code) {
+    if (code < 0x80 && code >= 0x20 && code != 0x7F) {
+      out += static_cast<char>(code);  // ASCII stands for itself
+      return;
+    }
+    for (int c = 0x80; c < 0x100; ++c) {
+      if (kTable[c] == code) {
+        out += static_cast<char>(c);
+        return;
+      }
+    }
+    every = false;
+  });
+  if (!wellFormed || !every) return std::nullopt;
+  return out;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ void appendUtf8(std::string& out, char32_t c);
 // Whether text is well-formed UTF-8 (no stray, overlong or surrogate sequences), as every
 // page and file jub writes must be.
 bool isUtf8(std::string_view text);
+// Printable UTF-8 text in code page 437 (ASCII as itself, the rest by the table above from 80h
+// on); nothing when a character has no code there (or the text is not UTF-8). Control
+// characters are refused: their codes are glyphs on screen, not what a text file means.
+std::optional<std::string> cp437OfUtf8(std::string_view text);
 // Text cells (code, attribute pairs) as UTF-8, without the blanks that end them.
 std::string utf8OfCells(std::span<const std::uint8_t> cells);
 

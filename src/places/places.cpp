@@ -21,18 +21,56 @@ std::string twoDigits(int n) {
 
 }  // namespace
 
+namespace {
+
+// The ASCII letters a Latin letter of code page 437 is written with in a name (é: e, ß: ss,
+// Æ: ae); nullptr for any other character, which parts words as a blank does.
+const char* asciiOfLetter(char32_t c) {
+  static constexpr struct {
+    char32_t letter;
+    const char* ascii;
+  } kLetters[] = {
+      {U'Ç', "c"}, {U'ü', "u"}, {U'é', "e"}, {U'â', "a"}, {U'ä', "a"}, {U'à', "a"}, {U'å', "a"}, {U'ç', "c"},
+      {U'ê', "e"}, {U'ë', "e"}, {U'è', "e"}, {U'ï', "i"}, {U'î', "i"}, {U'ì', "i"}, {U'Ä', "a"}, {U'Å', "a"},
+      {U'É', "e"}, {U'æ', "ae"}, {U'Æ', "ae"}, {U'ô', "o"}, {U'ö', "o"}, {U'ò', "o"}, {U'û', "u"}, {U'ù', "u"},
+      {U'ÿ', "y"}, {U'Ö', "o"}, {U'Ü', "u"}, {U'ƒ', "f"}, {U'á', "a"}, {U'í', "i"}, {U'ó', "o"}, {U'ú', "u"},
+      {U'ñ', "n"}, {U'Ñ', "n"}, {U'ß', "ss"},
+  };
+  for (const auto& l : kLetters) {
+    if (l.letter == c) return l.ascii;
+  }
+  return nullptr;
+}
+
+// The next code point of UTF-8 text at i (moving i past it); a stray byte stands for itself.
+char32_t nextCodePoint(const std::string& text, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(text[i++]);
+  const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
+  char32_t code = more == 0 ? c : c & (0x3F >> more);
+  for (int k = 0; k < more && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++k) {
+    code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  }
+  return code;
+}
+
+}  // namespace
+
 std::string slugOf(const std::string& label) {
   std::string out;
   std::size_t i = 0;
   while (i < label.size() && (std::isdigit(static_cast<unsigned char>(label[i])) || label[i] == '.' || label[i] == ' ')) ++i;
-  for (; i < label.size() && out.size() < 48; ++i) {
-    const unsigned char c = static_cast<unsigned char>(label[i]);
-    if (std::isalnum(c)) {
-      out += static_cast<char>(std::tolower(c));
+  while (i < label.size() && out.size() < 48) {
+    const char32_t c = nextCodePoint(label, i);
+    const char* latin = c < 0x80 ? nullptr : asciiOfLetter(c);
+    if (c < 0x80 && std::isalnum(static_cast<unsigned char>(c))) {
+      out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (latin != nullptr) {
+      out += latin;
     } else if (!out.empty() && out.back() != '-') {
       out += '-';
     }
   }
+  if (out.size() > 48) out.resize(48);
   while (!out.empty() && out.back() == '-') out.pop_back();
   return out;
 }

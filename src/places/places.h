@@ -68,6 +68,8 @@ std::string headingOf(std::span<const std::uint8_t> cells, int fromRow);
 std::string barLabelOf(std::span<const std::uint8_t> screen, const MenuLayout& bars, int k);
 // A label's lower-case words joined by hyphens, its leading number ("3.") left out: the name
 // a place takes from its label (at most 48 characters, letters, digits and inner hyphens).
+// Latin letters lose their accents ("Grüße aus Köln" is grusse-aus-koln); other characters
+// part words as blanks do.
 std::string slugOf(const std::string& label);
 
 // A place as people write it: a stem, optionally "@LINE".

@@ -1,6 +1,8 @@
-// The table of places, the names people write, and the walk to a place on the demo issue.
+// The table of places, the names people write, and the walk to a place, on the demo issue
+// and (where nothing depends on its words) on the varied one too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <limits>
@@ -23,6 +25,21 @@ const std::vector<Place>& demoPlaces() {
   static const std::vector<Place> places = placesOf(testing::demoIssue());
   return places;
 }
+
+const std::vector<Place>& placesOfIssue(const testing::TestIssue& issue) {
+  static std::map<std::string, std::vector<Place>> tables;
+  auto [at, added] = tables.try_emplace(issue.name);
+  if (added) at->second = placesOf(issue.bytes());
+  return at->second;
+}
+
+// A test on each issue the build makes.
+class OnEachIssue : public ::testing::TestWithParam<testing::TestIssue> {
+ protected:
+  const std::vector<Place>& places() const { return placesOfIssue(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Issues, OnEachIssue, ::testing::ValuesIn(testing::testIssues()),
+                         [](const ::testing::TestParamInfo<testing::TestIssue>& test) { return std::string(test.param.name); });
 
 TEST(PlaceNameTest, SplitsAStemAndALineCountedFromOne) {
   struct Case {
@@ -83,8 +100,8 @@ TEST(PlaceNameTest, CheckSaysInOneSentenceWhatIsNoPlace) {
 
 // Every block of the catalogue has one place, found again by its offset, and each menu route
 // leads through the catalogue to that very block.
-TEST(PlaceTableTest, NamesEveryBlockOnceAndItsRouteLeadsThere) {
-  const auto& places = demoPlaces();
+TEST_P(OnEachIssue, ThePlaceTableNamesEveryBlockOnceAndItsRouteLeadsThere) {
+  const auto& places = this->places();
   std::set<std::string> stems;
   for (const Place& p : places) EXPECT_TRUE(stems.insert(p.stem).second) << "twice: " << p.stem;
   for (const NamedBlock& b : catalogueBlocks()) {
@@ -117,8 +134,30 @@ TEST(PlaceTableTest, NamesEveryBlockOnceAndItsRouteLeadsThere) {
   const Place* closing = findPlace(places, "99-closing");
   ASSERT_NE(closing, nullptr);
   EXPECT_EQ(closing->entries, (std::vector<int>{6, 3})) << "read from Final Words, where Esc goes back";
-  EXPECT_EQ(findPlace(places, "02-reviews/03-sixteen-inks")->displayName(), "Review: Sixteen Inks");
-  EXPECT_EQ(findPlace(places, "02-reviews/menu-reviews")->displayName(), "2. Reviews");
+  for (const Place& p : places) {
+    EXPECT_TRUE(std::all_of(p.stem.begin(), p.stem.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '/' || c == '@'; }))
+        << "a name of plain letters: " << p.stem;
+  }
+}
+
+TEST(PlaceTableTest, NamesAndTitlesComeFromTheHeadingsAndLabels) {
+  EXPECT_EQ(findPlace(demoPlaces(), "02-reviews/03-sixteen-inks")->displayName(), "Review: Sixteen Inks");
+  EXPECT_EQ(findPlace(demoPlaces(), "02-reviews/menu-reviews")->displayName(), "2. Reviews");
+  // Accented headings and labels keep every letter in the title; the name drops the accents.
+  const auto& varied = placesOfIssue(testing::testIssues()[1]);
+  EXPECT_EQ(findPlace(varied, "00-introduction")->displayName(), "Grüße aus Köln: Café Ärger");
+  const Place* first = findPlace(varied, "01-uber-ofen-apfel-turen-grosses/menu-uber-ofen-apfel-turen-grosses");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->displayName(), "1. Über Öfen, Äpfel & Türen: großes");
+}
+
+TEST(PlaceTableTest, ANameDropsAccentsAndKeepsTheLettersUnderThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"3. Grüße aus Köln", "grusse-aus-koln"}, {"Ça va? Déjà vu", "ca-va-deja-vu"},
+      {"Æsir & Ñandú", "aesir-nandu"},           {"α, ß und π", "ss-und"},
+      {"10. The CRT Controller", "the-crt-controller"}, {"½ ¼ ■", ""},
+  };
+  for (const auto& [label, slug] : cases) EXPECT_EQ(slugOf(label), slug) << label;
 }
 
 TEST(PlaceTableTest, ABlockPastTheEndOfAShortFileReadsAsBlank) {
@@ -142,11 +181,11 @@ struct Reading {
   std::uint64_t arrivedNs = 0;
 };
 
-Reading read(Script script) {
+Reading read(Script script, const testing::TestIssue& issue = testing::testIssues()[0]) {
   Reading r;
-  ScriptHost host(std::move(script), {}, 0, demoPlaces());
+  ScriptHost host(std::move(script), {}, 0, placesOfIssue(issue));
   host.onWhere([&](std::uint64_t, const std::optional<PlaceName>& p) { r.wheres.push_back(p); });
-  Pc pc({.currentDirectory = JUB_DEMO_DIR}, host);
+  Pc pc({.currentDirectory = issue.dir}, host);
   auto data = std::make_unique<DataArea>();
   try {
     runProgram(pc, *data);
@@ -159,12 +198,14 @@ Reading read(Script script) {
   return r;
 }
 
-Reading read(const std::string& text) { return read(parseScript(text)); }
+Reading read(const std::string& text, const testing::TestIssue& issue = testing::testIssues()[0]) {
+  return read(parseScript(text), issue);
+}
 
-TEST(PlaceWalkTest, EveryPlaceOpensWhereItIsNamed) {
-  for (const Place& p : demoPlaces()) {
+TEST_P(OnEachIssue, EveryPlaceOpensWhereItIsNamed) {
+  for (const Place& p : places()) {
     SCOPED_TRACE(p.stem);
-    const Reading r = read("open " + p.stem + "\nwhere\nwait 1.5\nwhere\n");
+    const Reading r = read("open " + p.stem + "\nwhere\nwait 1.5\nwhere\n", GetParam());
     ASSERT_EQ(r.wheres.size(), 2u);
     EXPECT_EQ(r.wheres[0], (PlaceName{p.stem, 0})) << "as the place's block is read";
     EXPECT_EQ(r.wheres[1], (PlaceName{p.stem, 0})) << "once it is up";

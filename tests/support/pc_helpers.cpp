@@ -24,14 +24,28 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+namespace {
+std::vector<std::uint8_t> readIssue(const std::filesystem::path& dir) {
+  std::ifstream in(dir / "JUB.EXE", std::ios::binary);
+  std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (b.empty()) throw std::runtime_error("no issue in " + dir.string());
+  return b;
+}
+}  // namespace
+
 const std::vector<std::uint8_t>& demoIssue() {
-  static const std::vector<std::uint8_t> bytes = [] {
-    std::ifstream in(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE", std::ios::binary);
-    std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (b.empty()) throw std::runtime_error("the demo issue is missing from " JUB_DEMO_DIR);
-    return b;
-  }();
+  static const std::vector<std::uint8_t> bytes = readIssue(JUB_DEMO_DIR);
   return bytes;
+}
+
+const std::vector<std::uint8_t>& variedIssue() {
+  static const std::vector<std::uint8_t> bytes = readIssue(JUB_VARIED_DIR);
+  return bytes;
+}
+
+std::span<const TestIssue> testIssues() {
+  static const TestIssue issues[] = {{"demo", JUB_DEMO_DIR, &demoIssue}, {"varied", JUB_VARIED_DIR, &variedIssue}};
+  return issues;
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "platform/pc.h"
@@ -20,6 +21,16 @@ inline std::uint64_t seconds(double s) { return static_cast<std::uint64_t>(s * 1
 
 // The demo issue the build generated, read once: the issue every test reads the reader from.
 const std::vector<std::uint8_t>& demoIssue();
+// The varied issue (make-demo --varied): accents, lists, tables, code, diagrams, full documents.
+const std::vector<std::uint8_t>& variedIssue();
+
+// Both issues the build makes, for tests that must hold on more than the demo.
+struct TestIssue {
+  const char* name;  // "demo", "varied": a test's parameter name
+  const char* dir;   // the folder holding its JUB.EXE
+  const std::vector<std::uint8_t>& (*bytes)();
+};
+std::span<const TestIssue> testIssues();
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {

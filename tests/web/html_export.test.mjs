@@ -34,6 +34,8 @@ before(async () => {
     }
   }
   fs.writeFileSync(path.join(work, 'fixture.exe'), issue);
+  execFileSync(path.join(root, 'build/release/tools/jubtool'),
+    ['export', path.join(root, 'build/release/varied/JUB.EXE'), path.join(work, 'varied')]);
   execFileSync(path.join(root, 'build/release/tools/jubtool'), ['export', path.join(work, 'fixture.exe'), path.join(work, 'fixture')]);
   browser = await launch();
 });
@@ -46,9 +48,11 @@ after(async () => {
 const html = () => path.join(work, 'edition/html');
 const open = async (page, file) => page.goto(pathToFileURL(path.join(html(), file)).href);
 
-test('the contents list every menu, and every link and picture of every page resolves', async () => {
+for (const edition of ['edition', 'varied']) {
+  test(`the contents list every menu, and every link and picture of every page resolves (${edition})`, async () => {
+  const html = () => path.join(work, edition, 'html');
   const page = await browser.newPage();
-  await open(page, 'index.html');
+  await page.goto(pathToFileURL(path.join(html(), 'index.html')).href);
   const hrefs = await page.$$eval('a', (as) => as.map((a) => a.getAttribute('href')));
   assert.equal(hrefs.filter((h) => /\/?menu-[^/]*\.html$/.test(h)).length, 12, 'the twelve menus');
   // Every page reachable from the contents, and everything each one links to or shows.
@@ -73,7 +77,8 @@ test('the contents list every menu, and every link and picture of every page res
   }
   assert.equal(seen.size, 75, 'the contents and one page for each of the 74 blocks');
   await page.close();
-});
+  });
+}
 
 test('a document page holds its text as text, in its colours', async () => {
   const page = await browser.newPage();
@@ -234,6 +239,29 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   await open(page, 'index.html');
   await page.type('#search', 'no such phrase anywhere');
   await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: 5000 });
+  await page.close();
+});
+
+// The varied issue: accented letters and two blanks after a sentence before the phrase, on a
+// row of a full document; the hit's line is the line in the text file, and its words are there.
+test('the contents search lands on the line after accents and double blanks (the varied issue)', async () => {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(path.join(work, 'varied/html/index.html')).href);
+  await page.type('#search', 'niemand weiß, warum');
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  const hits = await page.$$eval('#results a', (as) => as.map((a) => a.getAttribute('href')));
+  assert.ok(hits.length > 5, `the phrase is in many documents (${hits.length})`);
+  for (const hit of hits) {
+    const [file, line] = hit.split('#L');
+    const rows = fs.readFileSync(path.join(work, 'varied/text', file.replace(/\.html$/, '.txt')), 'utf8').split('\n');
+    assert.match(rows[Number(line) - 1], /Niemand weiß, warum/, `${hit}: the line where the phrase is`);
+  }
+  const contents = await page.$eval('body', (e) => e.innerText);
+  assert.ok(contents.includes('ÜBERSICHT · COVER STORY') && contents.includes('1. Señor Muñoz à la façade'), 'the contents name the menus and entries with every letter');
+  await page.goto(pathToFileURL(path.join(work, 'varied/html/00-introduction.html')).href);
+  assert.equal(await page.$eval('h1', (e) => e.textContent), 'Grüße aus Köln: Café Ärger', 'the heading, every letter');
+  const text = await page.$eval('pre.screen', (e) => e.innerText);
+  assert.ok(text.includes('<b>kein Fett</b> & "Zitat"'), 'markup in the cells is text, not markup');
   await page.close();
 });
 

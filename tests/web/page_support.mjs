@@ -13,6 +13,8 @@ const root = path.resolve(import.meta.dirname, '../..');
 export const web = path.join(root, 'build/web');
 const jubtool = path.join(root, 'build/release/tools/jubtool');
 export const kIssueBytes = 3652985;
+// The varied issue (jubtool make-demo --varied), served as varied/JUB.EXE: ?issue=varied/JUB.EXE.
+export const kVariedIssue = path.join(root, 'build/release/varied/JUB.EXE');
 
 // The walk that both the player and the page take: each stop comes seconds after the one
 // before, and its key (puppeteer's name, the script's) is pressed there and let go kKeyMs
@@ -60,7 +62,7 @@ export function useBrowser() {
     fs.writeFileSync(path.join(env.work, 'walk.txt'), walkScript().join('\n') + '\n');
     execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), 'walk.txt'], { cwd: env.work });
     env.server = await serve(web, {
-      extra: { '/short/JUB.EXE': Buffer.alloc(1000, 0x20) },
+      extra: { '/short/JUB.EXE': Buffer.alloc(1000, 0x20), '/varied/JUB.EXE': fs.readFileSync(kVariedIssue) },
       omit: ['/empty/JUB.EXE'],
     });
     env.browser = await launch();

@@ -7,17 +7,17 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { useBrowser, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, web } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, web, kVariedIssue } from './page_support.mjs';
 
 const env = useBrowser();
 const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
 
 // The player's frame once the place has come up.
-function openedByPlayer(place) {
+function openedByPlayer(place, issue = path.join(web, 'JUB.EXE')) {
   const name = place.replace(/[^a-z0-9]/g, '_') + '.png';
   fs.writeFileSync(path.join(env.work, 'open.txt'), `open ${place}\nwait 4\nshot ${name}\n`);
   try {
-    execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), 'open.txt'], { cwd: env.work, stdio: 'ignore' });
+    execFileSync(jubtool, ['play', '--issue', issue, 'open.txt'], { cwd: env.work, stdio: 'ignore' });
   } catch (err) {
     // The script ends at the place; the player says the program still runs (exit 3).
   }
@@ -51,6 +51,16 @@ test('#PLACE opens that place as the player does, and the address follows Enter,
   assert.deepEqual(page.problems, []);
   await page.close();
   await context.close();
+});
+
+test('a place of an issue with accented labels, named without the accents, opens as the player opens it', async () => {
+  const place = '01-uber-ofen-apfel-turen-grosses/02-strasse-grosse-mass-und-fussgangerube/menu-strasse-grosse-mass-und-fussgangerube';
+  const page = await openPage(env, '?issue=varied/JUB.EXE#' + place);
+  await until(page, (p) => window.jubPage.where === p, 10000, 'the place', place);
+  await advance(page, 4000);
+  assert.equal(differingPixels((await nativeFrame(page)).data, openedByPlayer(place, kVariedIssue).data), 0, 'the page shows what the player shows');
+  assert.equal(await page.evaluate(() => window.jubPage.notice), null);
+  await page.close();
 });
 
 test('a later visit offers to continue at the last place read, and the button goes there', async () => {

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { useBrowser, openPage, advance, until, settle, web } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, settle, web, kVariedIssue } from './page_support.mjs';
 
 const env = useBrowser();
 const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
@@ -25,37 +25,49 @@ async function tree(page) {
 const names = async (page) => (await tree(page)).map((n) => n.name);
 
 // A document's lines as the exporter writes them (UTF-8, from code page 437), each run of
-// blanks one space, as the accessibility tree gives text.
-function documentLines(stem) {
-  const out = path.join(env.work, 'text-export');
-  if (!fs.existsSync(out)) execFileSync(jubtool, ['export', path.join(web, 'JUB.EXE'), out, '--formats', 'text']);
-  return fs.readFileSync(path.join(out, 'text', stem + '.txt'), 'utf8').split('\n').map((l) => l.replace(/\s+/g, ' ').trim());
+// blanks one space, as the accessibility tree gives text; and its heading, as the places name it.
+// No stem: the issue's longest document.
+function documentOf(issue, stem) {
+  const out = path.join(env.work, 'text-export-' + path.basename(path.dirname(issue)));
+  if (!fs.existsSync(out)) execFileSync(jubtool, ['export', issue, out, '--formats', 'text']);
+  if (!stem) {
+    const rows = (s) => fs.readFileSync(path.join(out, 'text', s + '.txt'), 'utf8').split('\n').length;
+    const stems = fs.readdirSync(path.join(out, 'text'), { recursive: true }).filter((f) => f.endsWith('.txt')).map((f) => f.slice(0, -4));
+    stem = stems.filter((s) => s !== '99-closing').sort((a, b) => rows(b) - rows(a))[0];
+  }
+  const places = execFileSync(jubtool, ['places', issue], { encoding: 'utf8' }).split('\n').map((l) => l.split('\t'));
+  const lines = fs.readFileSync(path.join(out, 'text', stem + '.txt'), 'utf8').replace(/\n$/, '').split('\n');
+  return { stem, heading: places.find(([s]) => s === stem)[1], lines: lines.map((l) => l.replace(/\s+/g, ' ').trim()) };
 }
 
-test('a document: its heading and the rows in view, and after scrolling the new rows', async () => {
-  const stem = '02-reviews/03-sixteen-inks';
-  const lines = documentLines(stem);
-  const page = await openPage(env, '#' + stem);
-  await until(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', stem);
-  let seen = await names(page);
-  assert.ok(seen.includes('Review: Sixteen Inks'), 'the heading');
-  assert.ok(seen.some((n) => /^Document: Review: Sixteen Inks, lines 1 to 25 of 97$/.test(n)), 'the picture names the screen');
-  for (const line of lines.slice(0, 25).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
-  const outOfView = (first, last) => lines.filter((l, i) => (i < first - 1 || i >= last) && l !== '' && !lines.slice(first - 1, last).includes(l));
-  for (const line of outOfView(1, 25)) assert.ok(!seen.includes(line), `no row out of view ("${line}")`);
+for (const { name, issue, query, stem } of [
+  { name: 'the demo', issue: path.join(web, 'JUB.EXE'), query: '', stem: '02-reviews/03-sixteen-inks' },
+  { name: 'the varied issue, its longest', issue: kVariedIssue, query: '?issue=varied/JUB.EXE', stem: null },
+]) {
+  test(`a document (${name}): its heading and the rows in view, and after scrolling the new rows`, async () => {
+    const { stem: opened, heading, lines } = documentOf(issue, stem);
+    const page = await openPage(env, query + '#' + opened);
+    await until(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', opened);
+    let seen = await names(page);
+    assert.ok(seen.includes(heading), `the heading ${heading}`);
+    assert.ok(seen.includes(`Document: ${heading}, lines 1 to 25 of ${lines.length}`), 'the picture names the screen');
+    for (const line of lines.slice(0, 25).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
+    const outOfView = (first, last) => lines.filter((l, i) => (i < first - 1 || i >= last) && l !== '' && !lines.slice(first - 1, last).includes(l));
+    for (const line of outOfView(1, 25)) assert.ok(!seen.includes(line), `no row out of view ("${line}")`);
 
-  await settle(page);
-  await page.keyboard.down('ArrowDown');
-  await advance(page, 3000);
-  await page.keyboard.up('ArrowDown');
-  await until(page, () => window.jubPage.text.firstLine > 5, 5000, 'the rows after scrolling');
-  const { firstLine, lastLine } = await page.evaluate(() => window.jubPage.text);
-  seen = await names(page);
-  for (const line of lines.slice(firstLine - 1, lastLine).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
-  for (const line of outOfView(firstLine, lastLine)) assert.ok(!seen.includes(line), `the rows out of view have gone ("${line}")`);
-  assert.deepEqual(page.problems, []);
-  await page.close();
-});
+    await settle(page);
+    await page.keyboard.down('ArrowDown');
+    await advance(page, 3000);
+    await page.keyboard.up('ArrowDown');
+    await until(page, () => window.jubPage.text.firstLine > 5, 5000, 'the rows after scrolling');
+    const { firstLine, lastLine } = await page.evaluate(() => window.jubPage.text);
+    seen = await names(page);
+    for (const line of lines.slice(firstLine - 1, lastLine).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
+    for (const line of outOfView(firstLine, lastLine)) assert.ok(!seen.includes(line), `the rows out of view have gone ("${line}")`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+}
 
 test('a menu: its title and entries; a move of the highlight is announced; a picture is named by its label', async () => {
   const page = await openPage(env, '#05-screenshots/menu-screenshots');
