@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "formats/cp437.h"
@@ -28,6 +29,30 @@ TEST(Utf8Test, OnlyWellFormedSequencesAreUtf8) {
   std::string all;
   for (int code = 0; code < 256; ++code) appendUtf8(all, unicodeForCp437(static_cast<std::uint8_t>(code)));
   EXPECT_TRUE(isUtf8(all));
+}
+
+TEST(Utf8Test, TextWithACodeForEachCharacterComesBackInCodePage437) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> cp437;
+  };
+  const Case cases[] = {
+      {"", ""}, {"plain ASCII ~", "plain ASCII ~"},
+      {"Gr\u00FC\u00DFe aus K\u00F6ln", "Gr\x81\xE1" "e aus K\x94ln"},
+      {"\u2554\u2550\u2557 \u00BD \u03C0 \u00A0", "\xC9\xCD\xBB \xAB \xE3 \xFF"},
+      {"\u00F8", std::nullopt},      // Danish o-slash: no code in 437
+      {"\u2014", std::nullopt},      // an em dash
+      {"a\tb", std::nullopt},        // a control character: on screen it is a glyph
+      {"\u263A", std::nullopt},      // which is why the glyphs of 01h-1Fh are not taken back
+      {"K\xC3", std::nullopt},       // not UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437OfUtf8(c.text), c.cp437) << testing::PrintToString(c.text);
+  // Every letter above 7Fh goes there and back.
+  for (int code = 0x80; code < 0x100; ++code) {
+    std::string utf8;
+    appendUtf8(utf8, unicodeForCp437(static_cast<std::uint8_t>(code)));
+    EXPECT_EQ(cp437OfUtf8(utf8), std::string(1, static_cast<char>(code))) << code;
+  }
 }
 
 }  // namespace

@@ -114,3 +114,64 @@ test('the picture on screen is the frame with each dot enlarged, never blended, 
     await page.close();
   }
 });
+
+// Keys whose browser action would disturb the reading are kept from the browser; Tab and the
+// browser's own shortcuts are not.
+test('the keys the page keeps from the browser, and the ones it leaves to it', async () => {
+  const page = await openPage(env);
+  await page.evaluate(() => {
+    window.seen = {};
+    window.addEventListener('keydown', (e) => { window.seen[(e.ctrlKey ? 'Ctrl+' : '') + e.code] = e.defaultPrevented; });
+  });
+  const kept = ['ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'PageDown', 'PageUp', 'Home', 'End', 'Space', 'Enter',
+    'Escape', 'Backspace', 'F10', 'KeyA', 'Digit1'];
+  for (const code of kept) await page.keyboard.press(code === 'Space' ? ' ' : code);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await page.focus('#stage');
+  await page.keyboard.press('Tab');
+  const seen = await page.evaluate(() => window.seen);
+  for (const code of kept) assert.equal(seen[code], true, `${code} is kept from the browser`);
+  assert.equal(seen['Ctrl+KeyC'], false, 'Ctrl+C is the browser\'s');
+  assert.equal(seen.Tab, false, 'Tab moves the focus');
+  await page.close();
+});
+
+// A key held when the page loses the keyboard comes up in the reader at once: the document
+// stops, and nothing is held when the page has the keyboard again.
+for (const [how, lose, regain] of [
+  ['the window loses the focus', (page) => page.evaluate(() => window.dispatchEvent(new Event('blur'))), (page) => page.focus('#stage')],
+  ['the focus leaves the picture', (page) => page.focus('#open'), (page) => page.focus('#stage')],
+  ['the tab is hidden', async (page, env) => {
+    page.other = await env.browser.newPage();
+    await page.other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden');
+  }, async (page) => {
+    await page.other.close();
+    await page.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'visible');
+    await page.focus('#stage');
+  }],
+]) {
+  test(`a held key comes up when ${how}`, async () => {
+    const page = await openPage(env, '#02-reviews/05-the-long-scroll');
+    await advance(page, 1500);
+    await page.keyboard.down('ArrowDown');
+    await advance(page, 700);
+    const scrolling = await page.evaluate(() => window.jubPage.presents);
+    await advance(page, 100);
+    assert.ok(await page.evaluate((n) => window.jubPage.presents > n, scrolling), 'the document scrolls while Down is held');
+    await lose(page, env);
+    await advance(page, 300);  // the line under way ends
+    const stopped = await page.evaluate(() => window.jubPage.presents);
+    await advance(page, 1000);
+    assert.equal(await page.evaluate(() => window.jubPage.presents), stopped, 'the document stopped');
+    await regain(page);
+    await advance(page, 1000);
+    assert.equal(await page.evaluate(() => window.jubPage.presents), stopped, 'and nothing is held on coming back');
+    await page.keyboard.up('ArrowDown');
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+}

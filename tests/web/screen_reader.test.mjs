@@ -127,3 +127,55 @@ test('a 390 px phone: the header keeps every control inside the screen', async (
   for (const r of right) assert.ok(r <= 390, `a button ends at ${r}`);
   await page.close();
 });
+
+// The words follow the screen: a document's rows half a second after its top line has stood
+// still (by then its last scan lines have come), never while it moves; a menu's highlight at
+// once, as soon as the bar has moved.
+test('the words come half a second after a document stands still, and with the bar on a menu', async () => {
+  const page = await openPage(env, '#02-reviews/05-the-long-scroll');
+  await advance(page, 1500);
+  const watch = () => page.evaluate(() => {
+    window.told = [];
+    let presents = window.jubPage.presents;
+    let text = window.jubPage.text;
+    window.tick = () => {
+      const p = window.jubPage;
+      if (p.presents !== presents) window.told.push(['frame', p.now()]);
+      if (p.text !== text) window.told.push(['words', p.now(), p.text.firstLine, p.text.highlighted]);
+      presents = p.presents;
+      text = p.text;
+    };
+  });
+  const stepFor = (ms) => page.evaluate(async (n) => {
+    for (let t = 0; t < n; t += 10) {
+      await window.jubPage.advance(10);
+      window.tick();
+    }
+  }, ms);
+  await watch();
+  await page.keyboard.down('ArrowDown');
+  await stepFor(1000);
+  await page.keyboard.up('ArrowDown');
+  await stepFor(1500);
+  const told = await page.evaluate(() => window.told);
+  const lastFrame = told.filter(([what]) => what === 'frame').at(-1)[1];
+  const words = told.filter(([what]) => what === 'words');
+  assert.equal(words.length, 1, `the words once, when the view stood still: ${JSON.stringify(words)}`);
+  const after = words[0][1] - lastFrame;
+  // The view's top line stands still first; the scan lines under way run out within 16 frames
+  // (230 ms) of it, and the words come half a second after the top line stood still.
+  assert.ok(after >= 500 - 230 && after <= 520, `the words ${after} ms after the last frame: once the view stands still, within half a second`);
+  assert.ok(words[0][2] > 1, 'of the rows scrolled to');
+
+  await page.keyboard.press('Escape');
+  await until(page, () => window.jubPage.text && window.jubPage.text.kind === 'menu', 10000, 'the menu');
+  await settle(page);
+  await watch();
+  await page.keyboard.press('ArrowDown');
+  await stepFor(300);
+  const moved = await page.evaluate(() => window.told);
+  const bar = moved.find(([what]) => what === 'words');
+  assert.ok(bar, 'the highlight is told');
+  assert.ok(bar[1] - moved.find(([what]) => what === 'frame')[1] <= 20, `with the frame that moved the bar (${JSON.stringify(moved)})`);
+  await page.close();
+});

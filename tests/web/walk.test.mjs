@@ -2,9 +2,13 @@
 // every moment of a walk, what the PC shows then, through fades and right after each key.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, openPage, advance, nativeFrame, differingPixels, playerFrame, pageFrameDigest, pngDigest, walk, kMomentMs, tapKey } from './page_support.mjs';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { useBrowser, openPage, advance, nativeFrame, differingPixels, playerFrame, pageFrameDigest, pngDigest, walk, kMomentMs, tapKey, web } from './page_support.mjs';
 
 const env = useBrowser();
+const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
 
 test('every moment of a walk, a tenth of a second apart, equals the headless player\'s frame then', async () => {
   const page = await openPage(env, '', { whole: false });
@@ -20,6 +24,41 @@ test('every moment of a walk, a tenth of a second apart, equals the headless pla
       assert.fail(`${name} (on the way to ${stop}): ${differingPixels(actual.data, expected.data)} pixels differ from the player's`);
     }
     if (key) await tapKey(page, key);
+  }
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+// A key held in a document: the scroll's every frame, a twentieth of a second apart, from the
+// press through the emulated keyboard's repeat to the release and the stop, is the player's.
+test('holding Down in a document: every moment, a twentieth of a second apart, equals the player\'s frame then', async () => {
+  const place = '02-reviews/03-sixteen-inks';
+  const steps = [{ wait: 1 }, { key: 'press' }, { wait: 2 }, { key: 'release' }, { wait: 1 }];
+  const script = [`open ${place}`];
+  let shots = 0;
+  for (const step of steps) {
+    if (step.key) script.push(`${step.key} Down`);
+    for (let i = 0; i < (step.wait || 0) * 20; i++) script.push('wait 0.05', `shot held-${++shots}.png`);
+  }
+  fs.writeFileSync(path.join(env.work, 'held.txt'), script.join('\n') + '\n');
+  try {
+    execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), 'held.txt'], { cwd: env.work, stdio: 'ignore' });
+  } catch {
+    // the script ends while the program runs on (exit 3)
+  }
+  const page = await openPage(env, '#' + place);
+  let shot = 0;
+  for (const step of steps) {
+    if (step.key === 'press') await page.keyboard.down('ArrowDown');
+    if (step.key === 'release') await page.keyboard.up('ArrowDown');
+    for (let i = 0; i < (step.wait || 0) * 20; i++) {
+      await advance(page, 50);
+      const name = `held-${++shot}`;
+      const expected = playerFrame(env, name);
+      if (await pageFrameDigest(page) !== pngDigest(expected)) {
+        assert.fail(`${name}: ${differingPixels((await nativeFrame(page)).data, expected.data)} pixels differ from the player's`);
+      }
+    }
   }
   assert.deepEqual(page.problems, []);
   await page.close();
