@@ -6,6 +6,7 @@
 #include "container/catalogue_blocks.h"
 #include "tools/demo/demo_issue.h"
 #include "tools/verify/verify_issue.h"
+#include "support/pc_helpers.h"
 
 namespace jub {
 namespace {
@@ -72,7 +73,7 @@ TEST(VerifyTest, DamagedCopiesAreReported) {
   struct Case {
     const char* name;
     std::function<void(std::vector<std::uint8_t>&)> damage;
-    const char* finding;
+    std::string finding;
   };
   const Case cases[] = {
       {"cut short", [](auto& f) { f.resize(3'000'000); }, "is 3000000 bytes long"},
@@ -98,6 +99,16 @@ TEST(VerifyTest, DamagedCopiesAreReported) {
       {"MZ last page counted full when 0", [](auto& f) { f[2] = 0; f[3] = 0; }, "size fields count 50176 bytes"},
       {"MZ page count 0", [](auto& f) { f[4] = 0; f[5] = 0; }, "size fields count 0 bytes"},
       {"header paragraphs", [](auto& f) { f[8] = 0x10; }, "header of 16 paragraphs"},
+      {"no MZ signature", [](auto& f) { f[1] = 'X'; }, "header: no MZ signature"},
+      {"the first cell of a bar", [&](auto& f) { f[main.screenOffset + barCellOffset(main, 1) + 1] = 0x17; },
+       "MainMenu screen: bar 1 covers a cell with background 1"},
+      {"the last cell of the last bar",
+       [&](auto& f) { f[main.screenOffset + barCellOffset(main, main.entryCount) + (main.barWidth - 1) * 2 + 1] = 0x20; },
+       "bar " + std::to_string(main.entryCount) + " covers a cell with background 2"},
+      {"a menu's control character", [&](auto& f) { f[main.screenOffset + 5 * 160 + 2] = 0x07; }, "MainMenu screen: control character 07h"},
+      {"a menu's blinking attribute", [&](auto& f) { f[main.screenOffset + 5 * 160 + 3] = 0x87; }, "MainMenu screen: blinking attribute 87h"},
+      {"a document's blinking attribute", [](auto& f) { f[kIntroductionDocument.documentOffset + 10 * 160 + 21] = 0x8E; },
+       "IntroductionDocument: blinking attribute 8Eh"},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> copy = demo();
@@ -108,6 +119,26 @@ TEST(VerifyTest, DamagedCopiesAreReported) {
     for (const std::string& f : report.findings) found = found || f.find(c.finding) != std::string::npos;
     EXPECT_TRUE(found) << c.name << ": first finding is " << report.findings.front();
   }
+}
+
+// What an issue may hold: cells beside a bar with a background, any byte of the load image,
+// either issue the build makes.
+TEST(VerifyTest, WhatAnIssueMayHoldIsNoFinding) {
+  const MenuLayout main = menu(MenuId::MainMenu).layout;
+  const std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>> cases[] = {
+      {"the cell before the first bar", [&](auto& f) { f[main.screenOffset + barCellOffset(main, 1) - 1] = 0x4F; }},
+      {"the cell after the last bar's end",
+       [&](auto& f) { f[main.screenOffset + barCellOffset(main, main.entryCount) + main.barWidth * 2 + 1] = 0x4F; }},
+      {"a byte of the load image", [](auto& f) { f[kHeaderBytes + 100] ^= 0xFF; }},
+      {"the header's checksum field", [](auto& f) { f[18] = 0x5A; }},
+  };
+  for (const auto& [name, change] : cases) {
+    std::vector<std::uint8_t> copy = demo();
+    change(copy);
+    const VerifyReport report = verifyIssue(copy);
+    EXPECT_TRUE(report.ok()) << name << ": " << (report.findings.empty() ? "" : report.findings.front());
+  }
+  EXPECT_TRUE(verifyIssue(testing::variedIssue()).ok()) << "the varied issue";
 }
 
 // One block checked by itself, as the fuzz targets check what enters: a run of cells too short
