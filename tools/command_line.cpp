@@ -52,7 +52,7 @@ std::vector<Command> makeCommands() {
        "of what stood at DIR\n" + formats,
        {{"--formats", "LIST", "the formats to write (zip alone: everything, and the archive)"},
         {"--force", "", "replace an existing DIR (moved aside first, removed once the new one stands)"},
-        {"--author", "NAME", "the SAUCE records' author (up to 20 printable ASCII characters)"},
+        {"--author", "NAME", "the SAUCE records' author (up to 20 characters of code page 437)"},
         {"--group", "NAME", "the SAUCE records' group (the same)"},
         {"--date", "CCYYMMDD", "the SAUCE records' date"},
         {"--reader", "URL", "each HTML page links to the same place in the web edition at URL (http or https)"},

@@ -15,6 +15,7 @@
 #include "host/issue_file.h"
 #include "formats/png.h"
 #include "formats/json_string.h"
+#include "formats/cp437.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/export/export_formats.h"
@@ -129,8 +130,11 @@ int exportIssue(const std::vector<std::string_view>& args) {
   for (const char* option : {"--author", "--group"}) {
     const auto name = given.value(option);
     if (!name) continue;
-    const bool printable = std::all_of(name->begin(), name->end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-    if (name->size() > 20 || !printable) return refuse(std::string(option) + " takes up to 20 printable ASCII characters", kExitCommandLine);
+    // SAUCE holds code page 437: "Jürgen Möller" fits, an emoji or a control code does not.
+    const auto inSauce = cp437OfUtf8(*name);
+    if (!inSauce || inSauce->size() > 20) {
+      return refuse(std::string(option) + " takes up to 20 characters of code page 437 (ASCII, and letters such as é, ß or Ñ)", kExitCommandLine);
+    }
     (std::string_view(option) == "--author" ? credits.author : credits.group) = *name;
   }
   exporter::PaletteRule palette = exporter::PaletteRule::Shown;

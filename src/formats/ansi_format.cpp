@@ -1,5 +1,7 @@
 #include "formats/ansi_format.h"
 
+#include "formats/cp437.h"
+
 #include <array>
 #include <cstring>
 
@@ -84,9 +86,10 @@ AnsiFile ansiOf(std::span<const std::uint8_t> bytes, const std::string& title, c
   out += '\x1A';
   std::string sauce(kSauceBytes, '\0');
   put(sauce, 0, 7, "SAUCE00", ' ');
-  put(sauce, 7, 35, cutAtWord(title, 35), ' ');
-  put(sauce, 42, 20, credits.author, ' ');
-  put(sauce, 62, 20, credits.group, ' ');
+  // SAUCE's fields are code page 437, as the cells are: a title's é is one byte there.
+  put(sauce, 7, 35, cutAtWord(cp437Approximately(title), 35), ' ');
+  put(sauce, 42, 20, cp437Approximately(credits.author), ' ');
+  put(sauce, 62, 20, cp437Approximately(credits.group), ' ');
   put(sauce, 82, 8, credits.date, ' ');
   putWord(sauce, 90, contentSize, 4);
   sauce[94] = 1;                 // character

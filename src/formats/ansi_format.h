@@ -15,7 +15,8 @@
 
 namespace jub {
 
-// The SAUCE record's credits: author and group (20 characters each), date as CCYYMMDD.
+// The SAUCE record's credits: author and group (20 characters each, UTF-8, written in code
+// page 437), date as CCYYMMDD.
 struct SauceCredits {
   std::string author, group, date;
 };
@@ -29,7 +30,8 @@ struct AnsiFile {
   std::vector<Blanked> blanked;  // the cells written as blanks, row by row
 };
 
-// title: cut at a word boundary to SAUCE's 35 characters.
+// title (UTF-8): written in code page 437 (? for a character it lacks), cut at a word
+// boundary to SAUCE's 35 characters.
 AnsiFile ansiOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits = {});
 
 // Whether a code can stand in an ANSI file as the glyph it is.

@@ -82,23 +82,37 @@ bool isUtf8(std::string_view text) {
   return forEachCodePoint(text, [](char32_t) {});
 }
 
+namespace {
+// The code of a printable character in code page 437, or 0 for none.
+std::uint8_t cp437Code(char32_t code) {
+  if (code < 0x80) return code >= 0x20 && code != 0x7F ? static_cast<std::uint8_t>(code) : 0;  // ASCII stands for itself
+  for (int c = 0x80; c < 0x100; ++c) {
+    if (kTable[c] == code) return static_cast<std::uint8_t>(c);
+  }
+  return 0;
+}
+}  // namespace
+
 std::optional<std::string> cp437OfUtf8(std::string_view text) {
   std::string out;
   bool every = true;
   const bool wellFormed = forEachCodePoint(text, [&](char32_t code) {
-    if (code < 0x80 && code >= 0x20 && code != 0x7F) {
-      out += static_cast<char>(code);  // ASCII stands for itself
-      return;
-    }
-    for (int c = 0x80; c < 0x100; ++c) {
-      if (kTable[c] == code) {
-        out += static_cast<char>(c);
-        return;
-      }
-    }
-    every = false;
+    const std::uint8_t c = cp437Code(code);
+    every = every && c != 0;
+    out += static_cast<char>(c);
   });
   if (!wellFormed || !every) return std::nullopt;
+  return out;
+}
+
+std::string cp437Approximately(std::string_view text) {
+  std::string out;
+  if (!forEachCodePoint(text, [&](char32_t code) {
+        const std::uint8_t c = cp437Code(code);
+        out += c != 0 ? static_cast<char>(c) : '?';
+      })) {
+    return std::string(text.size(), '?');
+  }
   return out;
 }
 

@@ -19,6 +19,9 @@ bool isUtf8(std::string_view text);
 // on); nothing when a character has no code there (or the text is not UTF-8). Control
 // characters are refused: their codes are glyphs on screen, not what a text file means.
 std::optional<std::string> cp437OfUtf8(std::string_view text);
+// The same, with ? for each character that has no code (and for every byte of text that is
+// not UTF-8): for fields that must be written whatever they hold.
+std::string cp437Approximately(std::string_view text);
 // Text cells (code, attribute pairs) as UTF-8, without the blanks that end them.
 std::string utf8OfCells(std::span<const std::uint8_t> cells);
 

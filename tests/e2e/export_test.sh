@@ -114,8 +114,21 @@ done <<'CASES'
 --date 19961301|--date takes a date of the calendar
 --palette stored|--palette takes shown
 --reader ftp://x.org/|--reader takes the web edition's http:// or https:// address
---author ABCDEFGHIJKLMNOPQRSTU|--author takes up to 20 printable ASCII characters
+--author ABCDEFGHIJKLMNOPQRSTU|--author takes up to 20 characters of code page 437
+--author ÄBCDEFGHIJKLMNOPQRSTU|--author takes up to 20 characters of code page 437
+--group Ærø|--group takes up to 20 characters of code page 437
+--author 😀|--author takes up to 20 characters of code page 437
 CASES
+# Letters of code page 437 in the credits and the titles reach SAUCE as its bytes.
+timeout 60 "$jubtool" export --formats ansi --author 'Jürgen Möller' --group 'Ñandú' "$demo/JUB.EXE" sauce > /dev/null 2>&1 &&
+  python3 - sauce <<'PY' && ok "SAUCE holds the credits and a title in code page 437" || fail "SAUCE credits or title"
+import json, sys
+sauce = open(sys.argv[1] + '/ansi/00-introduction.ans', 'rb').read()[-128:]
+assert sauce[42:62].rstrip(b' ') == 'Jürgen Möller'.encode('cp437'), sauce[42:62]
+assert sauce[62:82].rstrip(b' ') == 'Ñandú'.encode('cp437'), sauce[62:82]
+title = next(b['title'] for b in json.load(open(sys.argv[1] + '/index.json'))['blocks'] if b['stem'] == '00-introduction')
+assert sauce[7:42].rstrip(b' ') == title.encode('cp437')[:35].rstrip(b' '), (sauce[7:42], title)
+PY
 # A --reader address that is not UTF-8, or holds a control code, would reach every page as it is.
 for address in $'https://x.org/a\xffb' $'https://x.org/a\xc2\x85b' $'https://x.org/\xe0\x80\xafb'; do
   timeout 60 "$jubtool" export --reader "$address" "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?

@@ -47,6 +47,8 @@ TEST(Utf8Test, TextWithACodeForEachCharacterComesBackInCodePage437) {
       {"K\xC3", std::nullopt},       // not UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(cp437OfUtf8(c.text), c.cp437) << testing::PrintToString(c.text);
+  EXPECT_EQ(cp437Approximately("Gr\u00FC\u00DF \u00F8 \U0001F600 a\tb"), "Gr\x81\xE1 ? ? a?b") << "? for what has no code";
+  EXPECT_EQ(cp437Approximately("K\xC3"), "??") << "not UTF-8: nothing of it is guessed";
   // Every letter above 7Fh goes there and back.
   for (int code = 0x80; code < 0x100; ++code) {
     std::string utf8;
