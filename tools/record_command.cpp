@@ -32,10 +32,20 @@ namespace jub::tools {
 
 namespace {
 
+// WIDTHxHEIGHT, digits only (no sign, blank or second x), each within its bounds.
 bool parseSize(std::string_view s, int& width, int& height) {
-  char x = 0, extra = 0;
-  if (std::sscanf(std::string(s).c_str(), "%d%c%d%c", &width, &x, &height, &extra) != 3 || x != 'x') return false;
-  return width >= 64 && height >= 48 && width <= 7680 && height <= 4320 && width % 2 == 0 && height % 2 == 0;
+  const auto number = [](std::string_view digits, int& out) {
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    out = 0;
+    for (char c : digits) out = out * 10 + (c - '0');
+    return true;
+  };
+  const std::size_t x = s.find('x');
+  int w = 0, h = 0;
+  if (x == std::string_view::npos || !number(s.substr(0, x), w) || !number(s.substr(x + 1), h)) return false;
+  if (w < 64 || h < 48 || w > 7680 || h > 4320 || w % 2 != 0 || h % 2 != 0) return false;
+  width = w, height = h;
+  return true;
 }
 
 // The tour's proof: a headless run of the script that stops at the first `where` naming

@@ -35,6 +35,16 @@ printf 'open 02-reviews/03-sixteen-inks\nwait 2.4\nhold Down 1\nwait 0.5\nshot e
 expect 0 "usage: jubtool record" -- "$jubtool" record --help
 expect 2 "--codec takes lossless, h264 or av1, not 'vp9'" -- "$jubtool" record --issue "$issue" script.txt a.mov --codec vp9
 expect 2 "--size takes WIDTHxHEIGHT" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 641x480
+# --size's bounds and form, checked before anything is read: the smallest and the largest pass.
+for size in 62x48 64x46 65x48 7682x4320 7680x4322 0x0 640x 'x480' 640X480 +640x480 ' 640x480' '640x 480' 640x480x \
+            99999999999x480 640x480.0 ''; do
+  expect 2 "--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, not '$size'" -- "$jubtool" record --tour --print-script --size "$size"
+done
+expect 0 "" -- "$jubtool" record --issue "$issue" --tour --print-script --size 64x48
+expect 0 "" -- "$jubtool" record --issue "$issue" --tour --print-script --size 7680x4320 --memory 1048576
+for memory in 127 1048577 12a '' -5 99999999999999999999999; do
+  expect 2 "--memory takes MiB, a whole number from 128 to 1048576, not '$memory'" -- "$jubtool" record --tour --print-script --memory "$memory"
+done
 expect 2 "ends in neither .mov, .mp4, .mkv nor .webm" -- "$jubtool" record --issue "$issue" script.txt a.avi
 expect 2 "a .mp4 file cannot hold lossless (FFV1) video; use .mov" -- "$jubtool" record --issue "$issue" script.txt a.mp4
 expect 2 "a .mov file cannot hold av1 video; use .mp4, .mkv or .webm" -- "$jubtool" record --issue "$issue" script.txt a.mov --codec av1
