@@ -3,8 +3,11 @@
 // to the title picture on loopback and with the network throttled (a fast line, and a slow phone
 // connection: 1.6 Mbit/s, 150 ms), and the CPU of all of Chromium's processes (a share of one
 // core) while the page waits on the main menu, while Down is held in a long document and while
-// a finger drags that document up (touch emulation), 10 s each, beside an empty page in the same
-// browser; and, in the same run, the native window (jub
+// a finger drags that document up (touch emulation), 10 s each, beside an empty page and the
+// floor (a bare page that redraws an opaque canvas of the picture's box at every refresh) in the
+// same browser; the page's main-thread time while Down is held, split by Chromium's own profiler
+// (the program and its renderer in WebAssembly, the module's JavaScript glue with its sleep
+// and resume, drawing, the rest); and, in the same run, the native window (jub
 // under Xvfb, resized to the page's picture) holding Down in the same document.
 // usage: scripts/with-xvfb node bench/web_cpu.mjs   (after `scripts/build web`; the window part
 // needs a display and xdotool)
@@ -64,6 +67,49 @@ await sleep(2000);
 const blankShare = await cpuShare(pid, kSeconds);
 await blank.close();
 
+// The floor: an opaque canvas of the frame's size in the picture's box, enlarged as the page
+// enlarges it, one pixel of it changed and drawn at every display refresh.
+const floor = await browser.newPage();
+await floor.goto(server.url);
+await floor.waitForFunction(() => window.jubPage.presents > 0, { polling: 50 });
+const floorBox = await floor.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; });
+await floor.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="720" height="400"
+  style="width:${floorBox[0]}px;height:${floorBox[1]}px;image-rendering:pixelated"></canvas><script>
+  const c = document.getElementById('c').getContext('2d', { alpha: false });
+  const frame = c.createImageData(720, 400);
+  let n = 0;
+  (function draw() { frame.data[(n++ % 1000) * 4] = n & 255; c.putImageData(frame, 0, 0); requestAnimationFrame(draw); })();
+  </script></body>`);
+await sleep(2000);
+const floorShare = await cpuShare(pid, kSeconds);
+await floor.close();
+
+// The main thread's time by where it went, from a CDP profile of seconds of it.
+async function profileSplit(target, seconds) {
+  const cdp = await target.createCDPSession();
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+  await cdp.send('Profiler.start');
+  await sleep(seconds * 1000);
+  const { profile } = await cdp.send('Profiler.stop');
+  const byNode = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parts = { wasm: 0, glue: 0, sleepResume: 0, drawing: 0, pageOther: 0, browser: 0, idle: 0 };
+  const deltas = profile.timeDeltas;
+  for (let i = 0; i < profile.samples.length; i++) {
+    const { url, functionName } = byNode.get(profile.samples[i]).callFrame;
+    const ms = (deltas[i + 1] ?? 0) / 1000;
+    if (functionName === '(idle)') parts.idle += ms;
+    else if (url.startsWith('wasm://') || url.endsWith('.wasm')) parts.wasm += ms;
+    else if (url.endsWith('/jub.js')) parts[/sleep|Sleep|wind|wake|Asyncify|jub_wait|setTimeout/.test(functionName) ? 'sleepResume' : 'glue'] += ms;
+    else if (url.endsWith('/draw.js') || functionName === 'putImageData') parts.drawing += ms;
+    else if (url.includes('/') && !url.startsWith('chrome')) parts.pageOther += ms;
+    else parts.browser += ms;  // (program), (garbage collector), the browser's own work on the thread
+  }
+  const total = (profile.endTime - profile.startTime) / 1000;
+  await cdp.detach();
+  return Object.fromEntries(Object.entries(parts).map(([k, ms]) => [k, 100 * ms / total]));
+}
+
 // The first picture in a browser context of its own (nothing cached), over a network of the
 // given speed: bytes of the page, bytes of the issue, milliseconds from navigation.
 async function firstPicture(network, server) {
@@ -111,6 +157,14 @@ const scrollPresents = await page.evaluate(() => window.jubPage.presents);
 const scrollShare = await cpuShare(pid, kSeconds);
 const presented = (await page.evaluate(() => window.jubPage.presents)) - scrollPresents;
 await page.keyboard.up('ArrowDown');
+// The same scroll again from the top, profiled.
+await page.keyboard.press('Escape');
+await settle(page);
+await page.keyboard.press('Enter');
+await settle(page);
+await page.keyboard.down('ArrowDown');
+const split = await profileSplit(page, kSeconds);
+await page.keyboard.up('ArrowDown');
 
 // A finger on the same document, moving slowly up for the whole 10 s, as a reader's thumb does.
 const touch = await browser.newPage();
@@ -140,7 +194,12 @@ console.log(`download before the title picture: ${loopback.pageBytes + loopback.
 for (const [name, f, g] of firsts) console.log(`navigation to the title picture, ${name}: ${f.ms.toFixed(0)} ms (a host that compresses the page: ${g.ms.toFixed(0)} ms)`);
 console.log(`Chromium, empty page: ${blankShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, waiting on the main menu: ${menuShare.toFixed(2)} % of one core over ${kSeconds} s`);
+console.log(`Chromium, the floor (an opaque canvas of the same box redrawn at every refresh): ${floorShare.toFixed(2)} % of one core over ${kSeconds} s`);
 console.log(`Chromium, holding Down in a 157-line document: ${scrollShare.toFixed(2)} % of one core over ${kSeconds} s (${presented} frames drawn)`);
+const f = (x) => x.toFixed(1) + ' %';
+console.log(`the page's main thread while Down is held (% of the wall time): the program and its renderer (WebAssembly) ${f(split.wasm)}, ` +
+  `the module's JavaScript ${f(split.glue)}, its sleep and resume ${f(split.sleepResume)}, drawing ${f(split.drawing)}, ` +
+  `the page's other modules ${f(split.pageOther)}, the browser's own work ${f(split.browser)}, idle ${f(split.idle)}`);
 console.log(`Chromium, a finger dragging the same document up: ${dragShare.toFixed(2)} % of one core over ${kSeconds} s (${dragged} frames drawn)`);
 await browser.close();
 await server.close();

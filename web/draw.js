@@ -14,13 +14,20 @@ export const drawing = {
   draws: 0,          // frames drawn on screen (at most one a display refresh)
   lastPresentAt: 0,  // when the reader last handed over a frame
   exactPixels: false,  // F12: whole-number scaling only
-  pending: null,     // the newest frame not yet drawn: where it lies in the module's memory
+  pending: null,     // the newest frame not yet drawn: where it lies in the module's memory,
+                     // and the rows of it that changed since the last drawing
+  rowsDrawn: 0,      // rows drawn in all (a frame that changed in one row draws one)
 
-  // A frame from the reader: drawn at the next display refresh.
-  present(at, width, height) {
+  // A frame from the reader, changed in rows firstRow to firstRow + rows: drawn at the next
+  // display refresh, with the rows of any frame before it not yet drawn.
+  present(at, width, height, firstRow = 0, rows = height) {
     drawing.lastPresentAt = clock.now();
-    if (!drawing.pending) requestAnimationFrame(draw);
-    drawing.pending = { at, width, height };
+    const before = drawing.pending;
+    if (!before) requestAnimationFrame(draw);
+    const same = before && before.width === width && before.height === height;
+    const from = same ? Math.min(before.from, firstRow) : firstRow;
+    const to = same ? Math.max(before.to, firstRow + rows) : firstRow + rows;
+    drawing.pending = { at, width, height, from, to };
   },
   // Draws the frame waiting now (no display refresh comes while the tab is hidden).
   flush() {
@@ -49,15 +56,20 @@ export function layOut() {
 function draw() {
   if (!drawing.pending) return;
   const { at, width, height } = drawing.pending;
+  let { from, to } = drawing.pending;
   drawing.pending = null;
   if (screen.width !== width || screen.height !== height) {
     screen.width = width;
     screen.height = height;
     layOut();
+    from = 0;  // a canvas of a new size holds nothing yet
+    to = height;
   }
-  const rgba = new Uint8ClampedArray(reader.jub.HEAPU8.buffer, at, width * height * 4);
-  context.putImageData(new ImageData(rgba, width, height), 0, 0);
+  // The changed rows only: the rest of the canvas already holds them.
+  const rows = new Uint8ClampedArray(reader.jub.HEAPU8.buffer, at + from * width * 4, (to - from) * width * 4);
+  context.putImageData(new ImageData(rows, width, to - from), 0, from);
   drawing.draws++;
+  drawing.rowsDrawn += to - from;
 }
 
 // Whether the frame at at (pixels RGBA words) is all black.

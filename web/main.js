@@ -77,6 +77,7 @@ const page = {
   },
   presents: 0,       // frames the reader handed over
   get draws() { return drawing.draws; },
+  get rowsDrawn() { return drawing.rowsDrawn; },
   exitCode: null,
   sentence: null,
   firstPictureAt: null,  // when the first picture (not all black) came
@@ -87,14 +88,14 @@ const page = {
   get waitingReads() { return ranged ? ranged.waiters.length : 0; },
   get issueComplete() { return !ranged || ranged.done; },
   native: drawing.native,
-  present(at, width, height) {
+  present(at, width, height, firstRow, rows) {
     page.presents++;
     if (page.firstPictureAt === null && width === reader.sizes.pictureWidth && !allBlack(at, width * height)) {
       page.firstPictureAt = performance.now();
       page.issueBytesAtFirstPicture = ranged ? ranged.received : (issueBytes() || []).length;
       firstPictureShown();
     }
-    drawing.present(at, width, height);
+    drawing.present(at, width, height, firstRow, rows);
   },
   // The reader's own sentence on an issue it cannot read names the file where the page put it;
   // the page names it as the reader knows it: its address, or the name of the file picked.

@@ -54,7 +54,8 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place, int whole) {
     ~Leave() { activeReading = nullptr, activeHost = nullptr; }
   } leave;
   try {
-    return reading->run(host).exitCode;
+    // Frames in the bytes a canvas takes (R, G, B, A): the page draws them as they are.
+    return reading->run(host, {.pixelOrder = jub::PixelOrder::RgbaBytes}).exitCode;
   } catch (const jub::ReadingFailed& e) {
     report(e.what());
     return 1;

@@ -21,6 +21,7 @@ Pc::Pc(PcConfig config, Host& host)
                            " KB; the adapter offers 64, 16, 4 or 1 KB");
   }
   readScratch_.resize(0xFFFF);
+  scanout_.setPixelOrder(config_.pixelOrder);
   restartRaster(kMode3Timing);
   HostView view(*this);
   host_.attach(view);

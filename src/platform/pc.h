@@ -41,6 +41,7 @@ struct PcConfig {
   std::vector<DosFiles::NamedFile> namedFiles{};  // files the DOS shows there under names of their own
   unsigned windowGranularityKb = 64;  // 64, 16, 4 or 1
   std::uint64_t startTimeOfDayNs = 12ull * 3600 * 1'000'000'000;
+  PixelOrder pixelOrder = PixelOrder::Argb;  // how the frame's pixels lie, for the host that shows it
 };
 
 enum class VideoMode { Text3, Vesa101 };

@@ -19,14 +19,14 @@ namespace {
 // from the line after the one during which it was made.
 class LinePalette {
  public:
-  explicit LinePalette(const VgaDac& dac) : changes_(dac.changesThisFrame()) {
+  LinePalette(const VgaDac& dac, PixelOrder order) : changes_(dac.changesThisFrame()), order_(order) {
     const auto& e = dac.frameStartEntries();
-    for (int i = 0; i < 256; ++i) colours_[i] = rgbFromDac(e[i * 3], e[i * 3 + 1], e[i * 3 + 2]);
+    for (int i = 0; i < 256; ++i) colours_[i] = rgbFromDac(e[i * 3], e[i * 3 + 1], e[i * 3 + 2], order_);
   }
   void advanceToLine(int line) {
     while (next_ < changes_.size() && changes_[next_].line < line) {
       const VgaDac::Change& c = changes_[next_++];
-      colours_[c.index] = rgbFromDac(c.red, c.green, c.blue);
+      colours_[c.index] = rgbFromDac(c.red, c.green, c.blue, order_);
       ++version_;
     }
   }
@@ -39,6 +39,7 @@ class LinePalette {
 
  private:
   const std::vector<VgaDac::Change>& changes_;
+  PixelOrder order_;
   std::size_t next_ = 0;
   std::size_t version_ = 0;
   std::array<std::uint32_t, 256> colours_{};
@@ -94,7 +95,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   constexpr int kAddressMask = 0x3FFF;  // 16 K cells in 32 KB
   constexpr int kNever = 1 << 30;
   ensureSize(out, kTextFrameWidth, kTextFrameHeight);
-  LinePalette palette(dac);
+  LinePalette palette(dac, out.order);
   RenderDependencies used;
   const bool redrawOnly = !s.redrawCells.empty();
   if (redrawOnly) used.pixelsChanged = false;
@@ -207,7 +208,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
 
 void renderGraphics(std::span<const std::uint8_t> displayMemory, const VgaDac& dac, Frame& out) {
   ensureSize(out, kPictureFrameWidth, kPictureFrameHeight);
-  LinePalette palette(dac);
+  LinePalette palette(dac, out.order);
   const std::uint8_t* __restrict src = displayMemory.data();
   std::uint32_t* __restrict px = out.pixels.data();
   for (int line = 0; line < kPictureFrameHeight; ++line) {

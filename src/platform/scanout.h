@@ -30,6 +30,7 @@ class Scanout {
 
   // A raster (re)started at line 0, after a mode set.
   void restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory);
+  void setPixelOrder(PixelOrder order) { frame_.order = order; }
   // The top of a frame: preset row scan and line compare latch.
   void topOfFrame(const VgaCrtc& crtc);
   // A vertical retrace begins: the frame drawn so far may be taken until afterRetrace.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -105,6 +106,46 @@ TEST(RendererTest, DrawingOnlyWrittenCellsAgainGivesTheFullFrame) {
     const RenderDependencies used = renderText(again, dac, frame);
     EXPECT_TRUE(frame == full) << c.what;
     EXPECT_EQ(used.pixelsChanged, c.pixelsChange) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace jub
+
+namespace jub {
+namespace {
+
+// Each pixel in the bytes a web canvas takes is the same colour as in the window's 0xFFRRGGBB,
+// red and blue in each other's place, in text and in graphics, with a colour changed mid-frame.
+TEST(RendererTest, PixelsInCanvasOrderAreTheSameColoursRedAndBlueSwapped) {
+  VgaDac dac;
+  dac.loadTextColours(0, true);
+  dac.beginFrame();
+  dac.writeWriteIndex(4);  // from line 200 on, index 4 is another colour
+  for (const std::uint8_t component : std::array<std::uint8_t, 3>{63, 20, 2}) dac.writeData(component, 200, false);
+  const Screen screen = patterned();
+  std::vector<std::uint8_t> pixels(640 * 480);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 / 640 % 256);
+  const std::function<void(Frame&)> renders[] = {
+      [&](Frame& f) { renderText(laidOut(screen, {.startAddress = 80}), dac, f); },
+      [&](Frame& f) { renderGraphics(pixels, dac, f); },
+  };
+  for (const auto& render : renders) {
+    Frame argb, rgba;
+    rgba.order = PixelOrder::RgbaBytes;
+    render(argb);
+    render(rgba);
+    ASSERT_EQ(argb.pixels.size(), rgba.pixels.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < argb.pixels.size(); ++i) {
+      const std::uint32_t p = argb.pixels[i];
+      const std::uint32_t swapped = (p & 0xFF00FF00u) | (p & 0xFFu) << 16 | (p >> 16 & 0xFFu);
+      differ += rgba.pixels[i] != swapped;
+    }
+    EXPECT_EQ(differ, 0u);
+    std::uint8_t bytes[4];
+    std::memcpy(bytes, &rgba.pixels[0], 4);
+    EXPECT_EQ(bytes[3], 0xFF) << "alpha last, in memory";
   }
 }
 

@@ -175,3 +175,21 @@ for (const [how, lose, regain] of [
     await page.close();
   });
 }
+
+// A frame that changes in part is drawn in part: a move of a menu's bar draws the rows of the
+// two bars, a screen that stands still draws nothing, and the canvas is the player's frame.
+test('only the rows that changed are drawn, and nothing while the screen stands still', async () => {
+  const page = await openPage(env, '#menu-main');
+  await settle(page);
+  const counts = () => page.evaluate(() => [window.jubPage.draws, window.jubPage.rowsDrawn]);
+  const [draws, rows] = await counts();
+  await advance(page, 2000);
+  assert.deepEqual(await counts(), [draws, rows], 'nothing drawn while the menu stands still');
+  await page.keyboard.press('ArrowDown');
+  await settle(page);
+  const [drawsAfter, rowsAfter] = await counts();
+  assert.ok(drawsAfter > draws, 'the bar moved');
+  assert.ok(rowsAfter - rows <= 2 * 3 * 16, `the rows of the two bars, no more (${rowsAfter - rows} rows)`);
+  assert.equal(differingPixels((await nativeFrame(page)).data, playerFrame(env, 'main-menu-entry-2').data), 0, 'the frame the player shows');
+  await page.close();
+});

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/new_frame.h"
 #include "places/screen_text.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
@@ -16,7 +15,10 @@ EM_JS(void, jub_place, (const char* place, const char* title, const char* parent
   Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent));
 });
 EM_JS(void, jub_screen, (const char* json), { Module.jubPage.screen(JSON.parse(UTF8ToString(json))); });
-EM_JS(void, jub_present, (const void* rgba, int width, int height), { Module.jubPage.present(rgba, width, height); });
+// The frame (RGBA, width x height) has changed in rows from firstRow, rows of them.
+EM_JS(void, jub_present, (const void* rgba, int width, int height, int firstRow, int rows), {
+  Module.jubPage.present(rgba, width, height, firstRow, rows);
+});
 
 // Whether the page holds count bytes at offset of the issue file.
 EM_JS(int, jub_has, (double offset, double count), { return Module.jubPage.has(offset, count) ? 1 : 0; });
@@ -74,11 +76,10 @@ void WebHost::atRetrace(HostView& view) {
     reportPlace(view);
     reportScreen(view);
   }
-  // This retrace's frame is on screen from now until the next one: only a frame that differs
-  // from the one last handed to the page goes there.
-  if (takeNewFrame(view, shown_)) {
-    if (hidden_) pagePending_ = true;
-    else present();
+  // This retrace's frame is on screen from now until the next one: only the rows that differ
+  // from those last handed to the page go there.
+  if (takeFrame(view)) {
+    if (!hidden_) present();
     lastChangeNs_ = view.lastRetraceNs();
   }
   // The program waits here for the next retrace's moment, so a key that comes meanwhile lands
@@ -153,21 +154,45 @@ void WebHost::takeKeys(HostView& view) {
   queued_.clear();
 }
 
+bool WebHost::takeFrame(HostView& view) {
+  if (!view.frameChanged()) return false;
+  const Frame& frame = view.frame();
+  if (frame.serial == shownSerial_) return false;  // drawn again, to the same pixels
+  shownSerial_ = frame.serial;
+  const bool resized = frame.width != width_ || frame.height != height_;
+  if (resized) {
+    width_ = frame.width, height_ = frame.height;
+    rgba_.assign(frame.pixels.size(), 0);
+  }
+  // The frame is in the bytes the canvas takes (the reading's pixel order): the rows that
+  // differ from those handed over are copied, and noted.
+  int first = height_, end = 0;
+  const auto w = static_cast<std::size_t>(width_);
+  for (int y = 0; y < height_; ++y) {
+    const std::uint32_t* from = frame.pixels.data() + static_cast<std::size_t>(y) * w;
+    std::uint32_t* to = rgba_.data() + static_cast<std::size_t>(y) * w;
+    if (!resized && std::equal(from, from + w, to)) continue;
+    std::copy(from, from + w, to);
+    first = std::min(first, y);
+    end = y + 1;
+  }
+  if (end == 0) return false;
+  // Rows not yet handed over (the tab was hidden) stay among those to draw.
+  dirtyFirst_ = dirtyEnd_ > dirtyFirst_ ? std::min(dirtyFirst_, first) : first;
+  dirtyEnd_ = std::max(dirtyEnd_, end);
+  return true;
+}
+
 void WebHost::present() {
-  const Frame& frame = shown_;
-  rgba_.resize(frame.pixels.size());
-  // 0xFFRRGGBB to the bytes R, G, B, A that canvas image data holds.
-  std::transform(frame.pixels.begin(), frame.pixels.end(), rgba_.begin(), [](std::uint32_t p) {
-    return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-  });
-  jub_present(rgba_.data(), frame.width, frame.height);
+  if (dirtyEnd_ <= dirtyFirst_) return;
+  jub_present(rgba_.data(), width_, height_, dirtyFirst_, dirtyEnd_ - dirtyFirst_);
+  dirtyFirst_ = dirtyEnd_ = 0;
 }
 
 void WebHost::keepPace(HostView& view) {
   if (hidden_) {
     while (hidden_ && !stopping_) jub_wait(60'000);
-    if (pagePending_) present();
-    pagePending_ = false;
+    present();  // what changed while hidden
     // Take the wall clock up from here: the time hidden is not caught up.
     pacer_.start(wallNowNs(), view.lastRetraceNs());
     return;

@@ -4,8 +4,9 @@
 // almost nothing, then takes the keys the page queued and hands the frame, if it changed, to
 // the page. The page's clock is the wall clock, or for a test one held still that moves only
 // when the test says (no lag cap then: the program runs exactly up to it).
-//   Frames: converted to RGBA and drawn by the page into a canvas of the frame's own size,
-//   which the browser enlarges into its 4:3 box (presentationFor).
+//   Frames: rendered in the bytes a canvas takes (R, G, B, A: the reading's pixel order), the
+//   rows that changed copied beside, and drawn by the page into a canvas of the frame's own
+//   size (those rows only), which the browser enlarges into its 4:3 box (presentationFor).
 //   Idle: once the screen has not changed for kIdleAfterNs, a sleep runs up to kIdleSlackMs
 //   longer, and the retraces it skipped are run back to back on waking; a key or a change of
 //   visibility wakes it at once. Keys keep their wall-clock times in virtual time, so nothing
@@ -76,6 +77,9 @@ class WebHost : public ReadingHost {
   };
   void begin(HostView& view) override;  // the wall clock starts here
   void takeKeys(HostView& view);
+  // The frame at this retrace into rgba_, when it differs from the one there: the rows that did
+  // join those to draw.
+  bool takeFrame(HostView& view);
   void present();
   void keepPace(HostView& view);
   void reportPlace(HostView& view);
@@ -85,11 +89,14 @@ class WebHost : public ReadingHost {
   int chosen_ = 0;  // an entry the page chose, for the next retrace
   MenuChoice choice_;
   HeldKeys heldKeys_;
-  Frame shown_;  // the frame last handed to the page
+  // The frame last taken, which the page draws from (RGBA bytes), and the rows of it the page
+  // has yet to draw (none: dirtyEnd_ <= dirtyFirst_).
   std::vector<std::uint32_t> rgba_;
+  int width_ = 0, height_ = 0;
+  std::uint64_t shownSerial_ = 0;
+  int dirtyFirst_ = 0, dirtyEnd_ = 0;
   bool hidden_ = false;
   bool stopping_ = false;
-  bool pagePending_ = false;  // a frame changed while hidden
   WallClockPacer pacer_{kMaxLagNs};
   std::uint64_t lastChangeNs_ = 0;
   PlaceTracker tracker_;
