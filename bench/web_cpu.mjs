@@ -211,7 +211,7 @@ const x = (...args) => execFileSync('xdotool', args, { env, encoding: 'utf8' }).
 try {
   if (!env.DISPLAY) throw new Error('no display: run it as scripts/with-xvfb node bench/web_cpu.mjs');
   const jub = spawn(path.join(release, 'src/jub'), [], { cwd: path.join(release, 'demo'), env, stdio: 'ignore' });
-  const window = execFileSync('timeout', ['10', 'xdotool', 'search', '--sync', '--name', '^JUB$'], { env, encoding: 'utf8' }).split('\n')[0];
+  const window = execFileSync('timeout', ['10', 'xdotool', 'search', '--sync', '--name', 'JUB$'], { env, encoding: 'utf8' }).split('\n')[0];
   x('windowsize', window, '1150', '862');
   const steps = [['space', 2500], ['space', 2500], ['Escape', 2500], ['Down', 300], ['Down', 300], ['Down', 300], ['Return', 1500],
     ['Down', 300], ['Down', 300], ['Return', 1500], ['Return', 2500]];

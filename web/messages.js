@@ -2,8 +2,11 @@
 const message = document.getElementById('message');
 const screen = document.getElementById('screen');
 
-export function show(sentence, detail, offerAgain) {
+// announce: the sentence is also said at once to a screen reader (an error, the end), not a
+// count that moves.
+export function show(sentence, detail, offerAgain, announce = true) {
   document.getElementById('sentence').textContent = sentence;
+  if (announce) document.getElementById('said').textContent = sentence;
   document.getElementById('detail').textContent = detail;
   document.getElementById('again').hidden = !offerAgain;
   message.hidden = false;
@@ -19,5 +22,5 @@ export function hideMessage() {
 
 export function showProgress(got, total) {
   const whole = total ? ' of ' + total.toLocaleString('en') : '';
-  show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false);
+  show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false, false);
 }

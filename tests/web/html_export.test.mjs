@@ -113,6 +113,29 @@ test('keys as in the reader: arrows move between entries, Enter opens, Esc goes 
   await page.close();
 });
 
+test('a focused link follows Enter on a picture page too, and the search box keeps its arrows', async () => {
+  const page = await browser.newPage();
+  await open(page, '05-screenshots/picture-03-rings.html');
+  const links = await page.$$eval('a[href]', (as) => as.map((a) => a.getAttribute('href')));
+  const target = links.find((h) => !/menu-screenshots\.html$/.test(h));
+  assert.ok(target, `a link besides the way back: ${links.join(' ')}`);
+  await page.focus(`a[href="${target}"]`);
+  if (/\.html$/.test(target)) {
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    assert.equal(page.url(), new URL(target, pathToFileURL(path.join(html(), '05-screenshots/picture-03-rings.html'))).href, 'the link, not the way back');
+  }
+  await open(page, 'index.html');
+  assert.equal(await page.evaluate(() => document.activeElement.matches(':focus-visible')), false, 'no focus ring on a page opened afresh');
+  await page.focus('#search');
+  await page.keyboard.type('sixteen');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'search', 'the arrows move the caret, not the focus');
+  assert.equal(await page.$eval('#search', (e) => e.selectionStart), 6);
+  await page.close();
+});
+
 test('a picture page closes on any key, as the reader\'s pictures do', async () => {
   const page = await browser.newPage();
   for (const key of ['Escape', 'Space', 'KeyQ', 'Enter']) {

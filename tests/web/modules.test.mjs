@@ -60,13 +60,16 @@ test('the text view: a menu\'s entries with the highlighted one current, announc
   const menu = { kind: 'menu', stem: 'menu-main', name: 'Menu: Main', heading: 'Main', rows: ['One', 'Two', ''],
     highlighted: 2, highlight: 'Two, 2 of 3' };
   const first = viewOf(menu, null);
-  assert.equal(first.list, 'ol');
+  assert.equal(first.list, 'ul', 'no numbers of the list\'s own: the labels carry theirs');
   assert.deepEqual(first.items.map((i) => i.current), [false, true, false]);
   assert.equal(first.items[2].text, '\u00a0', 'a blank row keeps its place');
   assert.equal(first.announce, 'Two, 2 of 3');
   assert.equal(viewOf(menu, menu).announce, null, 'the same highlight again is not said again');
   assert.equal(viewOf({ ...menu, highlighted: 3, highlight: ', 3 of 3' }, menu).announce, ', 3 of 3');
-  const doc = { kind: 'document', stem: '00-introduction', name: 'Document: Introduction', heading: 'Introduction', rows: ['a', 'b'] };
+  const doc = { kind: 'document', stem: '00-introduction', name: 'Document: Introduction', heading: 'Introduction',
+    rows: ['║  a \u00e9t\u00e9 ║', '╔══════╗', '░░░ J U B · the issue ░░░', '║      ║', '║ ┌─┐ box │ x ║', 'b'] };
+  assert.deepEqual(viewOf(doc, null).items.map((i) => i.text), ['a \u00e9t\u00e9', 'J U B · the issue', 'box │ x', 'b'],
+    'the frame at the ends is left out, a row of decoration alone is not said');
   assert.equal(viewOf(doc, menu).announce, 'Document: Introduction', 'a new screen is named');
   assert.equal(viewOf(doc, doc).announce, null);
   assert.equal(viewOf(doc, null).list, 'div');

@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { useBrowser, openPage, advance, until, settle, web, kVariedIssue } from './page_support.mjs';
+import { spokenRow } from '../../web/words.js';
 
 const env = useBrowser();
 const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
@@ -37,7 +38,7 @@ function documentOf(issue, stem) {
   }
   const places = execFileSync(jubtool, ['places', issue], { encoding: 'utf8' }).split('\n').map((l) => l.split('\t'));
   const lines = fs.readFileSync(path.join(out, 'text', stem + '.txt'), 'utf8').replace(/\n$/, '').split('\n');
-  return { stem, heading: places.find(([s]) => s === stem)[1], lines: lines.map((l) => l.replace(/\s+/g, ' ').trim()) };
+  return { stem, heading: places.find(([s]) => s === stem)[1], lines: lines.map((l) => spokenRow(l).replace(/\s+/g, ' ').trim()) };
 }
 
 for (const { name, issue, query, stem } of [
@@ -50,9 +51,13 @@ for (const { name, issue, query, stem } of [
     await until(page, (s) => window.jubPage.text && window.jubPage.text.stem === s, 15000, 'the document in words', opened);
     let seen = await names(page);
     assert.ok(seen.includes(heading), `the heading ${heading}`);
+    const decoration = seen.filter((n) => /^[\s\u2500-\u259F]+$/.test(n));
+    assert.deepEqual(decoration, [], 'no row of frame or shading alone, no frame at a row\'s ends');
+    assert.ok(!seen.some((n) => /^[║░═]|[║░═]$/.test(n)), 'no frame at a row\'s ends');
     assert.ok(seen.includes(`Document: ${heading}, lines 1 to 25 of ${lines.length}`), 'the picture names the screen');
     for (const line of lines.slice(0, 25).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
-    const outOfView = (first, last) => lines.filter((l, i) => (i < first - 1 || i >= last) && l !== '' && !lines.slice(first - 1, last).includes(l));
+    // (The heading's row is said as the view's heading whatever is in view.)
+    const outOfView = (first, last) => lines.filter((l, i) => (i < first - 1 || i >= last) && l !== '' && l !== heading && !lines.slice(first - 1, last).includes(l));
     for (const line of outOfView(1, 25)) assert.ok(!seen.includes(line), `no row out of view ("${line}")`);
 
     await settle(page);

@@ -71,6 +71,11 @@ std::string styleSheet() {
            "; background: " + css(textColour(static_cast<int>((a >> 4) & 7))) + ";" +
            ((a & 0x80) ? " animation: blink 0.46s step-end infinite;" : "") + " }\n";
   }
+  // The pages keep the issue's own colours; a reader who asks for more contrast gets the dark
+  // grey ink (a menu's hint, the faint rules) as the light grey of the text.
+  out += "@media (prefers-contrast: more) {";
+  for (unsigned b = 0; b < 16; ++b) out += std::string(b == 0 ? " " : ", ") + ".a" + hex2(b << 4 | 8);
+  out += " { color: " + css(textColour(7)) + "; } }\n";
   return out;
 }
 
@@ -170,7 +175,8 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
       if (bar != bars.end() && open == nullptr) {
         if (current >= 0) out += "</span>";
         current = -1;
-        out += "<a class=\"bar\" href=\"" + escape(bar->href) + "\">";
+        out += "<a class=\"bar\" href=\"" + escape(bar->href) + "\"" +
+               (bar->name.empty() ? "" : " aria-label=\"" + escape(bar->name) + "\"") + ">";
         open = &*bar;
       }
       const auto [ch, attr] = screen.at(static_cast<int>(r), static_cast<int>(c));
@@ -242,7 +248,10 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         std::vector<BarLink> bars;
         for (std::size_t k = 1; k <= item.links.size() && k <= item.bars.entryCount; ++k) {
           const ScreenCell cell = barCell(item.bars, static_cast<int>(k));
-          bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html"});
+          // A bar without a label (a hidden entry) is named by what it opens.
+          const auto target = byStem.find(item.links[k - 1].target);
+          const std::string name = !item.links[k - 1].label.empty() || target == byStem.end() ? "" : std::to_string(k) + ". " + nameOf(*target->second);
+          bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html", name});
         }
         body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
         break;

@@ -37,6 +37,7 @@ bool isReaderAddress(const std::string& text);
 struct BarLink {
   int row = 0, column = 0, width = 0;  // from 0
   std::string href;
+  std::string name;  // the link's name for a bar that shows no label (aria-label); "" when it shows one
 };
 
 // One page's cells as HTML: a <pre> of spans, a class an attribute run; each bar's cells

@@ -11,6 +11,11 @@ function leave(href) {
 }
 document.addEventListener('keydown', function (e) {
   var back = document.getElementById('back');
+  var focused = document.activeElement;
+  // A field takes its own keys (the caret moves), and Enter or Space on a focused link or
+  // button follows it, on a picture page too.
+  if (focused && /^(INPUT|TEXTAREA|SELECT)$/.test(focused.tagName)) return;
+  if (focused && /^(A|BUTTON)$/.test(focused.tagName) && (e.key === 'Enter' || e.key === ' ')) return;
   var anyKey = document.body.classList.contains('picture') && !e.ctrlKey && !e.metaKey && !e.altKey &&
     ['Tab', 'Shift', 'Control', 'Alt', 'Meta'].indexOf(e.key) < 0;
   if ((e.key === 'Escape' || anyKey) && back) { e.preventDefault(); leave(back.href); return; }
@@ -27,7 +32,10 @@ window.addEventListener('load', function () {
   try { from = sessionStorage.getItem('jub.from'); sessionStorage.removeItem('jub.from'); } catch (err) { /* none */ }
   var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
   var came = links.filter(function (a) { return a.href === from; })[0];
-  if (came || links[0]) (came || links[0]).focus();
+  // Back on a menu, the entry you came from; on a page opened afresh, the first entry, without
+  // a focus ring until a key moves it.
+  if (came) came.focus();
+  else if (links[0]) links[0].focus({ focusVisible: false });
 });
 // A screen narrower than the 80 columns scales them down as a whole (a grid still, no reflow).
 function fit() {
