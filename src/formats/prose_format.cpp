@@ -1,6 +1,7 @@
 #include "formats/prose_format.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "formats/cells.h"
 #include "formats/cp437.h"
@@ -14,8 +15,19 @@ bool isVerticalBar(std::uint8_t c) { return c == 0xBA || c == 0xB3; }
 struct Line {
   int number = 0;  // from 1
   int indent = 0;  // the column its text starts at
+  int hang = 0;    // the column a line continuing it starts at: its text's, after a bullet
+  bool item = false;  // it starts with a bullet (■ • · ∙ - * ►), kept: a list item
   std::vector<std::uint8_t> text;  // code page 437, neither end blank or decoration
 };
+
+// A list item's mark, followed by a blank.
+bool isBullet(std::uint8_t c) { return c == 0xFE || c == 0x07 || c == 0xF9 || c == 0xFA || c == '-' || c == '*' || c == 0x10; }
+
+// Lower-case letters of code page 437, for a word broken at a row's end.
+bool isLower(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 0x81 && c <= 0x8D) || c == 0x91 || (c >= 0x93 && c <= 0x98) ||
+         (c >= 0xA0 && c <= 0xA4) || c == 0xE1;
+}
 
 Line lineOf(const CellRows& cells, int row) {
   std::vector<std::uint8_t> codes(kColumns);
@@ -28,11 +40,27 @@ Line lineOf(const CellRows& cells, int row) {
     --last;
   }
   const auto strip = [&](std::uint8_t c) { return isBlank(c) || isFrame(c); };
-  while (first <= last && strip(codes[static_cast<std::size_t>(first)])) ++first;
-  while (last >= first && strip(codes[static_cast<std::size_t>(last)])) --last;
+  const auto at = [&](int c) { return c >= 0 && c < kColumns ? codes[static_cast<std::size_t>(c)] : std::uint8_t{0x20}; };
+  // A bullet before a blank and then words is the mark of a list item, not decoration.
+  int item = first;
+  while (item <= last && isBlank(at(item))) ++item;
   Line line;
+  if (item < last && isBullet(at(item)) && isBlank(at(item + 1))) {
+    int text = item + 1;
+    while (text <= last && isBlank(at(text))) ++text;
+    if (text <= last && !isFrame(at(text))) {
+      line.item = true;
+      line.hang = text;
+      first = item;
+    }
+  }
+  if (!line.item) {
+    while (first <= last && strip(at(first))) ++first;
+  }
+  while (last >= first && strip(at(last))) --last;
   line.number = row + 1;
   line.indent = first;
+  if (!line.item) line.hang = first;
   if (first <= last) line.text.assign(codes.begin() + first, codes.begin() + last + 1);
   return line;
 }
@@ -67,10 +95,19 @@ std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> bytes) {
       previous = nullptr;
       continue;
     }
-    const bool continues = previous != nullptr && line.indent == previous->indent &&
+    // A line goes on with the paragraph above when it starts where that one's text does (under
+    // a list item's words, past its bullet) and its first word would not have fitted there.
+    const bool continues = previous != nullptr && !line.item && line.indent == previous->hang &&
                            previous->indent + static_cast<int>(previous->text.size()) + 1 + firstWordLength(line) > widest;
     if (continues) {
-      out.back().text += ' ';
+      // A word broken at the row's end ("Bildschirm-" / "speicher") is one word again; a
+      // hyphen that joins words ("VGA-" / "Karte") stays, with no blank after it.
+      const auto& before = previous->text;
+      const std::uint8_t ending = before.size() >= 2 ? before[before.size() - 2] : 0;
+      const bool hyphen = before.size() >= 2 && before.back() == '-' && (isLower(ending) || std::isalnum(ending) != 0);
+      const bool broken = hyphen && isLower(ending) && isLower(line.text.front());
+      if (broken) out.back().text.pop_back();
+      else if (!hyphen) out.back().text += ' ';
       out.back().lines.emplace_back(out.back().text.size(), line.number);
       out.back().text += utf8(line.text);
     } else {

@@ -5,8 +5,11 @@
 //   go, and a line of nothing else counts as blank. A line continues the paragraph above when
 //   it starts at the same column and its first word would not have fitted on the line above
 //   within the document's widest line (that is why it was wrapped); otherwise it starts a
-//   paragraph of its own, as a heading or a list item does. Blank lines between paragraphs are
-//   kept, one for each run of them.
+//   paragraph of its own, as a heading does. A list item (a bullet, a blank, words) is a
+//   paragraph of its own that keeps its bullet, and the lines under its words, past the bullet,
+//   go on with it. A word broken with a hyphen at a row's end, lower case on both sides, is one
+//   word again; any other hyphen there stays, with no blank after it. Blank lines between
+//   paragraphs are kept, one for each run of them.
 #pragma once
 
 #include <cstdint>

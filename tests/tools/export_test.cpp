@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
 #include <set>
 
 #include "container/catalogue.h"
+#include "container/catalogue_blocks.h"
+#include "formats/cells.h"
 #include "formats/png.h"
 #include "program/screens/document_viewer.h"
 #include "program/screens/menu_screen.h"
@@ -419,12 +422,96 @@ TEST(ExportProseTest, WrappedLinesJoinFramesGoHeadingsAndBlankLinesStay) {
       {"a document without a frame; several blank lines count as one",
        {"First paragraph of a document with no frame at all, long enough to wrap", "here.", "", "", "Second."},
        "First paragraph of a document with no frame at all, long enough to wrap here.\n\nSecond.\n"},
+      {"list items keep their bullets, and the lines under their words go on with them",
+       {framed("Before the list, a line of text that is long enough to set the width here."),
+        framed(" \xFE  Erstens: eine Diskette mit der Ausgabe, nicht \x84lter als zwei Jahre, und"),
+        framed("    nicht schreibgesch\x81tzt."), framed(" \xFE  Zweitens: Geduld."), framed(" -  a dash, and"),
+        framed(" * a star")},
+       "Before the list, a line of text that is long enough to set the width here.\n"
+       "\xE2\x96\xA0  Erstens: eine Diskette mit der Ausgabe, nicht \xC3\xA4lter als zwei Jahre, und nicht schreibgesch\xC3\xBCtzt.\n"
+       "\xE2\x96\xA0  Zweitens: Geduld.\n-  a dash, and\n* a star\n"},
+      {"a word broken at a row's end is one word again; a joining hyphen stays, with no blank",
+       {framed("Niemand wei\xE1, warum in der Redaktion die Daten\x81" "bertragungsgeschwin-"),
+        framed("digkeit so hei\xE1t, und warum die Karte im Rechner mit der Bauart VGA-"), framed("Karte zu tun hat.")},
+       "Niemand wei\xC3\x9F, warum in der Redaktion die Daten\xC3\xBC" "bertragungsgeschwindigkeit so hei\xC3\x9Ft, und warum die "
+       "Karte im Rechner mit der Bauart VGA-Karte zu tun hat.\n"},
       {"a banner's shading goes, its words stay",
        {"\xB0\xB0\xB0 J U B \xB0\xB0\xB0", framed(""), framed("\x82t\x82")}, "J U B\n\n\xC3\xA9t\xC3\xA9\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(proseText(proseOf(cellsOf(c.rows))), c.prose);
+  }
+}
+
+// Every document of both issues the build makes: each part of each paragraph holds the words
+// of the screen line it says it came from, and no line with words is left out.
+TEST(ExportProseTest, EveryLineOfEveryDocumentIsInItsProseWhereItsLineNumberSays) {
+  // A row's words in code page 437, split at blanks, frame at its ends left out, as prose reads it.
+  const auto wordsOfRow = [](const CellRows& cells, int row) {
+    std::vector<std::string> words;
+    std::string word;
+    for (int c = 0; c <= kColumns; ++c) {
+      const std::uint8_t code = c < kColumns ? cells.at(row, c).code : 0x20;
+      if (!isBlank(code)) {
+        appendUtf8(word, unicodeForCp437(code));
+      } else if (!word.empty()) {
+        words.push_back(word);
+        word.clear();
+      }
+    }
+    const auto frameOnly = [](const std::string& w) {
+      const auto cp = cp437OfUtf8(w);
+      return cp && std::all_of(cp->begin(), cp->end(), [](char c) { return isFrame(static_cast<std::uint8_t>(c)); });
+    };
+    while (!words.empty() && frameOnly(words.back())) words.pop_back();
+    std::size_t from = static_cast<std::size_t>(std::find_if_not(words.begin(), words.end(), frameOnly) - words.begin());
+    if (from > 0 && from < words.size() && words[from - 1] == "\u25A0") --from;  // a list item's bullet stays
+    return std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end());
+  };
+  const auto split = [](const std::string& text) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      words.push_back(text.substr(at, end - at));
+      at = end;
+    }
+    return words;
+  };
+  for (const testing::TestIssue& issue : testing::testIssues()) {
+    const auto& bytes = issue.bytes();
+    for (const NamedBlock& b : catalogueBlocks()) {
+      if (b.kind != NamedBlock::Kind::Document) continue;
+      SCOPED_TRACE(std::string(issue.name) + " " + b.name);
+      const auto cells = std::span(bytes).subspan(b.offset, b.length);
+      const CellRows rows(cells);
+      std::set<int> said;
+      for (const ProseParagraph& p : proseOf(cells)) {
+        for (std::size_t i = 0; i < p.lines.size(); ++i) {
+          const auto [offset, line] = p.lines[i];
+          const std::size_t end = i + 1 < p.lines.size() ? p.lines[i + 1].first : p.text.size();
+          std::vector<std::string> row = wordsOfRow(rows, line - 1);
+          const std::vector<std::string> part = split(p.text.substr(offset, end - offset));
+          // A word broken at the row's end lost its hyphen; a joining one took the next line's word.
+          if (!row.empty() && !part.empty() && row.back().back() == '-' && part.back().back() != '-') row.back().pop_back();
+          if (!row.empty() && !part.empty() && row.back().back() == '-' && part.back() != row.back()) {
+            EXPECT_EQ(part.back().rfind(row.back(), 0), 0u) << "line " << line;
+            row.pop_back();
+            std::vector<std::string> rest(part.begin(), part.end() - 1);
+            EXPECT_EQ(rest, row) << "line " << line;
+          } else {
+            EXPECT_EQ(part, row) << "line " << line;
+          }
+          said.insert(line);
+        }
+      }
+      for (int r = 0; r < rows.rows(); ++r) {
+        if (!wordsOfRow(rows, r).empty()) {
+          EXPECT_TRUE(said.contains(r + 1)) << "line " << r + 1 << " is not in the prose";
+        }
+      }
+    }
   }
 }
 
