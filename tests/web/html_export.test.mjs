@@ -260,6 +260,14 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   assert.equal(await page.evaluate(() => location.hash), '#L' + line);
   assert.equal(await page.evaluate((id) => !!document.getElementById(id), 'L' + line), true, 'each row an anchor');
   await open(page, 'index.html');
+  await page.type('#search', 'the');
+  await page.waitForFunction(() => /found/.test(document.getElementById('found').textContent), { timeout: 5000 });
+  const count = await page.$eval('#found', (e) => e.textContent);
+  const listed = await page.$$eval('#results li', (lis) => lis.length);
+  assert.match(count, /^[\d,]+ places found; the first 200 are listed\.$/, 'every place counted');
+  assert.ok(Number(count.split(' ')[0].replace(/,/g, '')) > 1000, count);
+  assert.equal(listed, 200);
+  await open(page, 'index.html');
   await page.type('#search', 'no such phrase anywhere');
   await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: 5000 });
   await page.close();

@@ -24,6 +24,9 @@ test('search lands on the line where the phrase begins, after accents and double
   const cases = [
     ['grüße', 4], ['café ärger', 4], ['mehr', 5], ['the masthead worked', 5], ['WORKED OUT', 5], ['at last', 6],
     ['und mehr', 4],
+    // Accents, punctuation and the kind of apostrophe or dash do not matter.
+    ['cafe arger', 4], ['grusse aus koln', 4], ['koln cafe', 4], ['mehr the masthead', 5], ['masthead, worked', 5],
+    ['worked-out', 5], ['out at last.', 5],
   ];
   for (const [query, line] of cases) {
     const found = jubFind(prose, query, 200);
@@ -32,5 +35,11 @@ test('search lands on the line where the phrase begins, after accents and double
     assert.equal(found[0].stem, '01-doc');
   }
   assert.equal(jubFind(prose, 'x', 200).length, 0, 'one letter finds nothing');
+  assert.equal(jubFind(prose, ' , ', 200).length, 0, 'nor punctuation alone');
   assert.equal(jubFind([['d', 'D', [['aa aa aa', [[0, 1]]]]]], 'aa', 2).length, 2, 'the limit holds');
+  assert.equal(jubFind([['d', 'D', [['aa aa aa', [[0, 1]]]]]], 'aa').length, 3, 'without one, every place counts');
+  const curly = [['d', 'D', [["the reader's own font, an 80-column display", [[0, 7]]]]]];
+  for (const query of ['reader’s own', 'readers own', '80 column display', '80–column']) {
+    assert.equal(jubFind(curly, query, 200).length, query === 'readers own' ? 0 : 1, query);
+  }
 });

@@ -1,27 +1,41 @@
 // The search box of the contents: finds a phrase in the reading text of every document
-// (jubProse, from prose/) and links to the line where it begins. Case and runs of blanks do
-// not matter. jubProse: [stem, title, [[text, [[offset, line], ...]], ...]], the offsets in
-// the text's characters (UTF-16 code units, as JavaScript counts them).
+// (jubProse, from prose/) and links to the line where it begins. Case, accents, punctuation
+// and runs of blanks do not matter ("cafe arger" finds "Café Ärger", "80 column" finds
+// "80-column", a curly apostrophe finds a straight one). jubProse: [stem, title, [[text,
+// [[offset, line], ...]], ...]], the offsets in the text's characters (UTF-16 code units, as
+// JavaScript counts them).
 'use strict';
 
-// The text with its case folded and every run of blanks one blank, and for each of its
-// characters the offset in text where it came from.
+// A character as the search compares it: lower case, without accents (ß as ss, æ as ae),
+// punctuation and blanks as a blank.
+function jubFoldedChar(c) {
+  if (/[\s!-\/:-@\[-`{-~\u00A1-\u00BF\u2010-\u2027\u2030-\u205E]/.test(c)) return ' ';
+  var plain = c.toLowerCase().normalize('NFKD').replace(/[\u0300-\u036f]/g, '');
+  return plain === 'ß' ? 'ss' : plain === 'æ' ? 'ae' : plain === 'œ' ? 'oe' : plain;
+}
+
+// The text folded so, every run of blanks one blank, and for each of its characters the
+// offset in text where it came from.
 function jubFolded(text) {
   var folded = '';
   var from = [];
   for (var i = 0; i < text.length; i++) {
-    var blank = /\s/.test(text[i]);
-    if (blank && folded.charAt(folded.length - 1) === ' ') continue;
-    folded += blank ? ' ' : text[i].toLowerCase();
-    from.push(i);
+    var f = jubFoldedChar(text[i]);
+    for (var k = 0; k < f.length; k++) {
+      if (f[k] === ' ' && (folded.length === 0 || folded.charAt(folded.length - 1) === ' ')) continue;
+      folded += f[k];
+      from.push(i);
+    }
   }
   return { text: folded, from: from };
 }
 
-// The places where query stands in prose, in order, at most limit of them: each with the
-// document's stem and title, the line where it begins and the paragraph's text around it.
+// The places where query stands in prose, in order, at most limit of them (all without one):
+// each with the document's stem and title, the line where it begins and the paragraph's text
+// around it.
 function jubFind(prose, query, limit) {
-  var q = jubFolded(query.trim()).text;
+  if (limit === undefined) limit = Infinity;
+  var q = jubFolded(query).text.trim();
   var found = [];
   if (q.length < 2) return found;
   prose.forEach(function (doc) {
@@ -44,11 +58,12 @@ function jubFind(prose, query, limit) {
   var results = document.getElementById('results');
   var status = document.getElementById('found');
   if (!box || typeof jubProse === 'undefined') return;
+  var kListed = 200;
   function find() {
     results.textContent = '';
-    if (jubFolded(box.value.trim()).text.length < 2) { status.textContent = ''; return; }
-    var found = jubFind(jubProse, box.value, 200);
-    found.forEach(function (f) {
+    if (jubFolded(box.value).text.trim().length < 2) { status.textContent = ''; return; }
+    var found = jubFind(jubProse, box.value);
+    found.slice(0, kListed).forEach(function (f) {
       var li = document.createElement('li');
       var a = document.createElement('a');
       a.href = f.stem + '.html#L' + f.line;
@@ -57,8 +72,10 @@ function jubFind(prose, query, limit) {
       li.appendChild(document.createTextNode(': …' + f.excerpt + '…'));
       results.appendChild(li);
     });
+    // Every place is counted; the first kListed are listed.
     var n = found.length;
-    status.textContent = n === 0 ? 'Not found.' : n + (n === 1 ? ' place' : ' places') + ' found.';
+    status.textContent = n === 0 ? 'Not found.' : n.toLocaleString('en') + (n === 1 ? ' place' : ' places') + ' found' +
+      (n > kListed ? '; the first ' + kListed + ' are listed.' : '.');
   }
   box.addEventListener('input', find);
   document.getElementById('search-form').addEventListener('submit', function (e) { e.preventDefault(); find(); });
