@@ -182,9 +182,11 @@ int record(const std::vector<std::string_view>& args) {
     printSteps(host);
     std::uint64_t endNs = 0;
     try {
-      endNs = reading->run(host).atNs;
-    } catch (const ScriptStuck&) {  // the script is over: so is the video
-      endNs = host.videoStartNs() + script.endNs;
+      endNs = reading->run(host).atNs;  // the issue ended
+    } catch (const record::StillAfterScript&) {  // the script is over and the screen stood still
+      endNs = host.endNs();
+    } catch (const ScriptStuck&) {  // play's limit after the script
+      endNs = host.endNs();
     }
     if (isatty(STDERR_FILENO) != 0) std::fputs("\n", stderr);
     video.finish(endNs - host.videoStartNs());

@@ -42,10 +42,10 @@ struct Recorded {
   std::uint64_t frames = 0;
 };
 
-Recorded recordTo(const std::string& path, record::Codec codec, int width, int height) {
+Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript) {
   record::Container container;
   if (auto problem = record::containerFor(path, codec, container)) throw std::runtime_error(*problem);
-  const Script script = parseScript(kScript);
+  const Script script = parseScript(text);
   record::VideoFile video(path, container, codec, width, height, *record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4));
   record::RecordHost host(script, demoPlaces(), video, false);
   Pc pc({.currentDirectory = JUB_DEMO_DIR}, host);
@@ -53,8 +53,10 @@ Recorded recordTo(const std::string& path, record::Codec codec, int width, int h
   std::uint64_t endNs = 0;
   try {
     runProgram(pc, *data);
-  } catch (const ScriptStuck&) {
-    endNs = host.videoStartNs() + script.endNs;
+  } catch (const ProgramExit&) {  // the issue ended
+    endNs = pc.now();
+  } catch (const record::StillAfterScript&) {
+    endNs = host.endNs();
   }
   video.finish(endNs - host.videoStartNs());
   return {endNs - host.videoStartNs(), video.frames()};
@@ -66,23 +68,32 @@ struct Changed {
   std::uint64_t atNs;
   Frame frame;
 };
-std::vector<Changed> changedFrames() {
+// The reading goes on after the script, as under play: until the issue ends, or until the
+// screen (not black, a pause between screens) has stood still for a second once the script is over.
+std::vector<Changed> changedFrames(const char* text = kScript) {
   class Watcher : public ScriptHost {
    public:
-    Watcher() : ScriptHost(parseScript(kScript), {}, 0, demoPlaces()) {}
+    explicit Watcher(const char* script) : ScriptHost(parseScript(script), {}, 600ull * 1'000'000'000, demoPlaces()), endNs_(parseScript(script).endNs) {}
     void atRetrace(HostView& view) override {
       ScriptHost::atRetrace(view);
       if (walk() != nullptr && !walk()->arrived()) return;
       const Frame& f = view.frame();
-      if (changed.empty() || !(changed.back().frame == f)) changed.push_back({view.lastRetraceNs() - scriptStartNs(), f});
+      const std::uint64_t t = view.lastRetraceNs() - scriptStartNs();
+      if (changed.empty() || !(changed.back().frame == f)) changed.push_back({t, f});
+      if (!record::allBlack(changed.back().frame) && t >= endNs_ && t >= changed.back().atNs + record::RecordHost::kStillNs) {
+        throw record::StillAfterScript{};
+      }
     }
     std::vector<Changed> changed;
-  } watcher;
+    std::uint64_t endNs_;
+  } watcher(text);
   Pc pc({.currentDirectory = JUB_DEMO_DIR}, watcher);
   auto data = std::make_unique<DataArea>();
   try {
     runProgram(pc, *data);
-  } catch (const ScriptStuck&) {
+  } catch (const record::StillAfterScript&) {
+  } catch (const ProgramExit&) {
+    watcher.changed.push_back({pc.now() - watcher.scriptStartNs(), {}});  // where the issue ended
   }
   return watcher.changed;
 }
@@ -164,6 +175,29 @@ double psnr(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t
   return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
+// A recording covers what play runs: a script that leaves the main menu ends the video where
+// the closing document has ended the issue; one that stops on a still screen, a second after.
+TEST(RecordTest, TheVideoGoesOnAfterTheScriptUntilTheIssueEndsOrTheScreenStandsStill) {
+  testing::TempDir dir;
+  struct Case {
+    const char* script;
+    bool issueEnds;
+  };
+  for (const Case& c : {Case{"open menu-main\nwait 2\ntap Esc\n", true}, Case{"open menu-main\nwait 0.2\n", false}}) {
+    SCOPED_TRACE(c.script);
+    const Recorded r = recordTo((dir.path() / "a.mkv").string(), record::Codec::Lossless, 160, 120, c.script);
+    const std::vector<Changed> changed = changedFrames(c.script);
+    const std::uint64_t scriptNs = parseScript(c.script).endNs;
+    if (c.issueEnds) {
+      EXPECT_GT(r.durationNs, scriptNs + testing::seconds(10)) << "the closing document plays to its end";
+      EXPECT_EQ(r.durationNs, changed.back().atNs) << "where the issue ended";
+    } else {
+      EXPECT_EQ(r.durationNs, std::max(scriptNs, changed.back().atNs + record::RecordHost::kStillNs));
+      EXPECT_GT(r.durationNs, scriptNs) << "the menu's fade-in goes on past the script";
+    }
+  }
+}
+
 TEST(RecordTest, LosslessHoldsEveryChangedFrameAtItsTimeExactlyAsPresented) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "reading.mov").string();
@@ -176,7 +210,8 @@ TEST(RecordTest, LosslessHoldsEveryChangedFrameAtItsTimeExactlyAsPresented) {
   ASSERT_EQ(v.frames.size(), expected.size());
   EXPECT_EQ(r.frames, expected.size());
   EXPECT_EQ(v.durationUs, us(r.durationNs)) << "the video lasts as long as the reading";
-  EXPECT_EQ(r.durationNs, parseScript(kScript).endNs);
+  EXPECT_EQ(r.durationNs, std::max(parseScript(kScript).endNs, expected.back().atNs + record::RecordHost::kStillNs))
+      << "a second after the screen stood still, the script's end at the earliest";
   record::Presenter presenter(720, 540);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);

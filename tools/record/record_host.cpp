@@ -1,5 +1,6 @@
 #include "tools/record/record_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "host/new_frame.h"
@@ -9,7 +10,7 @@
 namespace jub::record {
 
 RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress)
-    : ScriptHost(script, ".", 0, std::move(places)),
+    : ScriptHost(script, ".", kAfterScriptNs, std::move(places)),
       video_(video),
       scriptNs_(script.endNs),
       progress_(progress) {}
@@ -18,8 +19,22 @@ void RecordHost::atRetrace(HostView& view) {
   if (interruptSignal() != 0) throw Interrupted(interruptSignal());
   ScriptHost::atRetrace(view);
   if (walk() != nullptr && !walk()->arrived()) return;
-  if (takeNewFrame(view, shown_)) video_.add(shown_, view.lastRetraceNs() - videoStartNs());
+  const std::uint64_t t = view.lastRetraceNs();
+  if (takeNewFrame(view, shown_)) {
+    video_.add(shown_, t - videoStartNs());
+    lastChangeNs_ = t;
+    black_ = allBlack(shown_);
+  }
+  if (!black_ && t >= videoStartNs() + scriptNs_ && t >= lastChangeNs_ + kStillNs) throw StillAfterScript{};
   if (progress_) showProgress(view);
+}
+
+bool allBlack(const Frame& frame) {
+  return std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
+}
+
+std::uint64_t RecordHost::endNs() const {
+  return std::max(videoStartNs() + scriptNs_, std::min(lastChangeNs_ + kStillNs, videoStartNs() + scriptNs_ + kAfterScriptNs));
 }
 
 void RecordHost::showProgress(const HostView& view) {
@@ -28,7 +43,7 @@ void RecordHost::showProgress(const HostView& view) {
   nextProgress_ = now + std::chrono::milliseconds(250);
   const double recorded = static_cast<double>(view.lastRetraceNs() - videoStartNs()) / 1e9;
   const double wall = std::chrono::duration<double>(now - wallStart_).count();
-  std::fprintf(stderr, "\rrecord: %.1f s of at most %.1f s, %llu frames, %.1f times real time ", recorded,
+  std::fprintf(stderr, "\rrecord: %.1f s (the script %.1f s, then to the issue's end), %llu frames, %.1f times real time ", recorded,
                static_cast<double>(scriptNs_) / 1e9, static_cast<unsigned long long>(video_.frames()),
                wall > 0 ? recorded / wall : 0.0);
 }

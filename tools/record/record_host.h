@@ -1,9 +1,12 @@
 // The script host of a recording: the script's steps as `jubtool play` runs them (open,
 // shots and where included), and every frame the emulated display finishes that differs from
 // the one before handed to the video at its virtual time, counted from the script's start (a
-// walk to an opened place is not recorded). It stops the run when the script is over
-// (ScriptStuck, as a run limit of 0) or when asked to by a signal (Interrupted), and shows
-// its progress on standard error when that is a terminal.
+// walk to an opened place is not recorded). After the script's last step the program runs on,
+// as under `jubtool play`, until the issue ends; a screen that stands still for kStillNs once
+// the script is over ends the video there (StillAfterScript; endNs says where), and so does
+// play's limit, kAfterScriptNs. A black screen is a pause between two screens, not one to end
+// on: it does not count as still. A signal stops the run (Interrupted). Its progress goes to
+// standard error when that is a terminal.
 #pragma once
 
 #include <chrono>
@@ -21,13 +24,25 @@ class Interrupted : public std::runtime_error {
   int signal;
 };
 
+// The script is over and the screen has stood still since.
+struct StillAfterScript {};
+
+// Whether every pixel of frame is black (in either pixel order).
+bool allBlack(const Frame& frame);
+
 class RecordHost : public ScriptHost {
  public:
+  static constexpr std::uint64_t kStillNs = 1'000'000'000;
+  static constexpr std::uint64_t kAfterScriptNs = 600ull * 1'000'000'000;  // as play's limit
+
   RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress);
 
   void atRetrace(HostView& view) override;
   // The moment the video began (the script's start) in virtual time.
   std::uint64_t videoStartNs() const { return scriptStartNs(); }
+  // Where the video ends when the run stopped without the issue ending (StillAfterScript, or
+  // ScriptStuck at the limit): a second after the last change, the script's end at the earliest.
+  std::uint64_t endNs() const;
 
  private:
   void showProgress(const HostView& view);
@@ -36,6 +51,8 @@ class RecordHost : public ScriptHost {
   std::uint64_t scriptNs_;
   bool progress_;
   Frame shown_;
+  std::uint64_t lastChangeNs_ = 0;  // virtual time of the last frame that differed
+  bool black_ = true;               // the frame on screen is all black
   std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point nextProgress_{};
 };
