@@ -55,6 +55,8 @@ TEST(ScriptTest, FaultsNameTheirLine) {
   for (Case c : {Case{"wait 1\nwait soon\n", "line 2: 'soon' is not a number of seconds"},
                  Case{"tap Banana\n", "line 1: unknown key 'Banana'"},
                  Case{"wait -1\n", "line 1: '-1' is not a number of seconds"},
+                 Case{"wait 99999999\n", "line 1: 99999999 seconds is more than the 7 days a script may last"},
+                 Case{"hold Down 1e7\n", "line 1: 1e7 seconds is more than the 7 days a script may last"},
                  Case{"jump 3\n", "line 1: unknown step 'jump'"},
                  Case{"hold Down\n", "line 1: usage: hold KEY SECONDS"},
                  Case{"\n\nshot\n", "line 3: usage: shot FILE.png"},

@@ -17,8 +17,11 @@ std::uint64_t parseSeconds(const std::string& word, int line) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used != word.size() || !(seconds >= 0) || seconds > 1e6) {
+  if (used != word.size() || !(seconds >= 0)) {
     throw ScriptError("line " + std::to_string(line) + ": '" + printable(word) + "' is not a number of seconds");
+  }
+  if (seconds > 1e6) {
+    throw ScriptError("line " + std::to_string(line) + ": " + printable(word) + " seconds is more than the 7 days a script may last");
   }
   return static_cast<std::uint64_t>(std::llround(seconds * 1e9));
 }
