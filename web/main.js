@@ -212,9 +212,17 @@ async function play(bytes, source, place) {
   page.notice = null;
   await stopReading();
   if (place && ranged && !ranged.done) {
-    // The walk to a place needs the table of places, which needs the whole issue.
-    show('Loading the issue…', 'to open ' + place, false);
-    await ranged.whenDone;
+    // The walk to a place needs the table of places, which needs the whole issue: the count
+    // of its bytes says how far that is.
+    const issue = ranged;
+    const count = () => show('Loading the issue…', `${issue.received.toLocaleString('en')} of ${issue.size.toLocaleString('en')} bytes, to open ${place}`, false, false);
+    count();
+    const counting = setInterval(() => {
+      if (page.state === 'error' || ranged !== issue) clearInterval(counting);  // its sentence stands now
+      else count();
+    }, 250);
+    await issue.whenDone;
+    clearInterval(counting);
     bytes = ranged.bytes;
   }
   releaseAll();

@@ -23,7 +23,7 @@ const kFirstPictureBound = 512 + 307200 + 768 + 2 * 512;
 
 for (const ranges of [true, false]) {
   test(`a server that ${ranges ? 'honours' : 'ignores'} ranges: the page shows what the player shows`, async () => {
-    const server = await serveWith({ ranges, latencyMs: 1000 });
+    const server = await serveWith({ ranges, latencyMs: 300 });
     const page = await openPage(env, '', { server, whole: false });
     await walkAsPlayer(env, page, assert);
     const before = await page.evaluate(() => window.jubPage.issueBytesAtFirstPicture);
@@ -37,7 +37,12 @@ for (const ranges of [true, false]) {
   });
 }
 
-test('a place named in the address waits for the whole issue, then opens as with a whole file', async () => {
+test('a place named in the address waits for the whole issue, counting its bytes, then opens as with a whole file', async () => {
+  const slow = await serveWith({ latencyMs: 300 });
+  const waiting = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server: slow, held: false });
+  await waitFor(waiting, () => / of 3,652,985 bytes, to open 02-reviews\/03-sixteen-inks@30$/.test(document.getElementById('detail').textContent),
+    10000, 'the count of the bytes on the way');
+  await waiting.close();
   const server = await serveWith({});
   const page = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server });
   await until(page, () => window.jubPage.where === '02-reviews/03-sixteen-inks@30', 5000, 'the place');
