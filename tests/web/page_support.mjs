@@ -117,16 +117,21 @@ export function advance(page, ms) {
   return page.evaluate((n) => window.jubPage.advance(n), ms);
 }
 
-// Moves virtual time on until predicate(...args) holds in the page, at most virtualMs.
+// Moves virtual time on until predicate(...args) holds in the page, at most virtualMs; past
+// that it still looks for kWallGraceMs of the wall clock, for what comes from outside the
+// reader (a file read, a download) and so never in virtual time.
+const kWallGraceMs = 5000;
 export async function until(page, predicate, virtualMs, what, ...args) {
-  const held = await page.evaluate(async (source, limit, given) => {
+  const held = await page.evaluate(async (source, limit, given, grace) => {
     const holds = new Function('return (' + source + ')')();
+    const start = performance.now();
     for (let t = 0; ; t += 20) {
       if (holds(...given)) return true;
-      if (t >= limit) return false;
-      await window.jubPage.advance(20);
+      if (t >= limit && performance.now() - start >= grace) return false;
+      if (t < limit) await window.jubPage.advance(20);
+      else await new Promise((r) => setTimeout(r, 20));
     }
-  }, predicate.toString(), virtualMs, args);
+  }, predicate.toString(), virtualMs, args, kWallGraceMs);
   if (!held) throw new Error(`${what} did not come within ${virtualMs} ms of the reader's time`);
 }
 
