@@ -70,9 +70,10 @@ std::vector<Command> makeCommands() {
        "records a reading as a video: the steps of SCRIPT as `jubtool play` takes them, or with\n"
        "--tour a whole reading of the issue (--print-script writes that script out instead);\n"
        "every frame the display finishes that differs from the one before, at its virtual time\n"
-       "(text 70.09, pictures 59.94 frames a second; a still screen costs no frames). After the\n"
-       "script the reading goes on, as under play: the video ends when the issue ends, or once\n"
-       "the screen (not a black pause) has stood still for a second after the script's end.\n"
+       "(text 70.09, pictures 59.94 frames a second; a still screen again once a second), from 0,\n"
+       "black until the first frame. After the script the reading goes on, as under play: the\n"
+       "video ends when the issue ends, or once the screen (not a black pause) has stood still\n"
+       "for a second after the script's end.\n"
        "OUT: .mov (QuickTime), .mp4 (MPEG-4, for video sites), .mkv (Matroska) or .webm; the\n"
        "  Matroska and WebM muxers round every time to a millisecond, .mov and .mp4 keep it to\n"
        "  the microsecond. OUT is written complete or not at all; nothing else is left behind\n",

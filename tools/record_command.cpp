@@ -189,6 +189,7 @@ int record(const std::vector<std::string_view>& args) {
       endNs = host.endNs();
     }
     if (isatty(STDERR_FILENO) != 0) std::fputs("\n", stderr);
+    host.repeatUntil(endNs - host.videoStartNs());
     video.finish(endNs - host.videoStartNs());
     std::string moveProblem;
     if (!partial.putInPlace(force, moveProblem)) {

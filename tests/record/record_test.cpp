@@ -2,6 +2,8 @@
 // its virtual time to the microsecond, and, lossless, each one exactly as presented.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -58,6 +60,7 @@ Recorded recordTo(const std::string& path, record::Codec codec, int width, int h
   } catch (const record::StillAfterScript&) {
     endNs = host.endNs();
   }
+  host.repeatUntil(endNs - host.videoStartNs());
   video.finish(endNs - host.videoStartNs());
   return {endNs - host.videoStartNs(), video.frames()};
 }
@@ -96,6 +99,23 @@ std::vector<Changed> changedFrames(const char* text = kScript) {
     watcher.changed.push_back({pc.now() - watcher.scriptStartNs(), {}});  // where the issue ended
   }
   return watcher.changed;
+}
+
+// The frames a video of those changes holds: black at 0 until the first, and each frame again
+// every second that it stands still, to the video's end.
+std::vector<Changed> asWritten(const std::vector<Changed>& changed, std::uint64_t durationNs) {
+  std::vector<Changed> out;
+  if (changed.empty()) return out;
+  const Frame& first = changed.front().frame;
+  if (changed.front().atNs > 0) out.push_back({0, {first.width, first.height, std::vector<std::uint32_t>(first.pixels.size(), 0xFF000000u)}});
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    out.push_back(changed[i]);
+    const std::uint64_t next = i + 1 < changed.size() ? changed[i + 1].atNs : durationNs;
+    for (std::uint64_t at = changed[i].atNs + record::RecordHost::kRepeatNs; at < next; at += record::RecordHost::kRepeatNs) {
+      out.push_back({at, changed[i].frame});
+    }
+  }
+  return out;
 }
 
 struct Decoded {
@@ -198,11 +218,30 @@ TEST(RecordTest, TheVideoGoesOnAfterTheScriptUntilTheIssueEndsOrTheScreenStandsS
   }
 }
 
+// The video starts at 0, black as the display stands before its first frame, and no frame
+// stands longer than a second: a still screen is written again, the same frame.
+TEST(RecordTest, TheVideoStartsAtZeroAndAStillScreenIsWrittenAgainEverySecond) {
+  testing::TempDir dir;
+  const std::string path = (dir.path() / "start.mov").string();
+  const Recorded r = recordTo(path, record::Codec::Lossless, 160, 120, "wait 5\n");
+  const Video v = decode(path);
+  ASSERT_GE(v.frames.size(), 3u);
+  EXPECT_EQ(v.frames.front().ptsUs, 0);
+  EXPECT_TRUE(std::all_of(v.frames.front().pixels.begin(), v.frames.front().pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; }));
+  std::int64_t longest = 0;
+  for (std::size_t i = 1; i < v.frames.size(); ++i) longest = std::max(longest, v.frames[i].ptsUs - v.frames[i - 1].ptsUs);
+  longest = std::max(longest, us(r.durationNs) - v.frames.back().ptsUs);
+  EXPECT_LE(longest, 1'000'000) << "no frame stands longer than a second";
+  EXPECT_EQ(v.durationUs, us(r.durationNs));
+}
+
 TEST(RecordTest, LosslessHoldsEveryChangedFrameAtItsTimeExactlyAsPresented) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "reading.mov").string();
   const Recorded r = recordTo(path, record::Codec::Lossless, 720, 540);
-  const std::vector<Changed> expected = changedFrames();
+  const std::vector<Changed> changed = changedFrames();
+  const std::vector<Changed> expected = asWritten(changed, r.durationNs);
+  ASSERT_GT(expected.size(), changed.size()) << "the still document is written again";
   const Video v = decode(path);
   EXPECT_EQ(v.codec, "ffv1");
   ASSERT_EQ(v.width, 720);
@@ -210,7 +249,7 @@ TEST(RecordTest, LosslessHoldsEveryChangedFrameAtItsTimeExactlyAsPresented) {
   ASSERT_EQ(v.frames.size(), expected.size());
   EXPECT_EQ(r.frames, expected.size());
   EXPECT_EQ(v.durationUs, us(r.durationNs)) << "the video lasts as long as the reading";
-  EXPECT_EQ(r.durationNs, std::max(parseScript(kScript).endNs, expected.back().atNs + record::RecordHost::kStillNs))
+  EXPECT_EQ(r.durationNs, std::max(parseScript(kScript).endNs, changed.back().atNs + record::RecordHost::kStillNs))
       << "a second after the screen stood still, the script's end at the earliest";
   record::Presenter presenter(720, 540);
   for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -20,13 +20,29 @@ void RecordHost::atRetrace(HostView& view) {
   ScriptHost::atRetrace(view);
   if (walk() != nullptr && !walk()->arrived()) return;
   const std::uint64_t t = view.lastRetraceNs();
+  repeatUntil(t - videoStartNs());
   if (takeNewFrame(view, shown_)) {
-    video_.add(shown_, t - videoStartNs());
+    const std::uint64_t at = t - videoStartNs();
+    if (!started_ && at > 0) {  // black from the start until the first frame
+      Frame black{shown_.width, shown_.height, std::vector<std::uint32_t>(shown_.pixels.size(), 0xFF000000u)};
+      video_.add(black, 0);
+    }
+    video_.add(shown_, at);
+    started_ = true;
+    lastWrittenNs_ = at;
     lastChangeNs_ = t;
     black_ = allBlack(shown_);
   }
   if (!black_ && t >= videoStartNs() + scriptNs_ && t >= lastChangeNs_ + kStillNs) throw StillAfterScript{};
   if (progress_) showProgress(view);
+}
+
+void RecordHost::repeatUntil(std::uint64_t endNs) {
+  if (!started_) return;
+  while (lastWrittenNs_ + kRepeatNs < endNs) {
+    lastWrittenNs_ += kRepeatNs;
+    video_.add(shown_, lastWrittenNs_);
+  }
 }
 
 bool allBlack(const Frame& frame) {

@@ -5,7 +5,11 @@
 // as under `jubtool play`, until the issue ends; a screen that stands still for kStillNs once
 // the script is over ends the video there (StillAfterScript; endNs says where), and so does
 // play's limit, kAfterScriptNs. A black screen is a pause between two screens, not one to end
-// on: it does not count as still. A signal stops the run (Interrupted). Its progress goes to
+// on: it does not count as still.
+//   The video starts at 0, black until the first frame (as the display stands before it), and a
+// still screen is written again every kRepeatNs, so that a player seeking into it, a trimmer
+// or a thumbnail finds the frame on screen, and no frame lasts longer than a container's
+// 32-bit durations hold. A signal stops the run (Interrupted). Its progress goes to
 // standard error when that is a terminal.
 #pragma once
 
@@ -34,6 +38,7 @@ class RecordHost : public ScriptHost {
  public:
   static constexpr std::uint64_t kStillNs = 1'000'000'000;
   static constexpr std::uint64_t kAfterScriptNs = 600ull * 1'000'000'000;  // as play's limit
+  static constexpr std::uint64_t kRepeatNs = 1'000'000'000;
 
   RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress);
 
@@ -43,6 +48,9 @@ class RecordHost : public ScriptHost {
   // Where the video ends when the run stopped without the issue ending (StillAfterScript, or
   // ScriptStuck at the limit): a second after the last change, the script's end at the earliest.
   std::uint64_t endNs() const;
+  // Writes the repeats of the frame on screen due before endNs (from the video's start), the
+  // last step before the video is finished there.
+  void repeatUntil(std::uint64_t endNs);
 
  private:
   void showProgress(const HostView& view);
@@ -52,6 +60,8 @@ class RecordHost : public ScriptHost {
   bool progress_;
   Frame shown_;
   std::uint64_t lastChangeNs_ = 0;  // virtual time of the last frame that differed
+  std::uint64_t lastWrittenNs_ = 0;  // the video's time of the last frame written, a repeat included
+  bool started_ = false;            // a frame has been written
   bool black_ = true;               // the frame on screen is all black
   std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point nextProgress_{};
