@@ -64,7 +64,7 @@ std::vector<Command> makeCommands() {
         {kExitExportDir, "DIR exists (without --force), appeared meanwhile, or cannot be written"},
         {128, kSignalExit}},
        2, 2},
-      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec CODEC] [--force]\n"
+      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec CODEC] [--chroma 420|444] [--force]\n"
                  "[--issue FILE] --tour --print-script",
        "record a reading as a video, every frame at its virtual time",
        "records a reading as a video: the steps of SCRIPT as `jubtool play` takes them, or with\n"
@@ -83,6 +83,8 @@ std::vector<Command> makeCommands() {
         {"--size", "WxH", "the picture (default 1440x1080), each frame in its 4:3 box"},
         {"--codec", "CODEC", "lossless (default: FFV1, bit-exact RGB; .mov or .mkv), h264 (CRF 18; .mp4, .mov or\n"
                              ".mkv) or av1 (.mp4, .mkv or .webm)"},
+        {"--chroma", "420|444", "h264's colour planes: 420 (default; every player plays it) or 444 (High 4:4:4: the\n"
+                                "text's colours as sharp as its dots; Chromium and VLC play it)"},
         {"--memory", "MIB", "the memory the recording may hold (default 1024 MiB: at 1440x1080 every codec fits; a\n"
                             "size that does not is refused, naming the largest that does: 2680x2010 lossless, 2240x1680 h264)"},
         {"--verbose", "", "FFmpeg's and the encoders' own messages on standard error too"},

@@ -87,6 +87,12 @@ int record(const std::vector<std::string_view>& args) {
     else if (*name == "av1") codec = record::Codec::Av1;
     else return refuse("--codec takes lossless, h264 or av1, not '" + printable(*name) + "'", kExitCommandLine);
   }
+  record::Chroma chroma = record::Chroma::Yuv420;
+  if (auto planes = given.value("--chroma")) {
+    if (*planes != "420" && *planes != "444") return refuse("--chroma takes 420 or 444, not '" + printable(*planes) + "'", kExitCommandLine);
+    if (*planes == "444" && codec != record::Codec::H264) return refuse("--chroma 444 is for --codec h264", kExitCommandLine);
+    if (*planes == "444") chroma = record::Chroma::Yuv444;
+  }
   std::uint64_t memory = record::kDefaultMemoryBytes;
   if (auto text = given.value("--memory")) {
     const unsigned long long mib = std::strtoull(text->c_str(), nullptr, 10);
@@ -177,7 +183,7 @@ int record(const std::vector<std::string_view>& args) {
 
   const auto wallStart = std::chrono::steady_clock::now();
   try {
-    record::VideoFile video(partial.path().string(), container, codec, width, height, *plan);
+    record::VideoFile video(partial.path().string(), container, codec, width, height, *plan, chroma);
     record::RecordHost host(script, reading->places(), video, isatty(STDERR_FILENO) != 0);
     printSteps(host);
     std::uint64_t endNs = 0;

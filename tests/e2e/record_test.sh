@@ -72,6 +72,14 @@ probe=$(ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height -o
 moov=$(grep -boa moov b.mp4 | head -1 | cut -d: -f1)
 mdat=$(grep -boa mdat b.mp4 | head -1 | cut -d: -f1)
 [ -n "$moov" ] && [ -n "$mdat" ] && [ "$moov" -lt "$mdat" ] || fail "b.mp4 does not hold its index before its data"
+# --chroma 444: High 4:4:4, every colour plane whole; only h264 takes it.
+expect 0 "recorded d.mp4" -- "$jubtool" record --issue "$issue" script.txt d.mp4 --codec h264 --chroma 444 --size 960x720
+probe=$(ffprobe -v error -show_entries stream=codec_name,profile,pix_fmt -of csv=p=0 d.mp4)
+[ "$probe" = "h264,High 4:4:4 Predictive,yuv444p" ] || fail "ffprobe reads d.mp4 as $probe"
+rm -f d.mp4 end.png
+expect 2 "--chroma 444 is for --codec h264" -- "$jubtool" record --issue "$issue" script.txt e.mkv --chroma 444
+expect 2 "--chroma 444 is for --codec h264" -- "$jubtool" record --issue "$issue" script.txt e.mkv --chroma 444 --codec av1
+expect 2 "--chroma takes 420 or 444, not '422'" -- "$jubtool" record --issue "$issue" script.txt e.mp4 --codec h264 --chroma 422
 expect 0 "recorded c.mkv" -- "$jubtool" record --issue "$issue" script.txt c.mkv --size 720x540
 [ "$(ffprobe -v error -show_entries stream=time_base -of csv=p=0 c.mkv)" = "1/1000" ] || fail "c.mkv is not in milliseconds"
 expect 0 "round every time to a millisecond" -- "$jubtool" record --help
@@ -87,6 +95,8 @@ for codec in lossless:lim.mov h264:lim.mp4 av1:lim.mkv; do
   [ ! -s err.txt ] || fail "${codec%%:*} said on standard error: $(head -c 300 err.txt)"
   rm -f "$out" end.png
 done
+expect 0 "recorded lim.mp4" -- bash -c "$limit exec '$jubtool' record --issue '$issue' script.txt lim.mp4 --codec h264 --chroma 444"
+rm -f lim.mp4 end.png
 
 # An existing OUT is kept without --force, replaced with it.
 before=$(md5sum < a.mov)

@@ -44,11 +44,13 @@ struct Recorded {
   std::uint64_t frames = 0;
 };
 
-Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript) {
+Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript,
+                  record::Chroma chroma = record::Chroma::Yuv420) {
   record::Container container;
   if (auto problem = record::containerFor(path, codec, container)) throw std::runtime_error(*problem);
   const Script script = parseScript(text);
-  record::VideoFile video(path, container, codec, width, height, *record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4));
+  record::VideoFile video(path, container, codec, width, height, *record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4),
+                          chroma);
   record::RecordHost host(script, demoPlaces(), video, false);
   Pc pc({.currentDirectory = JUB_DEMO_DIR}, host);
   auto data = std::make_unique<DataArea>();
@@ -273,12 +275,15 @@ TEST(RecordTest, H264AndAv1OpenWithTheSameFramesAndCloseToTheLosslessPictures) {
     const char* file;
     record::Codec codec;
     double minPsnr;
+    record::Chroma chroma = record::Chroma::Yuv420;
   };
-  const Case cases[] = {{"reading.mp4", record::Codec::H264, 28}, {"reading.webm", record::Codec::Av1, 26}};
+  // 4:4:4 keeps the text's colours: its worst frame is far closer to the lossless picture.
+  const Case cases[] = {{"reading.mp4", record::Codec::H264, 28}, {"reading.webm", record::Codec::Av1, 26},
+                        {"reading-444.mp4", record::Codec::H264, 33, record::Chroma::Yuv444}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = (dir.path() / c.file).string();
-    const Recorded r = recordTo(path, c.codec, 720, 540);
+    const Recorded r = recordTo(path, c.codec, 720, 540, kScript, c.chroma);
     const Video v = decode(path);
     ASSERT_EQ(v.frames.size(), reference.frames.size());
     EXPECT_EQ(r.frames, reference.frames.size());

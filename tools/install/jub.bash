@@ -38,6 +38,10 @@ _jubtool() {
     mapfile -t COMPREPLY < <(compgen -P "$given" -W "$formats" -- "${cur##*,}")
     return
   fi
+  if [[ $prev == --chroma ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "420 444" -- "$cur")
+    return
+  fi
   if [[ $prev == --codec ]]; then
     mapfile -t COMPREPLY < <(compgen -W "lossless h264 av1" -- "$cur")
     return

@@ -127,7 +127,9 @@ using Encoder = std::unique_ptr<AVCodecContext, CodecFree>;
 std::int64_t microseconds(std::uint64_t ns) { return static_cast<std::int64_t>((ns + 500) / 1000); }
 
 // An encoder of the codec's settings for this video, opened.
-Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, bool globalHeader, int threads) {
+AVPixelFormat yuvFormat(Chroma chroma) { return chroma == Chroma::Yuv444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P; }
+
+Encoder openEncoder(const AVCodec* encoder, Codec codec, Chroma chroma, int width, int height, bool globalHeader, int threads) {
   // (threads: for FFV1 the slices of a frame coded side by side; one: version 1, one slice.)
   Encoder c(avcodec_alloc_context3(encoder));
   if (!c) throw VideoError("out of memory");
@@ -146,7 +148,7 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, 
     av_opt_set(c->priv_data, "coder", "rice", 0);
     av_opt_set(c->priv_data, "context", "0", 0);
   } else {
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->pix_fmt = yuvFormat(chroma);
     // The text mode's rate, the highest the display has, for the encoders' rate control (the
     // frames themselves keep their own times).
     c->framerate = {70'086, 1'000};
@@ -183,8 +185,8 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, int width, int height, 
 
 class VideoFile::Impl {
  public:
-  Impl(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan)
-      : path_(path), codec_(codec), width_(width), height_(height), plan_(plan) {
+  Impl(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan, Chroma chroma)
+      : path_(path), codec_(codec), chroma_(chroma), width_(width), height_(height), plan_(plan) {
     int r = avformat_alloc_output_context2(&format_, nullptr, container.muxer.c_str(), path.c_str());
     if (r < 0 || format_ == nullptr) throw VideoError("FFmpeg has no " + container.muxer + " muxer: " + ffmpegError(r));
     encoder_ = encoderFor(codec);
@@ -192,7 +194,7 @@ class VideoFile::Impl {
     globalHeader_ = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
     // The one encoder of a video whose frames depend on each other (with threads of its own);
     // for FFV1, the settings every worker's encoder shares.
-    shared_ = openEncoder(encoder_, codec, width, height, globalHeader_, plan.encoderThreads);
+    shared_ = openEncoder(encoder_, codec, chroma, width, height, globalHeader_, plan.encoderThreads);
     stream_ = avformat_new_stream(format_, nullptr);
     if (stream_ == nullptr) throw VideoError("out of memory");
     r = avcodec_parameters_from_context(stream_->codecpar, shared_.get());
@@ -284,7 +286,7 @@ class VideoFile::Impl {
         const int pitch = width_ * 4;
         if (codec_ == Codec::Lossless) {
           if (!own) {
-            own = openEncoder(encoder_, codec_, width_, height_, globalHeader_, plan_.encoderThreads);
+            own = openEncoder(encoder_, codec_, chroma_, width_, height_, globalHeader_, plan_.encoderThreads);
             rgb = newPicture(AV_PIX_FMT_BGR0);
           }
           if (av_frame_make_writable(rgb.get()) < 0) throw VideoError("out of memory for a frame");
@@ -296,13 +298,13 @@ class VideoFile::Impl {
           if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
         } else {
           if (toYuv == nullptr) {
-            toYuv = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
+            toYuv = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_, yuvFormat(chroma_), SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
             if (toYuv == nullptr) throw VideoError("cannot convert the pictures for the encoder");
             const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(toYuv, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
           }
-          Picture picture = newPicture(AV_PIX_FMT_YUV420P);
+          Picture picture = newPicture(yuvFormat(chroma_));
           sws_scale(toYuv, &bytes, &pitch, 0, height_, picture->data, picture->linesize);
           result.picture = std::move(picture);
         }
@@ -383,6 +385,7 @@ class VideoFile::Impl {
 
   std::string path_;
   Codec codec_;
+  Chroma chroma_;
   int width_, height_;
   MemoryPlan plan_;
   AVFormatContext* format_ = nullptr;
@@ -408,8 +411,8 @@ class VideoFile::Impl {
 };
 
 VideoFile::VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height,
-                     const MemoryPlan& plan)
-    : impl_(std::make_unique<Impl>(path, container, codec, width, height, plan)) {}
+                     const MemoryPlan& plan, Chroma chroma)
+    : impl_(std::make_unique<Impl>(path, container, codec, width, height, plan, chroma)) {}
 VideoFile::~VideoFile() = default;
 void VideoFile::add(const Frame& frame, std::uint64_t atNs) { impl_->add(frame, atNs); }
 void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }

@@ -30,6 +30,9 @@ class VideoError : public std::runtime_error {
 };
 
 enum class Codec { Lossless, H264, Av1 };
+// The colour planes of h264 and AV1: 4:2:0 (every player plays it), or for h264 4:4:4 (High
+// 4:4:4: the 9-dot text's colours unsmeared, red on blue as sharp as the rest).
+enum class Chroma { Yuv420, Yuv444 };
 
 // The container of a file name's extension, or a sentence saying why it cannot be had.
 struct Container {
@@ -49,7 +52,8 @@ struct MemoryPlan;
 class VideoFile {
  public:
   // plan: the workers, the encoders' threads and the frames in flight (planMemory).
-  VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan);
+  VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan,
+            Chroma chroma = Chroma::Yuv420);
   ~VideoFile();
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;
