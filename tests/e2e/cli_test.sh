@@ -6,22 +6,10 @@
 # usage: cli_test.sh JUB JUBTOOL DEMO_DIR WORK_DIR
 set -uo pipefail
 jub=$1 jubtool=$2 demo=$3 work=$4
+source "$(dirname "$0")/checks.sh"
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
-failures=0
-
-expect() {  # CODE PATTERN -- COMMAND...: exit code and a pattern of its standard error
-  local code=$1 pattern=$2
-  shift 3
-  timeout 30 "$@" > out.txt 2> err.txt
-  local got=$?
-  if [ "$got" -ne "$code" ] || ! grep -q -- "$pattern" err.txt out.txt; then
-    echo "FAIL: $* exited $got (expected $code), output: $(head -c 600 err.txt out.txt)"
-    failures=$((failures + 1))
-  else
-    echo "ok: $* -> $got"
-  fi
-}
+expect_seconds=30
 
 size=$(stat -c %s "$demo/JUB.EXE")
 
@@ -104,7 +92,7 @@ expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE"
 # A damaged file of kept places is said, and the reading starts at its title (here: no display).
 mkdir -p state/jub && printf 'not a line of places\n' > state/jub/places
 expect 1 "jub: the places kept in $PWD/state/jub/places are damaged; starting at the beginning" -- env XDG_STATE_HOME="$PWD/state" "$jub" --continue "$demo/JUB.EXE"
-grep -q "no display to open a window on" err.txt || { echo "FAIL: --continue went past the display check"; failures=$((failures + 1)); }
+grep -q "no display to open a window on" err.txt || fail "--continue went past the display check"
 # Versions.
 expect 0 "^jub [0-9.]* (commit [0-9a-f]*)$" -- "$jub" --version
 expect 0 "^jubtool [0-9.]* (commit [0-9a-f]*)$" -- "$jubtool" --version
@@ -142,7 +130,7 @@ printf 'wait 1\nshot full.png\nwait 1\n' > full.txt
 # (Its messages go through a pipe, which the limit does not touch.)
 expect 4 "cannot write ./full.png" -- bash -c "set -o pipefail; (trap '' XFSZ; ulimit -f 0; exec '$jubtool' play --issue '$demo/JUB.EXE' full.txt) 2>&1 | cat"
 left=$(ls -A | grep "full.png" || true)
-[ -z "$left" ] || { echo "FAIL: a full disk left $left"; failures=$((failures + 1)); }
+[ -z "$left" ] || fail "a full disk left $left"
 # A shot never replaces what is not a regular file: a folder, a FIFO, a device (a node that acts
 # as /dev/full, where this may make one); refused before the run, the node kept as it was.
 mkdir -p shotdir && mkfifo shotfifo
@@ -151,9 +139,9 @@ devices=(shotdir shotfifo)
 for target in "${devices[@]}"; do
   printf 'wait 1\nshot %s\n' "$target" > ontarget.txt
   expect 4 "shot $target is .*, which is never replaced; it was kept" -- "$jubtool" play --issue "$demo/JUB.EXE" ontarget.txt
-  [ ! -f "$target" ] || { echo "FAIL: $target was replaced by a file"; failures=$((failures + 1)); }
+  [ ! -f "$target" ] || fail "$target was replaced by a file"
 done
-[ ! -e shotdev ] || [ -c shotdev ] || { echo "FAIL: the device node is gone"; failures=$((failures + 1)); }
+[ ! -e shotdev ] || [ -c shotdev ] || fail "the device node is gone"
 rm -rf shotdir shotfifo shotdev
 # A shot is never written over the issue file or the script.
 cp "$demo/JUB.EXE" own.exe
@@ -161,7 +149,7 @@ printf 'wait 1\nshot own.exe\n' > over.txt
 expect 2 "shot own.exe would be written over the issue file" -- "$jubtool" play --issue own.exe over.txt
 printf 'wait 1\nshot over2.txt\n' > over2.txt
 expect 2 "shot over2.txt would be written over the script" -- "$jubtool" play --issue own.exe over2.txt
-cmp -s own.exe "$demo/JUB.EXE" || { echo "FAIL: the issue file was changed"; failures=$((failures + 1)); }
+cmp -s own.exe "$demo/JUB.EXE" || fail "the issue file was changed"
 # A shot due after the issue ended is said, with its own exit status.
 printf 'wait 2\ntap Space\nwait 2.5\ntap Space\nwait 2.8\ntap Esc\nwait 1.8\ntap Esc\nwait 200\nshot late.png\n' > late.txt
 expect 5 "shot late.png not taken: the issue ended before it" -- "$jubtool" play --issue own.exe late.txt
@@ -174,7 +162,7 @@ printf 'wait 1\nopen menu-main\n' > lateopen.txt
 expect 2 "line 2: open must be the script's first step" -- "$jubtool" play --issue "$demo/JUB.EXE" lateopen.txt
 printf '# to the reviews\nopen 02-reviews/menu-reviews\nwhere\nwait 1.4\ntap Esc\nwait 2\nwhere\ntap Esc\n' > where.txt
 expect 0 "where 02-reviews/menu-reviews" -- "$jubtool" play --issue "$demo/JUB.EXE" where.txt
-grep -q "^where menu-main$" out.txt || { echo "FAIL: where after Esc: $(cat out.txt)"; failures=$((failures + 1)); }
+grep -q "^where menu-main$" out.txt || fail "where after Esc: $(cat out.txt)"
 expect 2 "unknown command" -- "$jubtool" frobnicate
 
 # The README's synopsis of jubtool is the one its --help prints.
@@ -182,6 +170,6 @@ readme="$(dirname "$0")/../../README.md"
 "$jubtool" --help | sed -n 's/^  \([a-z][a-z-]* .*\)$/    jubtool \1/p' | while IFS= read -r line; do
   grep -qxF -- "$line" "$readme" || echo "FAIL: the README lacks: $line"
 done | tee synopsis.txt
-[ ! -s synopsis.txt ] && echo "ok: the README's synopsis is jubtool --help's" || failures=$((failures + 1))
+[ ! -s synopsis.txt ] && ok "the README's synopsis is jubtool --help's" || failures=$((failures + 1))  # each line said above
 
-[ "$failures" -eq 0 ] && echo "cli test: passed" || { echo "cli test: $failures failed"; exit 1; }
+finish "cli test"

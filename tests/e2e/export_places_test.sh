@@ -7,9 +7,8 @@
 # usage: export_places_test.sh JUBTOOL DEMO_DIR WORK_DIR
 set -uo pipefail
 jubtool=$1 demo=$2 work=$3
+source "$(dirname "$0")/checks.sh"
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 cp "$demo/JUB.EXE" issue.exe
 holds=$work/holds
 
@@ -114,4 +113,4 @@ timeout 60 "$jubtool" export issue.exe stale > out.txt 2> err.txt || fail "expor
 [ ! -e .stale.partial-AAAAAA ] && [ -e .stale.partial-BBBBBB ] && echo "ok: the stale partial went, the live one stayed" ||
   fail "partials after export: $(ls -A | grep stale)"
 
-[ "$failures" -eq 0 ] && echo "export places test: passed" || { echo "export places test: $failures failed"; exit 1; }
+finish "export places test"

@@ -4,10 +4,8 @@
 # usage: export_test.sh JUBTOOL DEMO_DIR WORK_DIR
 set -uo pipefail
 jubtool=$1 demo=$2 work=$3
+source "$(dirname "$0")/checks.sh"
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
 
 timeout 60 "$jubtool" export "$demo/JUB.EXE" out > out.txt 2> err.txt; code=$?
 [ "$code" -eq 0 ] && grep -q "exported 74 blocks into out" out.txt && ok "export" || fail "export exited $code: $(cat err.txt out.txt)"
@@ -149,4 +147,4 @@ if [ "$(id -u)" -ne 0 ]; then
   [ "$code" -eq 3 ] && [ -z "$(ls -A locked)" ] && ok "unwritable folder" || fail "unwritable folder: exit $code"
 fi
 
-[ "$failures" -eq 0 ] && echo "export test: passed" || { echo "export test: $failures failed"; exit 1; }
+finish "export test"

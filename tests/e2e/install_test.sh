@@ -6,10 +6,8 @@
 # usage: install_test.sh BUILD_DIR DEMO_DIR WORK_DIR
 set -uo pipefail
 build=$1 demo=$2 work=$3
+source "$(dirname "$0")/checks.sh"
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" > install.log 2>&1 || fail "cmake --install: $(tail -3 install.log)"
@@ -65,4 +63,4 @@ places=$(complete_line _jub jub "$demo/JUB.EXE" 02-reviews/0)
 [ "$places" = "$(jubtool places "$demo/JUB.EXE" | cut -f1 | grep '^02-reviews/0' | tr '\n' ' ' | sed 's/ $//')" ] && [ -n "$places" ] &&
   ok "completion: the places of the demo after jub FILE" || fail "completion of places: $places"
 
-[ "$failures" -eq 0 ] && echo "install test: passed" || { echo "install test: $failures failed"; exit 1; }
+finish "install test"

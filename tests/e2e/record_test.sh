@@ -6,22 +6,9 @@
 # usage: record_test.sh JUBTOOL DEMO_DIR WORK_DIR
 set -uo pipefail
 jubtool=$1 demo=$2 work=$3
+source "$(dirname "$0")/checks.sh"
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 issue=$demo/JUB.EXE
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-expect() {  # CODE PATTERN -- COMMAND...: exit code and a pattern of its output
-  local code=$1 pattern=$2
-  shift 3
-  timeout 120 "$@" > out.txt 2> err.txt
-  local got=$?
-  if [ "$got" -ne "$code" ] || ! grep -q -- "$pattern" err.txt out.txt; then
-    fail "$* exited $got (expected $code): $(head -c 400 err.txt out.txt)"
-  else
-    echo "ok: $* -> $got"
-  fi
-}
 nothing_left() {  # the folder holds only what is named
   local left keep=(-e out.txt -e err.txt -e script.txt -e tour.txt) name
   for name in "$@"; do keep+=(-e "$name"); done
@@ -152,4 +139,4 @@ done
 # The tour replays with play to the end of the issue.
 expect 0 "exit 0 after" -- "$jubtool" play --issue "$issue" tour.txt
 
-[ "$failures" -eq 0 ] && echo "record test: passed" || { echo "record test: $failures failed"; exit 1; }
+finish "record test"
