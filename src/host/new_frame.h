@@ -6,8 +6,15 @@ namespace jub {
 class HostView;
 struct Frame;
 
-// At a retrace: when the frame just drawn differs from shown, copies it there and says so.
-// Frames equal to the one on screen are neither uploaded nor presented again.
-bool takeNewFrame(HostView& view, Frame& shown);
+// The rows [first, end) of a frame that differ from the one shown before it: every row when
+// its size changed.
+struct ChangedRows {
+  int first = 0, end = 0;
+};
+
+// At a retrace: when the frame just drawn differs from shown, copies the rows that differ
+// there and says so (and which rows, to a host that draws only those). Frames equal to the one
+// on screen are neither uploaded nor presented again.
+bool takeNewFrame(HostView& view, Frame& shown, ChangedRows* rows = nullptr);
 
 }  // namespace jub

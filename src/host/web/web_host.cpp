@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "host/new_frame.h"
+
 #include "places/screen_text.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
 
 // The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
-// the frame from the module's memory when it next draws: rgba_ holds it until the next present.
+// the frame from the module's memory when it next draws: shown_ holds it until the next present.
 EM_JS(void, jub_place, (const char* place, const char* title, const char* parent), {
   Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent));
 });
@@ -78,7 +80,11 @@ void WebHost::atRetrace(HostView& view) {
   }
   // This retrace's frame is on screen from now until the next one: only the rows that differ
   // from those last handed to the page go there.
-  if (takeFrame(view)) {
+  ChangedRows rows;
+  if (takeNewFrame(view, shown_, &rows)) {
+    // Rows not yet handed over (the tab was hidden) stay among those to draw.
+    dirtyFirst_ = dirtyEnd_ > dirtyFirst_ ? std::min(dirtyFirst_, rows.first) : rows.first;
+    dirtyEnd_ = std::max(dirtyEnd_, rows.end);
     if (!hidden_) present();
     lastChangeNs_ = view.lastRetraceNs();
   }
@@ -154,38 +160,9 @@ void WebHost::takeKeys(HostView& view) {
   queued_.clear();
 }
 
-bool WebHost::takeFrame(HostView& view) {
-  if (!view.frameChanged()) return false;
-  const Frame& frame = view.frame();
-  if (frame.serial == shownSerial_) return false;  // drawn again, to the same pixels
-  shownSerial_ = frame.serial;
-  const bool resized = frame.width != width_ || frame.height != height_;
-  if (resized) {
-    width_ = frame.width, height_ = frame.height;
-    rgba_.assign(frame.pixels.size(), 0);
-  }
-  // The frame is in the bytes the canvas takes (the reading's pixel order): the rows that
-  // differ from those handed over are copied, and noted.
-  int first = height_, end = 0;
-  const auto w = static_cast<std::size_t>(width_);
-  for (int y = 0; y < height_; ++y) {
-    const std::uint32_t* from = frame.pixels.data() + static_cast<std::size_t>(y) * w;
-    std::uint32_t* to = rgba_.data() + static_cast<std::size_t>(y) * w;
-    if (!resized && std::equal(from, from + w, to)) continue;
-    std::copy(from, from + w, to);
-    first = std::min(first, y);
-    end = y + 1;
-  }
-  if (end == 0) return false;
-  // Rows not yet handed over (the tab was hidden) stay among those to draw.
-  dirtyFirst_ = dirtyEnd_ > dirtyFirst_ ? std::min(dirtyFirst_, first) : first;
-  dirtyEnd_ = std::max(dirtyEnd_, end);
-  return true;
-}
-
 void WebHost::present() {
   if (dirtyEnd_ <= dirtyFirst_) return;
-  jub_present(rgba_.data(), width_, height_, dirtyFirst_, dirtyEnd_ - dirtyFirst_);
+  jub_present(shown_.pixels.data(), shown_.width, shown_.height, dirtyFirst_, dirtyEnd_ - dirtyFirst_);
   dirtyFirst_ = dirtyEnd_ = 0;
 }
 

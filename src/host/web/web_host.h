@@ -77,9 +77,6 @@ class WebHost : public ReadingHost {
   };
   void begin(HostView& view) override;  // the wall clock starts here
   void takeKeys(HostView& view);
-  // The frame at this retrace into rgba_, when it differs from the one there: the rows that did
-  // join those to draw.
-  bool takeFrame(HostView& view);
   void present();
   void keepPace(HostView& view);
   void reportPlace(HostView& view);
@@ -91,9 +88,7 @@ class WebHost : public ReadingHost {
   HeldKeys heldKeys_;
   // The frame last taken, which the page draws from (RGBA bytes), and the rows of it the page
   // has yet to draw (none: dirtyEnd_ <= dirtyFirst_).
-  std::vector<std::uint32_t> rgba_;
-  int width_ = 0, height_ = 0;
-  std::uint64_t shownSerial_ = 0;
+  Frame shown_;
   int dirtyFirst_ = 0, dirtyEnd_ = 0;
   bool hidden_ = false;
   bool stopping_ = false;
