@@ -82,6 +82,12 @@ bool isUtf8(std::string_view text) {
   return forEachCodePoint(text, [](char32_t) {});
 }
 
+std::optional<std::u32string> codePointsOf(std::string_view text) {
+  std::u32string out;
+  if (!forEachCodePoint(text, [&](char32_t code) { out += code; })) return std::nullopt;
+  return out;
+}
+
 namespace {
 // The code of a printable character in code page 437, or 0 for none.
 std::uint8_t cp437Code(char32_t code) {

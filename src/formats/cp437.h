@@ -15,6 +15,8 @@ void appendUtf8(std::string& out, char32_t c);
 // Whether text is well-formed UTF-8 (no stray, overlong or surrogate sequences), as every
 // page and file jub writes must be.
 bool isUtf8(std::string_view text);
+// The code points of well-formed UTF-8 text; nothing when it is not.
+std::optional<std::u32string> codePointsOf(std::string_view text);
 // Printable UTF-8 text in code page 437 (ASCII as itself, the rest by the table above from 80h
 // on); nothing when a character has no code there (or the text is not UTF-8). Control
 // characters are refused: their codes are glyphs on screen, not what a text file means.

@@ -1,6 +1,7 @@
 #include "places/places.h"
 
 #include "formats/cells.h"
+#include "formats/cp437.h"
 #include "platform/ascii.h"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ std::string twoDigits(int n) {
   std::snprintf(digits, sizeof digits, "%02d", n);
   return digits;
 }
-
-}  // namespace
-
-namespace {
 
 // The ASCII letters a Latin letter of code page 437 is written with in a name (é: e, ß: ss,
 // Æ: ae); nullptr for any other character, which parts words as a blank does.
@@ -42,25 +39,16 @@ const char* asciiOfLetter(char32_t c) {
   return nullptr;
 }
 
-// The next code point of UTF-8 text at i (moving i past it); a stray byte stands for itself.
-char32_t nextCodePoint(const std::string& text, std::size_t& i) {
-  const auto c = static_cast<unsigned char>(text[i++]);
-  const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 0;
-  char32_t code = more == 0 ? c : c & (0x3F >> more);
-  for (int k = 0; k < more && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++k) {
-    code = (code << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  }
-  return code;
-}
-
 }  // namespace
 
 std::string slugOf(const std::string& label) {
   std::string out;
   std::size_t i = 0;
   while (i < label.size() && (std::isdigit(static_cast<unsigned char>(label[i])) || label[i] == '.' || label[i] == ' ')) ++i;
-  while (i < label.size() && out.size() < 48) {
-    const char32_t c = nextCodePoint(label, i);
+  // A label is the UTF-8 of its cells; one that is not (never made so here) names nothing.
+  const std::u32string codes = codePointsOf(std::string_view(label).substr(i)).value_or(U"\uFFFD");
+  for (const char32_t c : codes) {
+    if (out.size() >= 48) break;
     const char* latin = c < 0x80 ? nullptr : asciiOfLetter(c);
     if (c < 0x80 && std::isalnum(static_cast<unsigned char>(c))) {
       out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -24,7 +24,11 @@ TEST(Utf8Test, OnlyWellFormedSequencesAreUtf8) {
       {"\xED\xA0\x80", false},         // a surrogate
       {"\xF4\x90\x80\x80", false},     // past U+10FFFF
   };
-  for (const Case& c : cases) EXPECT_EQ(isUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+  for (const Case& c : cases) {
+    EXPECT_EQ(isUtf8(c.text), c.utf8) << testing::PrintToString(c.text);
+    EXPECT_EQ(codePointsOf(c.text).has_value(), c.utf8) << testing::PrintToString(c.text);
+  }
+  EXPECT_EQ(codePointsOf("K\xC3\xB6ln \xE2\x95\x94"), std::u32string(U"K\u00F6ln \u2554"));
   // Every glyph of the code page, as jub writes it, is UTF-8.
   std::string all;
   for (int code = 0; code < 256; ++code) appendUtf8(all, unicodeForCp437(static_cast<std::uint8_t>(code)));
