@@ -15,7 +15,7 @@ import { keepPlacesFor, remember, remembered, placeInAddress } from './continue.
 import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './loading.js';
 import { IssueChanged, RangedIssue } from './ranged_issue.js';
 import { stallSentence } from './stall_watch.js';
-import { show, hideMessage } from './messages.js';
+import { show, showProgress, hideMessage } from './messages.js';
 import { clock, advanceHeld } from './clock.js';
 
 const stage = document.getElementById('stage');
@@ -215,7 +215,7 @@ async function play(bytes, source, place) {
     // The walk to a place needs the table of places, which needs the whole issue: the count
     // of its bytes says how far that is.
     const issue = ranged;
-    const count = () => show('Loading the issue…', `${issue.received.toLocaleString('en')} of ${issue.size.toLocaleString('en')} bytes, to open ${place}`, false, false);
+    const count = () => showProgress(issue.received, issue.size, 'to open ' + place);
     count();
     const counting = setInterval(() => {
       if (page.state === 'error' || ranged !== issue) clearInterval(counting);  // its sentence stands now

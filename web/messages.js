@@ -20,7 +20,8 @@ export function hideMessage() {
   document.body.classList.add('showing');
 }
 
-export function showProgress(got, total) {
+// what: what the bytes are for, after the count ("to open PLACE"), if anything.
+export function showProgress(got, total, what = '') {
   const whole = total ? ' of ' + total.toLocaleString('en') : '';
-  show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes', false, false);
+  show('Loading the issue…', got.toLocaleString('en') + whole + ' bytes' + (what ? ', ' + what : ''), false, false);
 }
