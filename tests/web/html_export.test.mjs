@@ -10,6 +10,7 @@ import { pathToFileURL, fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
 import { launch, serve, waitFor } from './browser.mjs';
+import { playScript, playerFrame, differingPixels } from './page_support.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 let work;
@@ -326,14 +327,9 @@ test('pictures are in the colours the reader shows, or with --palette file the s
   const jubtool = path.join(root, 'build/release/tools/jubtool');
   const issue = path.join(root, 'build/release/demo/JUB.EXE');
   const stem = '05-screenshots/picture-01-mandelbrot';
-  fs.writeFileSync(path.join(work, 'picture.txt'), `open ${stem}\nwait 4\nshot shown.png\n`);
-  try {
-    execFileSync(jubtool, ['play', '--issue', issue, 'picture.txt'], { cwd: work, stdio: 'ignore' });
-  } catch (err) {
-    // The script ends while the program still runs.
-  }
-  const shown = PNG.sync.read(fs.readFileSync(path.join(work, 'shown.png')));
-  const differing = (a, b) => { let n = 0; for (let i = 0; i < a.data.length; i += 4) if (a.data[i] !== b.data[i] || a.data[i + 1] !== b.data[i + 1] || a.data[i + 2] !== b.data[i + 2]) n++; return n; };
+  playScript({ work }, 'picture', [`open ${stem}`, 'wait 4', 'shot shown.png'], issue);
+  const shown = playerFrame({ work }, 'shown');
+  const differing = (a, b) => differingPixels(a.data, b.data);
   for (const file of [`html/${stem}.png`, `png/${stem}.png`]) {
     assert.equal(differing(PNG.sync.read(fs.readFileSync(path.join(work, 'edition', file))), shown), 0, `${file} as the reader shows it`);
   }

@@ -59,8 +59,7 @@ export function useBrowser() {
   const env = {};
   before(async () => {
     env.work = fs.mkdtempSync(path.join(os.tmpdir(), 'jub-web-test-'));
-    fs.writeFileSync(path.join(env.work, 'walk.txt'), walkScript().join('\n') + '\n');
-    execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), 'walk.txt'], { cwd: env.work });
+    playScript(env, 'walk', walkScript());
     env.server = await serve(web, {
       extra: { '/short/JUB.EXE': Buffer.alloc(1000, 0x20), '/varied/JUB.EXE': fs.readFileSync(kVariedIssue) },
       omit: ['/empty/JUB.EXE'],
@@ -73,6 +72,18 @@ export function useBrowser() {
     fs.rmSync(env.work, { recursive: true, force: true });
   });
   return env;
+}
+
+// Plays a script of a test's own (lines) in the headless player, in env.work, where its shots
+// land (playerFrame reads them); a script that ends while the program runs on (exit 3) is as
+// good as one that ends the issue.
+export function playScript(env, name, lines, issue = path.join(web, 'JUB.EXE')) {
+  fs.writeFileSync(path.join(env.work, name + '.txt'), lines.join('\n') + '\n');
+  try {
+    execFileSync(jubtool, ['play', '--issue', issue, name + '.txt'], { cwd: env.work, stdio: 'ignore' });
+  } catch (err) {
+    if (err.status !== 3) throw err;
+  }
 }
 
 // The player's frame at a stop of the walk (or at moment-N), as RGBA.

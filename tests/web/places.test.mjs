@@ -3,25 +3,16 @@
 // in one sentence while the reading starts at the beginning.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
 import path from 'node:path';
-import { PNG } from 'pngjs';
-import { useBrowser, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, web, kVariedIssue } from './page_support.mjs';
+import { useBrowser, playScript, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, web, kVariedIssue } from './page_support.mjs';
 
 const env = useBrowser();
-const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
 
 // The player's frame once the place has come up.
 function openedByPlayer(place, issue = path.join(web, 'JUB.EXE')) {
-  const name = place.replace(/[^a-z0-9]/g, '_') + '.png';
-  fs.writeFileSync(path.join(env.work, 'open.txt'), `open ${place}\nwait 4\nshot ${name}\n`);
-  try {
-    execFileSync(jubtool, ['play', '--issue', issue, 'open.txt'], { cwd: env.work, stdio: 'ignore' });
-  } catch (err) {
-    // The script ends at the place; the player says the program still runs (exit 3).
-  }
-  return PNG.sync.read(fs.readFileSync(path.join(env.work, name)));
+  const name = place.replace(/[^a-z0-9]/g, '_');
+  playScript(env, 'open', [`open ${place}`, 'wait 4', `shot ${name}.png`], issue);
+  return playerFrame(env, name);
 }
 
 const hashOf = (page) => page.evaluate(() => decodeURIComponent(location.hash.slice(1)));

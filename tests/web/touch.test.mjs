@@ -3,27 +3,17 @@
 // the keys on screen are for fingers only, and the page itself never scrolls or zooms.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import path from 'node:path';
-import { PNG } from 'pngjs';
-import { useBrowser, openPage, advance, until, finger, nativeFrame, settle, differingPixels, web } from './page_support.mjs';
+import { useBrowser, playScript, playerFrame, openPage, advance, until, finger, nativeFrame, settle, differingPixels } from './page_support.mjs';
 
 const env = useBrowser();
-const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
 
 const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kTablet = { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
 // The player's frame after a script of its own.
 function playerShot(name, steps) {
-  fs.writeFileSync(path.join(env.work, name + '.txt'), steps.join('\n') + `\nshot ${name}.png\n`);
-  try {
-    execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), name + '.txt'], { cwd: env.work, stdio: 'ignore' });
-  } catch (err) {
-    // The script ends while the program still runs (exit 3).
-  }
-  return PNG.sync.read(fs.readFileSync(path.join(env.work, name + '.png')));
+  playScript(env, name, [...steps, `shot ${name}.png`]);
+  return playerFrame(env, name);
 }
 
 const openOn = (viewport, hash) => openPage(env, hash, { viewport });

@@ -2,13 +2,9 @@
 // every moment of a walk, what the PC shows then, through fades and right after each key.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import fs from 'node:fs';
-import path from 'node:path';
-import { useBrowser, openPage, advance, nativeFrame, differingPixels, playerFrame, pageFrameDigest, pngDigest, walk, kMomentMs, tapKey, web } from './page_support.mjs';
+import { useBrowser, playScript, openPage, advance, nativeFrame, differingPixels, playerFrame, pageFrameDigest, pngDigest, walk, kMomentMs, tapKey } from './page_support.mjs';
 
 const env = useBrowser();
-const jubtool = path.resolve(import.meta.dirname, '../../build/release/tools/jubtool');
 
 test('every moment of a walk, a tenth of a second apart, equals the headless player\'s frame then', async () => {
   const page = await openPage(env, '', { whole: false });
@@ -40,12 +36,7 @@ test('holding Down in a document: every moment, a twentieth of a second apart, e
     if (step.key) script.push(`${step.key} Down`);
     for (let i = 0; i < (step.wait || 0) * 20; i++) script.push('wait 0.05', `shot held-${++shots}.png`);
   }
-  fs.writeFileSync(path.join(env.work, 'held.txt'), script.join('\n') + '\n');
-  try {
-    execFileSync(jubtool, ['play', '--issue', path.join(web, 'JUB.EXE'), 'held.txt'], { cwd: env.work, stdio: 'ignore' });
-  } catch {
-    // the script ends while the program runs on (exit 3)
-  }
+  playScript(env, 'held', script);
   const page = await openPage(env, '#' + place);
   let shot = 0;
   for (const step of steps) {
