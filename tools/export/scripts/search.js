@@ -30,6 +30,17 @@ function jubFolded(text) {
   return { text: folded, from: from };
 }
 
+// A paragraph's folded text, made once: every keystroke searches the whole issue again.
+var jubFoldedParagraphs = new WeakMap();
+function jubFoldedParagraph(p) {
+  var folded = jubFoldedParagraphs.get(p);
+  if (!folded) {
+    folded = jubFolded(p[0]);
+    jubFoldedParagraphs.set(p, folded);
+  }
+  return folded;
+}
+
 // The places where query stands in prose, in order, at most limit of them (all without one):
 // each with the document's stem and title, the line where it begins and the paragraph's text
 // around it.
@@ -40,7 +51,7 @@ function jubFind(prose, query, limit) {
   if (q.length < 2) return found;
   prose.forEach(function (doc) {
     doc[2].forEach(function (p) {
-      var folded = jubFolded(p[0]);
+      var folded = jubFoldedParagraph(p);
       for (var at = folded.text.indexOf(q); at >= 0 && found.length < limit; at = folded.text.indexOf(q, at + 1)) {
         var offset = folded.from[at];
         var line = p[1][0][1];
