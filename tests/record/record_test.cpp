@@ -229,7 +229,7 @@ TEST(RecordTest, TheVideoStartsAtZeroAndAStillScreenIsWrittenAgainEverySecond) {
   const Video v = decode(path);
   ASSERT_GE(v.frames.size(), 3u);
   EXPECT_EQ(v.frames.front().ptsUs, 0);
-  EXPECT_TRUE(std::all_of(v.frames.front().pixels.begin(), v.frames.front().pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; }));
+  EXPECT_TRUE(record::allBlack({v.width, v.height, v.frames.front().pixels}));
   std::int64_t longest = 0;
   for (std::size_t i = 1; i < v.frames.size(); ++i) longest = std::max(longest, v.frames[i].ptsUs - v.frames[i - 1].ptsUs);
   longest = std::max(longest, us(r.durationNs) - v.frames.back().ptsUs);
