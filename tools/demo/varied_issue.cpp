@@ -61,9 +61,9 @@ std::vector<std::string> typeset(const std::string& text, int width) {
   return lines;
 }
 
-// What real issues' documents hold and a plain page of prose does not, one kind a part.
-enum class Part { Prose, List, Table, Code, Diagram, Letters, Markup };
-constexpr Part kParts[] = {Part::Prose, Part::List, Part::Table, Part::Code, Part::Diagram, Part::Letters, Part::Markup};
+// What real issues' documents hold and a plain page of prose does not, one kind a passage.
+enum class Passage { Prose, List, Table, Code, Diagram, Letters, Markup };
+constexpr Passage kPassages[] = {Passage::Prose, Passage::List, Passage::Table, Passage::Code, Passage::Diagram, Passage::Letters, Passage::Markup};
 
 constexpr std::string_view kProse[] = {
     "Grüße aus Köln!  Das Café am Ärger-Platz öffnet um acht Uhr.  Señor Muñoz bestellt "
@@ -130,37 +130,37 @@ constexpr std::string_view kHeadings[] = {
     "¿Qué tal? ¡Olé! Die Rundschau",
 };
 
-// The lines of one part, each with its attribute: a blank line after it.
+// The lines of one passage, each with its attribute: a blank line after it.
 struct Line {
   std::string text;
   std::uint8_t attr = kTextAttr;
 };
-std::vector<Line> linesOf(Part part, int number) {
+std::vector<Line> linesOf(Passage passage, int number) {
   std::vector<Line> out;
   const auto each = [&](std::span<const std::string_view> rows, std::uint8_t attr) {
     for (std::string_view r : rows) out.push_back({cp437(r), attr});
   };
-  switch (part) {
-    case Part::Prose:
+  switch (passage) {
+    case Passage::Prose:
       for (const std::string& l : typeset(cp437(kProse[static_cast<std::size_t>(number) % std::size(kProse)]), kTextWidth)) out.push_back({l});
       break;
-    case Part::List:
+    case Passage::List:
       for (std::size_t k = 0; k < std::size(kListItems); ++k) {
         const auto lines = typeset(cp437(kListItems[k]), kTextWidth - 4);
         for (std::size_t n = 0; n < lines.size(); ++n) out.push_back({(n == 0 ? std::string(" \xFE  ") : std::string(4, ' ')) + lines[n]});
       }
       break;
-    case Part::Table: each(kTable, kTextAttr); break;
-    case Part::Code: each(kCode, kCodeAttr); break;
-    case Part::Diagram: each(kDiagram, 0x0B); break;
-    case Part::Letters: each(kLetters, kTextAttr); break;
-    case Part::Markup: each(kMarkup, kTextAttr); break;
+    case Passage::Table: each(kTable, kTextAttr); break;
+    case Passage::Code: each(kCode, kCodeAttr); break;
+    case Passage::Diagram: each(kDiagram, 0x0B); break;
+    case Passage::Letters: each(kLetters, kTextAttr); break;
+    case Passage::Markup: each(kMarkup, kTextAttr); break;
   }
   out.push_back({});
   return out;
 }
 
-// A document: the frame and banner of every issue, an accented heading, then the parts in
+// A document: the frame and banner of every issue, an accented heading, then the passages in
 // turn (each document starting at another) to the last row: every document is full, the
 // longest 157 rows.
 TextPage variedDocument(int rows, int number) {
@@ -175,7 +175,7 @@ TextPage variedDocument(int rows, int number) {
   const int lastTextRow = rows - 3;
   int row = 7;
   for (std::size_t n = static_cast<std::size_t>(number);; ++n) {
-    const auto lines = linesOf(kParts[n % std::size(kParts)], static_cast<int>(n));
+    const auto lines = linesOf(kPassages[n % std::size(kPassages)], static_cast<int>(n));
     if (row + static_cast<int>(lines.size()) - 1 > lastTextRow) {
       // The rest of the page: numbered rows of a long listing, to the very last one.
       for (int k = 1; row <= lastTextRow; ++row, ++k) page.text(row, kTextLeft, cp437("Zeile " + std::to_string(k) + ": Straße, Größe, Maß"), kTextAttr);
