@@ -64,7 +64,8 @@ std::vector<Command> makeCommands() {
         {kExitExportDir, "DIR exists (without --force), appeared meanwhile, or cannot be written"},
         {128, kSignalExit}},
        2, 2},
-      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec CODEC] [--chroma 420|444] [--force]\n"
+      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec CODEC] [--chroma 420|444] [--crf N]\n"
+                 "[--preset P] [--threads N] [--cfr FPS] [--silent-audio] [--chapters FILE] [--force]\n"
                  "[--issue FILE] --tour --print-script",
        "record a reading as a video, every frame at its virtual time",
        "records a reading as a video: the steps of SCRIPT as `jubtool play` takes them, or with\n"
@@ -73,7 +74,8 @@ std::vector<Command> makeCommands() {
        "(text 70.09, pictures 59.94 frames a second; a still screen again once a second), from 0,\n"
        "black until the first frame. After the script the reading goes on, as under play: the\n"
        "video ends when the issue ends, or once the screen (not a black pause) has stood still\n"
-       "for a second after the script's end.\n"
+       "for a second after the script's end. Every place the reading enters is a chapter, titled\n"
+       "as the HTML edition titles its page, from the frame where its fade-in begins.\n"
        "OUT: .mov (QuickTime), .mp4 (MPEG-4, for video sites), .mkv (Matroska) or .webm; the\n"
        "  Matroska and WebM muxers round every time to a millisecond, .mov and .mp4 keep it to\n"
        "  the microsecond. OUT is written complete or not at all; nothing else is left behind\n",
@@ -85,6 +87,14 @@ std::vector<Command> makeCommands() {
                              ".mkv) or av1 (.mp4, .mkv or .webm)"},
         {"--chroma", "420|444", "h264's colour planes: 420 (default; every player plays it) or 444 (High 4:4:4: the\n"
                                 "text's colours as sharp as its dots; Chromium and VLC play it)"},
+        {"--crf", "N", "h264's (0 to 51, default 18) or av1's (0 to 63, default 30) constant rate factor"},
+        {"--preset", "P", "h264: x264's preset (default veryfast); av1: SVT-AV1's 0 to 13 (default 10)"},
+        {"--threads", "N", "threads for each encoder (default: as the cores and the memory allow)"},
+        {"--cfr", "FPS", "a constant frame rate instead of each frame at its own time: every frame at each tick\n"
+                         "of FPS within its time on screen (an approximation of the exact times; 60 for editors)"},
+        {"--silent-audio", "", "a silent audio track as long as the video (AAC; Opus in .webm)"},
+        {"--chapters", "FILE", "also write the chapters as \"m:ss Title\" lines, as video sites read them from a\n"
+                               "description (the first at 0:00)"},
         {"--memory", "MIB", "the memory the recording may hold (default 1024 MiB: at 1440x1080 every codec fits; a\n"
                             "size that does not is refused, naming the largest that does: 2680x2010 lossless, 2240x1680 h264)"},
         {"--verbose", "", "FFmpeg's and the encoders' own messages on standard error too"},

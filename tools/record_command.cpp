@@ -1,6 +1,7 @@
 // jubtool record: a reading as a video file, every changed frame at its exact virtual time.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "tools/interrupts.h"
 #include "tools/record/memory_plan.h"
 #include "tools/record/record_host.h"
+#include "tools/record/recording.h"
 #include "tools/record/tour.h"
 
 namespace jub::tools {
@@ -46,6 +48,51 @@ bool parseSize(std::string_view s, int& width, int& height) {
   if (w < 64 || h < 48 || w > 7680 || h > 4320 || w % 2 != 0 || h % 2 != 0) return false;
   width = w, height = h;
   return true;
+}
+
+// --crf, --preset, --threads, --cfr and --silent-audio into options; one sentence for a value
+// the codec cannot take.
+std::optional<std::string> encoderOptions(const Arguments& given, record::Codec codec, record::VideoOptions& options) {
+  const auto whole = [](const std::string& text, int lowest, int highest, int& out) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(text);
+    return out >= lowest && out <= highest;
+  };
+  const bool lossless = codec == record::Codec::Lossless, h264 = codec == record::Codec::H264;
+  if (auto crf = given.value("--crf")) {
+    const int highest = h264 ? 51 : 63;
+    int value = 0;
+    if (lossless) return std::string("--crf is for --codec h264 or av1 (lossless keeps every pixel)");
+    if (!whole(*crf, 0, highest, value)) return "--crf takes a whole number from 0 to " + std::to_string(highest) + ", not '" + printable(*crf) + "'";
+    options.crf = value;
+  }
+  if (auto preset = given.value("--preset")) {
+    static constexpr const char* kX264[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                            "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    int value = 0;
+    if (lossless) return std::string("--preset is for --codec h264 or av1");
+    if (h264 && std::find(std::begin(kX264), std::end(kX264), *preset) == std::end(kX264)) {
+      return "--preset takes one of x264's: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow or placebo, not '" +
+             printable(*preset) + "'";
+    }
+    if (!h264 && !whole(*preset, 0, 13, value)) return "--preset takes SVT-AV1's 0 (slowest) to 13 (fastest), not '" + printable(*preset) + "'";
+    options.preset = *preset;
+  }
+  if (auto threads = given.value("--threads")) {
+    if (!whole(*threads, 1, 256, options.threads)) return "--threads takes a whole number from 1 to 256, not '" + printable(*threads) + "'";
+  }
+  if (auto rate = given.value("--cfr")) {
+    if (!whole(*rate, 1, 240, options.cfrRate)) return "--cfr takes frames a second, a whole number from 1 to 240, not '" + printable(*rate) + "'";
+  }
+  options.silentAudio = given.has("--silent-audio");
+  return std::nullopt;
+}
+
+bool writeWhole(const std::filesystem::path& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
 }
 
 // The tour's proof: a headless run of the script that stops at the first `where` naming
@@ -93,6 +140,9 @@ int record(const std::vector<std::string_view>& args) {
     if (*planes == "444" && codec != record::Codec::H264) return refuse("--chroma 444 is for --codec h264", kExitCommandLine);
     if (*planes == "444") chroma = record::Chroma::Yuv444;
   }
+  record::VideoOptions options;
+  options.chroma = chroma;
+  if (auto problem = encoderOptions(given, codec, options)) return refuse(*problem, kExitCommandLine);
   std::uint64_t memory = record::kDefaultMemoryBytes;
   if (auto text = given.value("--memory")) {
     const unsigned long long mib = std::strtoull(text->c_str(), nullptr, 10);
@@ -117,17 +167,22 @@ int record(const std::vector<std::string_view>& args) {
   if (!printScript) outPath = positional.back();
 
   record::Container container;
+  const std::optional<std::string> chaptersPath = given.value("--chapters");
   if (!printScript) {
     if (auto problem = record::containerFor(outPath, codec, container)) {
       std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
       return kExitCommandLine;
     }
-    std::error_code ec;
-    if (!force && std::filesystem::symlink_status(outPath, ec).type() != std::filesystem::file_type::not_found) {
-      std::fprintf(stderr, "jubtool: %s exists; --force replaces it\n", outPath.c_str());
-      return kExitRecordOut;
+    if (chaptersPath && *chaptersPath == outPath) return refuse("--chapters names OUT itself", kExitCommandLine);
+    for (const std::optional<std::string>& written : {std::optional<std::string>(outPath), chaptersPath}) {
+      if (!written) continue;
+      std::error_code ec;
+      if (!force && std::filesystem::symlink_status(*written, ec).type() != std::filesystem::file_type::not_found) {
+        std::fprintf(stderr, "jubtool: %s exists; --force replaces it\n", written->c_str());
+        return kExitRecordOut;
+      }
+      if (auto kept = FileBeside::notReplaceable(*written)) return refuse(*kept, kExitRecordOut);  // before, not after, the recording
     }
-    if (auto kept = FileBeside::notReplaceable(outPath)) return refuse(*kept, kExitRecordOut);  // before, not after, the recording
   }
 
   std::unique_ptr<Reading> reading;
@@ -183,26 +238,27 @@ int record(const std::vector<std::string_view>& args) {
 
   const auto wallStart = std::chrono::steady_clock::now();
   try {
-    record::VideoFile video(partial.path().string(), container, codec, width, height, *plan, chroma);
-    record::RecordHost host(script, reading->places(), video, isatty(STDERR_FILENO) != 0);
-    printSteps(host);
-    std::uint64_t endNs = 0;
-    try {
-      endNs = reading->run(host).atNs;  // the issue ended
-    } catch (const record::StillAfterScript&) {  // the script is over and the screen stood still
-      endNs = host.endNs();
-    } catch (const ScriptStuck&) {  // play's limit after the script
-      endNs = host.endNs();
+    // The reading once without a video: its chapters go into the file's header.
+    const record::Outline outline = record::outlineOf(*reading, script);
+    options.chapters = outline.chapters;
+    options.durationNs = outline.durationNs;
+    std::optional<FileBeside> chapterFile;
+    if (chaptersPath) {
+      chapterFile.emplace(*chaptersPath);
+      if (!chapterFile->made() || !writeWhole(chapterFile->path(), record::chapterLines(outline.chapters))) {
+        std::fprintf(stderr, "jubtool: cannot write %s: %s\n", chaptersPath->c_str(), std::strerror(errno));
+        return kExitRecordOut;
+      }
     }
-    if (isatty(STDERR_FILENO) != 0) std::fputs("\n", stderr);
-    host.repeatUntil(endNs - host.videoStartNs());
-    video.finish(endNs - host.videoStartNs());
+    record::VideoFile video(partial.path().string(), container, codec, width, height, *plan, options);
+    const std::uint64_t durationNs = record::recordInto(*reading, script, video, isatty(STDERR_FILENO) != 0,
+                                                        outline.durationNs, [](record::RecordHost& host) { printSteps(host); });
     std::string moveProblem;
-    if (!partial.putInPlace(force, moveProblem)) {
+    if (!partial.putInPlace(force, moveProblem) || (chapterFile && !chapterFile->putInPlace(force, moveProblem))) {
       std::fprintf(stderr, "jubtool: %s; the recording was removed\n", moveProblem.c_str());
       return kExitRecordOut;
     }
-    const double seconds = static_cast<double>(endNs - host.videoStartNs()) / 1e9;
+    const double seconds = static_cast<double>(durationNs) / 1e9;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     // Below ten times real time a tenth counts (a recording slower than real time is not "0 times").
     const double speed = wall > 0 ? seconds / wall : 0.0;

@@ -211,6 +211,12 @@ const std::string& Place::displayName() const {
   return stem;
 }
 
+const std::string& Place::pageTitle() const {
+  if (!title.empty()) return title;
+  if (!label.empty()) return label;
+  return role;
+}
+
 std::vector<Place> placesOf(std::span<const std::uint8_t> issue) {
   Walker w{issue, {}, {}};
   w.places.push_back(startPicture("picture-title", "TitlePicture", "Title picture", kTitlePicture, Place::Stage::TitlePicture));

@@ -54,6 +54,9 @@ struct Place {
   int lines() const { return kind == Kind::Document ? static_cast<int>(length / kRowBytes) : 0; }
   // What a person calls it: a document's heading, else its label, else its stem.
   const std::string& displayName() const;
+  // What its page in the HTML edition and its chapter in a video are called: its title (a
+  // menu's too), else its label, else the catalogue's name for it.
+  const std::string& pageTitle() const;
 };
 
 // Every block of the issue once, in reading order. issue: the file's bytes; a block that lies

@@ -38,6 +38,20 @@ expect 2 "a .mov file cannot hold av1 video; use .mp4, .mkv or .webm" -- "$jubto
 expect 2 "2880x2160 lossless video needs about [0-9]* MiB, more than the 1024 MiB allowed (--memory MIB raises it); 2680x2010 is the largest 4:3 size that fits" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 2880x2160
 expect 2 "3840x2160 h264 video needs about" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --size 3840x2160 --codec h264 --memory 2048
 expect 2 "--memory takes MiB, a whole number from 128 to 1048576, not '64'" -- "$jubtool" record --issue "$issue" script.txt a.mov --memory 64
+# The encoders' settings: each checked before anything is read, for the codec that takes it.
+expect 2 "--crf is for --codec h264 or av1 (lossless keeps every pixel)" -- "$jubtool" record --issue "$issue" script.txt a.mov --crf 10
+for crf in 52 -1 1.5 '' x; do
+  expect 2 "--crf takes a whole number from 0 to 51, not '$crf'" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --codec h264 --crf "$crf"
+done
+expect 2 "--crf takes a whole number from 0 to 63, not '64'" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --codec av1 --crf 64
+expect 2 "--preset takes one of x264's: .*not 'turbo'" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --codec h264 --preset turbo
+expect 2 "--preset takes SVT-AV1's 0 (slowest) to 13 (fastest), not '14'" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --codec av1 --preset 14
+expect 2 "--threads takes a whole number from 1 to 256, not '0'" -- "$jubtool" record --issue "$issue" script.txt a.mov --threads 0
+expect 2 "--cfr takes frames a second, a whole number from 1 to 240, not '59.94'" -- "$jubtool" record --issue "$issue" script.txt a.mov --cfr 59.94
+expect 2 "--chapters names OUT itself" -- "$jubtool" record --issue "$issue" script.txt a.mov --chapters a.mov
+touch kept.txt
+expect 5 "kept.txt exists; --force replaces it" -- "$jubtool" record --issue "$issue" script.txt a.mov --chapters kept.txt
+rm -f kept.txt
 expect 2 "No place named nowhere in this issue." -- sh -c "printf 'open nowhere\n' > bad.txt && exec '$jubtool' record --issue '$issue' bad.txt a.mov"
 rm -f bad.txt
 expect 1 "there is no issue file" -- "$jubtool" record --issue missing.exe script.txt a.mov
@@ -47,28 +61,38 @@ nothing_left
 # base, as many frames and as long as the recorder says.
 expect 0 "recorded a.mov: [0-9]* frames, 5.980 s of video (ffv1, mov)" -- "$jubtool" record --issue "$issue" script.txt a.mov
 frames=$(sed -n 's/^recorded a.mov: \([0-9]*\) frames.*/\1/p' out.txt)
-probe=$(ffprobe -v error -count_frames -show_entries stream=codec_name,width,height,time_base,nb_read_frames,duration -of csv=p=0 a.mov)
+probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,time_base,nb_read_frames,duration -of csv=p=0 a.mov)
 [ "$probe" = "ffv1,1440,1080,1/1000000,5.980000,$frames" ] || fail "ffprobe reads a.mov as $probe (frames $frames)"
 [ -f end.png ] || fail "the shot of the script was not written"
 nothing_left a.mov end.png
 
 # H.264 in MP4 with the index first; Matroska rounds to the millisecond, as --help says.
 expect 0 "recorded b.mp4: $frames frames, 5.980 s of video (libx264, mp4)" -- "$jubtool" record --issue "$issue" script.txt b.mp4 --codec h264 --size 960x720
-probe=$(ffprobe -v error -show_entries stream=codec_name,pix_fmt,width,height -of csv=p=0 b.mp4)
+probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,pix_fmt,width,height -of csv=p=0 b.mp4)
 [ "$probe" = "h264,960,720,yuv420p" ] || fail "ffprobe reads b.mp4 as $probe"
 moov=$(grep -boa moov b.mp4 | head -1 | cut -d: -f1)
 mdat=$(grep -boa mdat b.mp4 | head -1 | cut -d: -f1)
 [ -n "$moov" ] && [ -n "$mdat" ] && [ "$moov" -lt "$mdat" ] || fail "b.mp4 does not hold its index before its data"
 # --chroma 444: High 4:4:4, every colour plane whole; only h264 takes it.
 expect 0 "recorded d.mp4" -- "$jubtool" record --issue "$issue" script.txt d.mp4 --codec h264 --chroma 444 --size 960x720
-probe=$(ffprobe -v error -show_entries stream=codec_name,profile,pix_fmt -of csv=p=0 d.mp4)
+probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,profile,pix_fmt -of csv=p=0 d.mp4)
 [ "$probe" = "h264,High 4:4:4 Predictive,yuv444p" ] || fail "ffprobe reads d.mp4 as $probe"
 rm -f d.mp4 end.png
 expect 2 "--chroma 444 is for --codec h264" -- "$jubtool" record --issue "$issue" script.txt e.mkv --chroma 444
 expect 2 "--chroma 444 is for --codec h264" -- "$jubtool" record --issue "$issue" script.txt e.mkv --chroma 444 --codec av1
 expect 2 "--chroma takes 420 or 444, not '422'" -- "$jubtool" record --issue "$issue" script.txt e.mp4 --codec h264 --chroma 422
 expect 0 "recorded c.mkv" -- "$jubtool" record --issue "$issue" script.txt c.mkv --size 720x540
-[ "$(ffprobe -v error -show_entries stream=time_base -of csv=p=0 c.mkv)" = "1/1000" ] || fail "c.mkv is not in milliseconds"
+[ "$(ffprobe -v error -select_streams v:0 -show_entries stream=time_base -of csv=p=0 c.mkv)" = "1/1000" ] || fail "c.mkv is not in milliseconds"
+# The chapters, in the file and as a site's description lines, and the settings for sites:
+# a constant 60 frames a second as long as the video, a silent track beside it.
+expect 0 "recorded f.mp4: 359 frames, 5.980 s" -- "$jubtool" record --issue "$issue" script.txt f.mp4 --codec h264 --size 640x480 --cfr 60 --silent-audio --chapters f.txt --crf 30 --preset ultrafast
+probe=$(ffprobe -v error -show_entries chapter=start_time:chapter_tags=title -of csv=p=0 f.mp4)
+[ "$probe" = "$(printf '0.000000,Review: Sixteen Inks\n4.292000,REVIEWS')" ] || fail "f.mp4's chapters: $probe"
+[ "$(cat f.txt)" = "$(printf '0:00 Review: Sixteen Inks\n0:04 REVIEWS')" ] || fail "f.txt: $(cat f.txt)"
+probe=$(ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate,avg_frame_rate -of csv=p=0 f.mp4)
+[ "$probe" = "60/1,60/1" ] || fail "f.mp4's rate: $probe"
+[ "$(ffprobe -v error -select_streams a:0 -show_entries stream=codec_name -of csv=p=0 f.mp4)" = aac ] || fail "f.mp4 has no AAC track"
+rm -f f.mp4 f.txt end.png
 expect 0 "round every time to a millisecond" -- "$jubtool" record --help
 
 # Every codec at the default size within an address space of 1.5 GiB (its plan holds at most

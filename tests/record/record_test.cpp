@@ -21,7 +21,9 @@ extern "C" {
 #include "platform/host_view.h"
 #include "platform/pc.h"
 #include "support/pc_helpers.h"
+#include "host/reading.h"
 #include "tools/record/presenter.h"
+#include "tools/record/recording.h"
 #include "tools/record/record_host.h"
 #include "tools/record/tour.h"
 #include "tools/record/memory_plan.h"
@@ -42,29 +44,35 @@ constexpr char kScript[] =
 struct Recorded {
   std::uint64_t durationNs = 0;
   std::uint64_t frames = 0;
+  std::vector<record::Chapter> chapters;
 };
 
+const Reading& demoReading() {
+  static const Reading* reading = [] {
+    auto* r = new Reading(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE");
+    if (auto problem = r->readPlaces()) throw std::runtime_error(*problem);
+    return r;
+  }();
+  return *reading;
+}
+
+// A recording as jubtool record makes it: the outline first, then the video with its chapters.
 Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript,
-                  record::Chroma chroma = record::Chroma::Yuv420) {
+                  record::VideoOptions options = {}) {
   record::Container container;
   if (auto problem = record::containerFor(path, codec, container)) throw std::runtime_error(*problem);
   const Script script = parseScript(text);
+  const record::Outline outline = record::outlineOf(demoReading(), script);
+  options.chapters = outline.chapters;
+  options.durationNs = outline.durationNs;
   record::VideoFile video(path, container, codec, width, height, *record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4),
-                          chroma);
-  record::RecordHost host(script, demoPlaces(), video, false);
-  Pc pc({.currentDirectory = JUB_DEMO_DIR}, host);
-  auto data = std::make_unique<DataArea>();
-  std::uint64_t endNs = 0;
-  try {
-    runProgram(pc, *data);
-  } catch (const ProgramExit&) {  // the issue ended
-    endNs = pc.now();
-  } catch (const record::StillAfterScript&) {
-    endNs = host.endNs();
+                          options);
+  const std::uint64_t durationNs = record::recordInto(demoReading(), script, video, false, outline.durationNs);
+  EXPECT_EQ(durationNs, outline.durationNs) << "the outline is the video's";
+  if (options.cfrRate == 0) {
+    EXPECT_EQ(video.frames(), outline.frames);
   }
-  host.repeatUntil(endNs - host.videoStartNs());
-  video.finish(endNs - host.videoStartNs());
-  return {endNs - host.videoStartNs(), video.frames()};
+  return {durationNs, video.frames(), outline.chapters};
 }
 
 // The frames of the same reading by a host of the test's own: each retrace's frame that differs
@@ -166,6 +174,10 @@ Video decode(const std::string& path) {
     }
   };
   while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index != stream->index) {  // the audio beside it
+      av_packet_unref(packet);
+      continue;
+    }
     avcodec_send_packet(c, packet);
     av_packet_unref(packet);
     take();
@@ -283,7 +295,9 @@ TEST(RecordTest, H264AndAv1OpenWithTheSameFramesAndCloseToTheLosslessPictures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string path = (dir.path() / c.file).string();
-    const Recorded r = recordTo(path, c.codec, 720, 540, kScript, c.chroma);
+    record::VideoOptions options;
+    options.chroma = c.chroma;
+    const Recorded r = recordTo(path, c.codec, 720, 540, kScript, options);
     const Video v = decode(path);
     ASSERT_EQ(v.frames.size(), reference.frames.size());
     EXPECT_EQ(r.frames, reference.frames.size());
@@ -298,6 +312,152 @@ TEST(RecordTest, H264AndAv1OpenWithTheSameFramesAndCloseToTheLosslessPictures) {
       worst = std::min(worst, quality);
     }
     RecordProperty(std::string(c.file) + " worst PSNR dB", std::to_string(worst));
+  }
+}
+
+// What a file says of itself beside its frames, as players and ffprobe read it.
+struct Described {
+  struct Chapter {
+    std::int64_t startUs, endUs;
+    std::string title;
+  };
+  std::vector<Chapter> chapters;
+  std::int64_t audioUs = -1;  // the audio stream's length; -1: none
+  AVRational frameRate{0, 1};  // the video stream's declared rate
+  std::vector<std::pair<std::int64_t, bool>> packets;  // each video packet's time and whether nothing depends on it
+};
+
+Described describe(const std::string& path) {
+  Described d;
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) throw std::runtime_error("cannot open " + path);
+  avformat_find_stream_info(format, nullptr);
+  for (unsigned i = 0; i < format->nb_chapters; ++i) {
+    const AVChapter* c = format->chapters[i];
+    const AVDictionaryEntry* title = av_dict_get(c->metadata, "title", nullptr, 0);
+    d.chapters.push_back({av_rescale_q(c->start, c->time_base, {1, 1'000'000}), av_rescale_q(c->end, c->time_base, {1, 1'000'000}),
+                          title != nullptr ? title->value : ""});
+  }
+  int video = -1;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVStream* st = format->streams[i];
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && video < 0) video = static_cast<int>(i), d.frameRate = st->r_frame_rate;
+  }
+  std::int64_t audioEnd = -1;
+  AVPacket* packet = av_packet_alloc();
+  while (av_read_frame(format, packet) >= 0) {
+    const AVStream* st = format->streams[packet->stream_index];
+    const std::int64_t at = av_rescale_q(packet->pts, st->time_base, {1, 1'000'000});
+    if (packet->stream_index == video) {
+      d.packets.push_back({at, (packet->flags & AV_PKT_FLAG_DISPOSABLE) != 0});
+    } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+      audioEnd = std::max(audioEnd, at + av_rescale_q(packet->duration, st->time_base, {1, 1'000'000}));
+    }
+    av_packet_unref(packet);
+  }
+  d.audioUs = audioEnd;
+  av_packet_free(&packet);
+  avformat_close_input(&format);
+  return d;
+}
+
+// Menus, an entry's document and back: every place the reading enters is a chapter, from the
+// frame where its fade-in begins (the first after black), titled as the HTML edition titles it;
+// the first from the video's start.
+TEST(RecordTest, EveryPlaceEnteredIsAChapterFromTheFirstFrameOfItsFadeIn) {
+  testing::TempDir dir;
+  const char* script = "open menu-main\nwait 2\ntap Enter\nwait 3\ntap Enter\nwait 3\ntap Esc\nwait 3\n";
+  const std::vector<Changed> changed = changedFrames(script);
+  const std::vector<std::string> titles = [] {
+    std::vector<std::string> t;
+    for (const char* stem : {"menu-main", "01-cover-story/menu-cover-story", "01-cover-story/01-the-machine-inside-the-reader",
+                             "01-cover-story/menu-cover-story"}) {
+      t.push_back(findPlace(demoPlaces(), stem)->pageTitle());
+    }
+    return t;
+  }();
+  for (const char* file : {"c.mov", "c.mp4", "c.mkv"}) {
+    SCOPED_TRACE(file);
+    const std::string path = (dir.path() / file).string();
+    const record::Codec codec = std::string(file).ends_with(".mp4") ? record::Codec::H264 : record::Codec::Lossless;
+    const Recorded r = recordTo(path, codec, 160, 120, script);
+    const Described d = describe(path);
+    ASSERT_EQ(d.chapters.size(), titles.size());
+    const double tolerance = 500;  // the containers keep chapters to the millisecond
+    const auto near = [](std::int64_t a, std::int64_t b) { return static_cast<double>(a - b); };
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(d.chapters[i].title, titles[i]);
+      EXPECT_NEAR(near(d.chapters[i].startUs, us(r.chapters[i].atNs)), 0, tolerance);
+      EXPECT_NEAR(near(d.chapters[i].endUs, i + 1 < titles.size() ? us(r.chapters[i + 1].atNs) : us(r.durationNs)), 0, tolerance);
+      // Its first frame is one the display showed, the first that is not black after a black one.
+      const auto at = std::find_if(changed.begin(), changed.end(), [&](const Changed& c) { return c.atNs == r.chapters[i].atNs; });
+      if (i == 0) {
+        EXPECT_EQ(r.chapters[i].atNs, 0u);
+        continue;
+      }
+      ASSERT_NE(at, changed.end()) << "a chapter between two frames";
+      EXPECT_FALSE(record::allBlack(at->frame));
+      if (at != changed.begin()) {
+        EXPECT_TRUE(record::allBlack(std::prev(at)->frame)) << "not where the fade-in begins";
+      }
+    }
+  }
+  EXPECT_EQ(record::chapterLines({{0, "Main"}, {65'400'000'000, "Köln"}, {3'725'000'000'000, "Late"}}),
+            "0:00 Main\n1:05 Köln\n1:02:05 Late\n");
+}
+
+// A constant rate: a frame at every tick, each the frame on screen at that tick (lossless:
+// exactly), the length unchanged; the repeats of a still screen are marked as frames nothing
+// depends on, and a silent track lasts as long as the video.
+TEST(RecordTest, AConstantRateShowsTheFrameOnScreenAtEveryTick) {
+  testing::TempDir dir;
+  const std::string path = (dir.path() / "cfr.mkv").string();
+  record::VideoOptions options;
+  options.cfrRate = 60;
+  const Recorded r = recordTo(path, record::Codec::Lossless, 160, 120, kScript, options);
+  const std::vector<Changed> expected = asWritten(changedFrames(), r.durationNs);
+  const Video v = decode(path);
+  const std::size_t ticks = static_cast<std::size_t>((r.durationNs * 60 + 999'999'999) / 1'000'000'000);
+  ASSERT_EQ(v.frames.size(), ticks);
+  EXPECT_EQ(r.frames, ticks);
+  EXPECT_NEAR(static_cast<double>(v.durationUs), static_cast<double>(us(r.durationNs)), 1e6 / 60 + 1000) << "within a tick";
+  EXPECT_EQ(describe(path).frameRate.num, 60);
+  record::Presenter presenter(160, 120);
+  std::size_t on = 0;
+  for (std::size_t k = 0; k < ticks; ++k) {
+    const std::uint64_t tickNs = k * 1'000'000'000 / 60 + (k * 1'000'000'000 % 60 != 0);
+    while (on + 1 < expected.size() && expected[on + 1].atNs / 1000 * 60 <= k * 1'000'000) ++on;
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(static_cast<double>(v.frames[k].ptsUs), static_cast<double>(tickNs) / 1000, 1000);
+    const auto shown = presenter.present(expected[on].frame);
+    ASSERT_TRUE(std::equal(shown.begin(), shown.end(), v.frames[k].pixels.begin())) << "not the frame on screen at tick " << k;
+  }
+}
+
+TEST(RecordTest, RepeatsAreMarkedAndASilentTrackLastsAsLongAsTheVideo) {
+  testing::TempDir dir;
+  const std::string still = (dir.path() / "still.mov").string();
+  const Recorded r = recordTo(still, record::Codec::Lossless, 160, 120, "open menu-main\nwait 4\n");
+  const std::vector<Changed> changed = changedFrames("open menu-main\nwait 4\n");
+  const Described d = describe(still);
+  std::size_t repeats = 0;
+  for (const auto& [at, disposable] : d.packets) {
+    const bool changes = std::any_of(changed.begin(), changed.end(), [&](const Changed& c) { return us(c.atNs) == at; }) || at == 0;
+    EXPECT_EQ(disposable, !changes) << "at " << at << " us";
+    repeats += disposable;
+  }
+  EXPECT_GE(repeats, 2u) << "the still menu written again";
+  for (const auto& [file, codec] : {std::pair{"a.mp4", record::Codec::H264}, {"a.mkv", record::Codec::Lossless}, {"a.webm", record::Codec::Av1}}) {
+    SCOPED_TRACE(file);
+    const std::string path = (dir.path() / file).string();
+    record::VideoOptions options;
+    options.silentAudio = true;
+    const Recorded withAudio = recordTo(path, codec, 160, 120, "open menu-main\nwait 1\n", options);
+    const Described a = describe(path);
+    ASSERT_GE(a.audioUs, 0) << "no audio stream";
+    EXPECT_NEAR(static_cast<double>(a.audioUs), static_cast<double>(us(withAudio.durationNs)), 25'000);
+    EXPECT_EQ(decode(path).frames.size(), withAudio.frames) << "the frames as without the track";
   }
 }
 

@@ -144,11 +144,6 @@ std::string page(const std::string& stem, const std::string& title, const std::s
          "</main>\n<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
 }
 
-std::string nameOf(const ExportItem& item) {
-  if (!item.title.empty()) return item.title;
-  if (!item.label.empty()) return item.label;
-  return item.role;
-}
 
 }  // namespace
 
@@ -227,7 +222,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   const auto backNav = [&](const ExportItem& item) {
     std::string nav = "<nav class=\"top\">";
     if (!item.parent.empty()) {
-      nav += link(item.stem, item.parent, "Back to " + nameOf(*byStem.at(item.parent)), " id=\"back\" rel=\"up\"") + " · ";
+      nav += link(item.stem, item.parent, "Back to " + byStem.at(item.parent)->pageTitle(), " id=\"back\" rel=\"up\"") + " · ";
     } else {
       nav += link(item.stem, "index", "Back to the contents", " id=\"back\" rel=\"up\"") + " · ";
     }
@@ -237,7 +232,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   };
 
   for (const ExportItem& item : items) {
-    std::string body = backNav(item) + "<h1>" + escape(nameOf(item)) + "</h1>\n";
+    std::string body = backNav(item) + "<h1>" + escape(item.pageTitle()) + "</h1>\n";
     switch (item.kind) {
       case ExportItem::Kind::Document:
         body += cellsAsHtml(issue.subspan(item.offset, item.length));
@@ -250,7 +245,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
           const ScreenCell cell = barCell(item.bars, static_cast<int>(k));
           // A bar without a label (a hidden entry) is named by what it opens.
           const auto target = byStem.find(item.links[k - 1].target);
-          const std::string name = !item.links[k - 1].label.empty() || target == byStem.end() ? "" : std::to_string(k) + ". " + nameOf(*target->second);
+          const std::string name = !item.links[k - 1].label.empty() || target == byStem.end() ? "" : std::to_string(k) + ". " + target->second->pageTitle();
           bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html", name});
         }
         body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
@@ -263,7 +258,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         writePicturePng(issue, {item.offset, item.paletteOffset}, options.palette, folder / "html" / file);
         written.push_back("html/" + file);
         const std::string name = item.stem.substr(item.stem.rfind('/') + 1) + ".png";
-        body += "<p><img src=\"" + escape(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escape(nameOf(item)) +
+        body += "<p><img src=\"" + escape(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escape(item.pageTitle()) +
                 ", 640 × 480\"></p>\n";
         break;
       }
@@ -271,25 +266,25 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
     if (!item.links.empty() && item.kind != ExportItem::Kind::MenuScreen) {
       body += "<nav class=\"entries\"><ol>\n";
       for (const ExportItem::Link& l : item.links) {
-        body += "<li>" + link(item.stem, l.target, l.label.empty() ? nameOf(*byStem.at(l.target)) : l.label) + "</li>\n";
+        body += "<li>" + link(item.stem, l.target, l.label.empty() ? byStem.at(l.target)->pageTitle() : l.label) + "</li>\n";
       }
       body += "</ol></nav>\n";
     }
     body += downloads(item, options.formats);
-    put(item.stem + ".html", page(item.stem, nameOf(item), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
+    put(item.stem + ".html", page(item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 
   // The contents: the start items, then the menu tree.
   std::string tree;
   const std::function<void(const std::string&)> menuTree = [&](const std::string& screen) {
     const ExportItem& m = *byStem.at(screen);
-    tree += "<li>" + link("index", m.stem, nameOf(m)) + "\n<ul>\n";
+    tree += "<li>" + link("index", m.stem, m.pageTitle()) + "\n<ul>\n";
     for (const ExportItem::Link& l : m.links) {
       const ExportItem& target = *byStem.at(l.target);
       if (target.kind == ExportItem::Kind::MenuScreen && target.parent == screen) {
         menuTree(target.stem);
       } else {
-        tree += "<li>" + link("index", target.stem, l.label.empty() ? nameOf(target) : l.label) + "</li>\n";
+        tree += "<li>" + link("index", target.stem, l.label.empty() ? target.pageTitle() : l.label) + "</li>\n";
       }
     }
     tree += "</ul></li>\n";
@@ -302,9 +297,9 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       "<noscript><p>(The search needs JavaScript; prose/ beside this folder holds the same text.)</p></noscript>\n"
       "<nav class=\"entries\"><ul>\n";
   for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
-    body += "<li>" + link("index", stem, nameOf(*byStem.at(stem))) + "</li>\n";
+    body += "<li>" + link("index", stem, byStem.at(stem)->pageTitle()) + "</li>\n";
   }
-  body += tree + "<li>" + link("index", "99-closing", nameOf(*byStem.at("99-closing"))) + "</li>\n</ul></nav>\n";
+  body += tree + "<li>" + link("index", "99-closing", byStem.at("99-closing")->pageTitle()) + "</li>\n</ul></nav>\n";
   body += "<script src=\"prose.js\"></script>\n<script src=\"search.js\"></script>\n";
   put("index.html", page("index", "Contents", body));
   put("prose.js", proseData(items, issue));

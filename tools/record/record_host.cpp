@@ -9,11 +9,13 @@
 
 namespace jub::record {
 
-RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress)
-    : ScriptHost(script, ".", kAfterScriptNs, std::move(places)),
+RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile* video, bool progress, std::uint64_t expectedNs)
+    : ScriptHost(script, video != nullptr ? "." : "", kAfterScriptNs, std::move(places)),
       video_(video),
       scriptNs_(script.endNs),
-      progress_(progress) {}
+      progress_(progress),
+      expectedNs_(expectedNs),
+      tracker_(this->places()) {}
 
 void RecordHost::atRetrace(HostView& view) {
   if (interruptSignal() != 0) throw Interrupted(interruptSignal());
@@ -21,17 +23,25 @@ void RecordHost::atRetrace(HostView& view) {
   if (walk() != nullptr && !walk()->arrived()) return;
   const std::uint64_t t = view.lastRetraceNs();
   repeatUntil(t - videoStartNs());
+  const Place* block = tracker_.block(view);
+  if (block != nullptr && block != chapterPlace_) chapterPlace_ = block, chapterDue_ = true;
   if (takeNewFrame(view, shown_)) {
     const std::uint64_t at = t - videoStartNs();
     if (!started_ && at > 0) {  // black from the start until the first frame
       Frame black{shown_.width, shown_.height, std::vector<std::uint32_t>(shown_.pixels.size(), 0xFF000000u)};
-      video_.add(black, 0);
+      if (video_ != nullptr) video_->add(black, 0);
+      ++frames_;
     }
-    video_.add(shown_, at);
+    if (video_ != nullptr) video_->add(shown_, at);
+    ++frames_;
     started_ = true;
     lastWrittenNs_ = at;
     lastChangeNs_ = t;
     black_ = allBlack(shown_);
+    if (chapterDue_ && !black_) {  // the first light of the new block's screen
+      chapters_.push_back({chapters_.empty() ? 0 : at, chapterPlace_->pageTitle()});  // the first from the start
+      chapterDue_ = false;
+    }
   }
   if (!black_ && t >= videoStartNs() + scriptNs_ && t >= lastChangeNs_ + kStillNs) throw StillAfterScript{};
   if (progress_) showProgress(view);
@@ -41,7 +51,8 @@ void RecordHost::repeatUntil(std::uint64_t endNs) {
   if (!started_) return;
   while (lastWrittenNs_ + kRepeatNs < endNs) {
     lastWrittenNs_ += kRepeatNs;
-    video_.add(shown_, lastWrittenNs_);
+    if (video_ != nullptr) video_->repeat(lastWrittenNs_);
+    ++frames_;
   }
 }
 
@@ -59,9 +70,14 @@ void RecordHost::showProgress(const HostView& view) {
   nextProgress_ = now + std::chrono::milliseconds(250);
   const double recorded = static_cast<double>(view.lastRetraceNs() - videoStartNs()) / 1e9;
   const double wall = std::chrono::duration<double>(now - wallStart_).count();
-  std::fprintf(stderr, "\rrecord: %.1f s (the script %.1f s, then to the issue's end), %llu frames, %.1f times real time ", recorded,
-               static_cast<double>(scriptNs_) / 1e9, static_cast<unsigned long long>(video_.frames()),
-               wall > 0 ? recorded / wall : 0.0);
+  if (expectedNs_ > 0) {
+    std::fprintf(stderr, "\rrecord: %.1f of %.1f s, %llu frames, %.1f times real time ", recorded,
+                 static_cast<double>(expectedNs_) / 1e9, static_cast<unsigned long long>(frames_), wall > 0 ? recorded / wall : 0.0);
+  } else {
+    std::fprintf(stderr, "\rrecord: %.1f s (the script %.1f s, then to the issue's end), %llu frames, %.1f times real time ",
+                 recorded, static_cast<double>(scriptNs_) / 1e9, static_cast<unsigned long long>(frames_),
+                 wall > 0 ? recorded / wall : 0.0);
+  }
 }
 
 }  // namespace jub::record

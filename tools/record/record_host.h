@@ -11,6 +11,11 @@
 // or a thumbnail finds the frame on screen, and no frame lasts longer than a container's
 // 32-bit durations hold. A signal stops the run (Interrupted). Its progress goes to
 // standard error when that is a terminal.
+//   Every place the reading enters (another block on screen) is a chapter, from the first
+// frame that is not black once its block was read: where its fade-in begins (the first chapter
+// from the video's start, 0). Without a video the
+// host runs the reading alone and says what the video will hold (its frames, chapters and
+// length): the containers want the chapters before the first frame.
 #pragma once
 
 #include <chrono>
@@ -18,6 +23,7 @@
 #include <stdexcept>
 
 #include "host/script/script_host.h"
+#include "places/place_tracker.h"
 #include "tools/record/video_file.h"
 
 namespace jub::record {
@@ -40,7 +46,9 @@ class RecordHost : public ScriptHost {
   static constexpr std::uint64_t kAfterScriptNs = 600ull * 1'000'000'000;  // as play's limit
   static constexpr std::uint64_t kRepeatNs = 1'000'000'000;
 
-  RecordHost(Script script, std::vector<Place> places, VideoFile& video, bool progress);
+  // video: where the frames go, or nothing (the outline alone: its shots are not written);
+  // expectedNs: the video's length as the outline found it, for the progress line (0: not known).
+  RecordHost(Script script, std::vector<Place> places, VideoFile* video, bool progress, std::uint64_t expectedNs = 0);
 
   void atRetrace(HostView& view) override;
   // The moment the video began (the script's start) in virtual time.
@@ -51,13 +59,22 @@ class RecordHost : public ScriptHost {
   // Writes the repeats of the frame on screen due before endNs (from the video's start), the
   // last step before the video is finished there.
   void repeatUntil(std::uint64_t endNs);
+  // The frames handed on (repeats included) and the chapters so far, at the video's times.
+  std::uint64_t frames() const { return frames_; }
+  const std::vector<Chapter>& chapters() const { return chapters_; }
 
  private:
   void showProgress(const HostView& view);
 
-  VideoFile& video_;
+  VideoFile* video_;
   std::uint64_t scriptNs_;
   bool progress_;
+  std::uint64_t expectedNs_;
+  PlaceTracker tracker_;
+  const Place* chapterPlace_ = nullptr;  // the block of the chapter last begun
+  bool chapterDue_ = false;              // another block was read: its chapter begins at the next change
+  std::vector<Chapter> chapters_;
+  std::uint64_t frames_ = 0;
   Frame shown_;
   std::uint64_t lastChangeNs_ = 0;  // virtual time of the last frame that differed
   std::uint64_t lastWrittenNs_ = 0;  // the video's time of the last frame written, a repeat included

@@ -8,8 +8,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -129,13 +131,15 @@ std::int64_t microseconds(std::uint64_t ns) { return static_cast<std::int64_t>((
 // An encoder of the codec's settings for this video, opened.
 AVPixelFormat yuvFormat(Chroma chroma) { return chroma == Chroma::Yuv444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P; }
 
-Encoder openEncoder(const AVCodec* encoder, Codec codec, Chroma chroma, int width, int height, bool globalHeader, int threads) {
+Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& options, int width, int height, bool globalHeader,
+                    int threads) {
   // (threads: for FFV1 the slices of a frame coded side by side; one: version 1, one slice.)
   Encoder c(avcodec_alloc_context3(encoder));
   if (!c) throw VideoError("out of memory");
+  const Chroma chroma = options.chroma;
   c->width = width;
   c->height = height;
-  c->time_base = kMicroseconds;
+  c->time_base = options.cfrRate > 0 ? AVRational{1, options.cfrRate} : kMicroseconds;
   c->sample_aspect_ratio = {1, 1};
   c->thread_count = threads;
   if (codec == Codec::Lossless) {
@@ -151,22 +155,26 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, Chroma chroma, int widt
     c->pix_fmt = yuvFormat(chroma);
     // The text mode's rate, the highest the display has, for the encoders' rate control (the
     // frames themselves keep their own times).
-    c->framerate = {70'086, 1'000};
+    c->framerate = options.cfrRate > 0 ? AVRational{options.cfrRate, 1} : AVRational{70'086, 1'000};
     c->color_range = AVCOL_RANGE_MPEG;
     c->colorspace = AVCOL_SPC_BT709;
     c->color_primaries = AVCOL_PRI_BT709;
     c->color_trc = AVCOL_TRC_BT709;
     const std::string name = encoder->name;
+    const auto crf = [&](int otherwise) { return std::to_string(options.crf.value_or(otherwise)); };
+    const auto preset = [&](const char* otherwise) { return options.preset.empty() ? std::string(otherwise) : options.preset; };
     if (codec == Codec::H264) {
-      av_opt_set(c->priv_data, "crf", "18", 0);
-      av_opt_set(c->priv_data, "preset", "veryfast", 0);
+      av_opt_set(c->priv_data, "crf", crf(18).c_str(), 0);
+      av_opt_set(c->priv_data, "preset", preset("veryfast").c_str(), 0);
     } else if (name == "libsvtav1") {
-      av_opt_set(c->priv_data, "crf", "30", 0);
-      av_opt_set(c->priv_data, "preset", "10", 0);
-      av_opt_set(c->priv_data, "svtav1-params", "lp=4", 0);  // its memory grows with its threads
+      av_opt_set(c->priv_data, "crf", crf(30).c_str(), 0);
+      av_opt_set(c->priv_data, "preset", preset("10").c_str(), 0);
+      // Its memory grows with its threads: four unless asked.
+      const std::string lp = "lp=" + std::to_string(options.threads > 0 ? options.threads : 4);
+      av_opt_set(c->priv_data, "svtav1-params", lp.c_str(), 0);
     } else {
-      av_opt_set(c->priv_data, "crf", "30", 0);
-      av_opt_set(c->priv_data, "cpu-used", "8", 0);
+      av_opt_set(c->priv_data, "crf", crf(30).c_str(), 0);
+      av_opt_set(c->priv_data, "cpu-used", preset("8").c_str(), 0);
       av_opt_set(c->priv_data, "row-mt", "1", 0);
     }
   }
@@ -181,35 +189,129 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, Chroma chroma, int widt
   return c;
 }
 
+// A silent audio track beside the video: whole frames of silence, each written before the
+// video packets that reach past it, the last one cut at the video's end.
+class SilentTrack {
+ public:
+  SilentTrack(AVFormatContext* format, bool opus, bool globalHeader) : format_(format) {
+    const AVCodec* encoder = avcodec_find_encoder_by_name(opus ? "libopus" : "aac");
+    if (encoder == nullptr) throw VideoError(std::string("FFmpeg offers no ") + (opus ? "Opus" : "AAC") + " encoder here");
+    encoder_.reset(avcodec_alloc_context3(encoder));
+    if (!encoder_) throw VideoError("out of memory");
+    encoder_->sample_rate = kRate;
+    encoder_->sample_fmt = encoder->sample_fmts != nullptr ? encoder->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    av_channel_layout_default(&encoder_->ch_layout, 1);
+    encoder_->time_base = {1, kRate};
+    encoder_->bit_rate = 32'000;
+    if (globalHeader) encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int r = avcodec_open2(encoder_.get(), encoder, nullptr);
+    if (r < 0) throw VideoError(std::string("cannot start the ") + encoder->name + " encoder: " + ffmpegError(r));
+    stream_ = avformat_new_stream(format, nullptr);
+    if (stream_ == nullptr) throw VideoError("out of memory");
+    r = avcodec_parameters_from_context(stream_->codecpar, encoder_.get());
+    if (r < 0) throw VideoError("cannot describe the audio stream: " + ffmpegError(r));
+    stream_->time_base = {1, kRate};
+    packet_.reset(av_packet_alloc());
+  }
+
+  // Silence up to the video's time untilUs, in whole frames (the last one, at the end, cut there).
+  void writeUntil(std::int64_t untilUs, bool end = false) {
+    const std::int64_t until = av_rescale(untilUs, kRate, 1'000'000);
+    const int frameSize = encoder_->frame_size > 0 ? encoder_->frame_size : 1024;
+    while (written_ < until && (end || written_ + frameSize <= until)) {
+      Picture frame(av_frame_alloc());
+      if (!frame) throw VideoError("out of memory");
+      frame->nb_samples = static_cast<int>(std::min<std::int64_t>(frameSize, until - written_));
+      frame->format = encoder_->sample_fmt;
+      frame->sample_rate = kRate;
+      av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
+      if (av_frame_get_buffer(frame.get(), 0) < 0) throw VideoError("out of memory for the audio");
+      av_samples_set_silence(frame->extended_data, 0, frame->nb_samples, 1, encoder_->sample_fmt);
+      frame->pts = written_;
+      written_ += frame->nb_samples;
+      send(frame.get());
+      if (frame->nb_samples < frameSize) break;  // a frame cut short is the last an encoder takes
+    }
+    if (end) send(nullptr);
+  }
+
+ private:
+  static constexpr int kRate = 48'000;
+
+  void send(AVFrame* frame) {
+    int r = avcodec_send_frame(encoder_.get(), frame);
+    if (r < 0) throw VideoError(std::string("the audio encoder failed: ") + ffmpegError(r));
+    for (;;) {
+      r = avcodec_receive_packet(encoder_.get(), packet_.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+      if (r < 0) throw VideoError(std::string("the audio encoder failed: ") + ffmpegError(r));
+      av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
+      packet_->stream_index = stream_->index;
+      r = av_interleaved_write_frame(format_, packet_.get());
+      if (r < 0) throw VideoError(std::string("cannot write the audio: ") + ffmpegError(r));
+    }
+  }
+
+  AVFormatContext* format_;
+  Encoder encoder_;
+  AVStream* stream_ = nullptr;
+  Packet packet_;
+  std::int64_t written_ = 0;  // samples
+};
+
+// The chapters as the container keeps them, in microseconds; the last ends with the video.
+void addChapters(AVFormatContext* format, const std::vector<Chapter>& chapters, std::uint64_t durationNs) {
+  if (chapters.empty()) return;
+  auto** list = static_cast<AVChapter**>(av_calloc(chapters.size(), sizeof(AVChapter*)));
+  if (list == nullptr) throw VideoError("out of memory");
+  format->chapters = list;
+  for (std::size_t i = 0; i < chapters.size(); ++i) {
+    auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    if (chapter == nullptr) throw VideoError("out of memory");
+    list[format->nb_chapters++] = chapter;
+    chapter->id = static_cast<std::int64_t>(i + 1);
+    chapter->time_base = kMicroseconds;
+    chapter->start = microseconds(chapters[i].atNs);
+    chapter->end = std::max(chapter->start + 1, microseconds(i + 1 < chapters.size() ? chapters[i + 1].atNs : durationNs));
+    av_dict_set(&chapter->metadata, "title", chapters[i].title.c_str(), 0);
+  }
+}
+
 }  // namespace
 
 class VideoFile::Impl {
  public:
-  Impl(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan, Chroma chroma)
-      : path_(path), codec_(codec), chroma_(chroma), width_(width), height_(height), plan_(plan) {
+  Impl(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan,
+       const VideoOptions& options)
+      : path_(path), codec_(codec), options_(options), width_(width), height_(height), plan_(plan),
+        timeBase_(options.cfrRate > 0 ? AVRational{1, options.cfrRate} : kMicroseconds) {
     int r = avformat_alloc_output_context2(&format_, nullptr, container.muxer.c_str(), path.c_str());
     if (r < 0 || format_ == nullptr) throw VideoError("FFmpeg has no " + container.muxer + " muxer: " + ffmpegError(r));
     encoder_ = encoderFor(codec);
     if (encoder_ == nullptr) throw VideoError(std::string("FFmpeg offers no encoder for ") + codecName(codec) + " video here");
     globalHeader_ = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    const int threads = options.threads > 0 ? options.threads : plan.encoderThreads;
     // The one encoder of a video whose frames depend on each other (with threads of its own);
     // for FFV1, the settings every worker's encoder shares.
-    shared_ = openEncoder(encoder_, codec, chroma, width, height, globalHeader_, plan.encoderThreads);
+    shared_ = openEncoder(encoder_, codec, options, width, height, globalHeader_, threads);
     stream_ = avformat_new_stream(format_, nullptr);
     if (stream_ == nullptr) throw VideoError("out of memory");
     r = avcodec_parameters_from_context(stream_->codecpar, shared_.get());
     if (r < 0) throw VideoError("cannot describe the video stream: " + ffmpegError(r));
-    stream_->time_base = kMicroseconds;
+    stream_->time_base = timeBase_;
+    if (options.cfrRate > 0) stream_->avg_frame_rate = stream_->r_frame_rate = {options.cfrRate, 1};
+    if (options.silentAudio) audio_ = std::make_unique<SilentTrack>(format_, container.muxer == "webm", globalHeader_);
+    addChapters(format_, options.chapters, options.durationNs);
     r = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (r < 0) throw VideoError("cannot write " + path + ": " + ffmpegError(r));
-    AVDictionary* options = nullptr;
-    if (container.muxer == "mp4") av_dict_set(&options, "movflags", "+faststart", 0);
-    r = avformat_write_header(format_, &options);
-    av_dict_free(&options);
+    AVDictionary* muxerOptions = nullptr;
+    if (container.muxer == "mp4") av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    r = avformat_write_header(format_, &muxerOptions);
+    av_dict_free(&muxerOptions);
     if (r < 0) throw VideoError("cannot write " + path + ": " + ffmpegError(r));
     packet_.reset(av_packet_alloc());
     maxInFlight_ = static_cast<std::size_t>(plan.framesInFlight);
-    for (int i = 0; i < plan.workers; ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < plan.workers; ++i) workers_.emplace_back([this, threads] { work(threads); });
   }
 
   ~Impl() {
@@ -219,6 +321,7 @@ class VideoFile::Impl {
     }
     jobReady_.notify_all();
     for (std::thread& t : workers_) t.join();
+    audio_.reset();
     if (format_ != nullptr) {
       if (format_->pb != nullptr) avio_closep(&format_->pb);
       avformat_free_context(format_);
@@ -231,9 +334,26 @@ class VideoFile::Impl {
     while (submitted_ - written_ >= maxInFlight_) writeDone(true);
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back({submitted_++, frame});
+      Job job{submitted_++, {}};
+      if (!spare_.empty()) {  // a frame's pixels used again: no fresh pages for every frame
+        job.frame = std::move(spare_.back());
+        spare_.pop_back();
+      }
+      job.frame.width = frame.width, job.frame.height = frame.height, job.frame.order = frame.order, job.frame.serial = frame.serial;
+      job.frame.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+      jobs_.push_back(std::move(job));
     }
     jobReady_.notify_one();
+  }
+
+  void repeat(std::uint64_t atNs) {
+    if (submitted_ == 0) throw VideoError("a repeat before the first frame");
+    pts_.push_back(microseconds(atNs));
+    writeDone(false);
+    {
+      std::lock_guard lock(mutex_);
+      results_[submitted_++].repeat = true;  // nothing to present: the frame before, once more
+    }
   }
 
   void finish(std::uint64_t endNs) {
@@ -244,13 +364,14 @@ class VideoFile::Impl {
       if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
       receivePackets();
     }
+    if (audio_) audio_->writeUntil(pts_.back(), true);
     int r = av_write_trailer(format_);
     if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
     r = avio_closep(&format_->pb);
     if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
   }
 
-  std::uint64_t frames() const { return written_; }
+  std::uint64_t frames() const { return framesOut_; }
   std::string encoderName() const { return encoder_->name; }
 
  private:
@@ -262,10 +383,11 @@ class VideoFile::Impl {
     Packet packet;    // FFV1: the frame coded
     Picture picture;  // others: the frame in the encoder's pixels
     std::string error;
+    bool repeat = false;  // the frame before, again
   };
 
   // A worker: presents frames and, for FFV1, codes them with an encoder of its own.
-  void work() {
+  void work(int threads) {
     Presenter presenter(width_, height_);
     Encoder own;
     SwsContext* toYuv = nullptr;
@@ -286,7 +408,7 @@ class VideoFile::Impl {
         const int pitch = width_ * 4;
         if (codec_ == Codec::Lossless) {
           if (!own) {
-            own = openEncoder(encoder_, codec_, chroma_, width_, height_, globalHeader_, plan_.encoderThreads);
+            own = openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads);
             rgb = newPicture(AV_PIX_FMT_BGR0);
           }
           if (av_frame_make_writable(rgb.get()) < 0) throw VideoError("out of memory for a frame");
@@ -298,13 +420,13 @@ class VideoFile::Impl {
           if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
         } else {
           if (toYuv == nullptr) {
-            toYuv = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_, yuvFormat(chroma_), SWS_BILINEAR,
+            toYuv = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_, yuvFormat(options_.chroma), SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
             if (toYuv == nullptr) throw VideoError("cannot convert the pictures for the encoder");
             const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(toYuv, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
           }
-          Picture picture = newPicture(yuvFormat(chroma_));
+          Picture picture = newPicture(yuvFormat(options_.chroma));
           sws_scale(toYuv, &bytes, &pitch, 0, height_, picture->data, picture->linesize);
           result.picture = std::move(picture);
         }
@@ -314,6 +436,7 @@ class VideoFile::Impl {
       {
         std::lock_guard lock(mutex_);
         results_[job.seq] = std::move(result);
+        spare_.push_back(std::move(job.frame));
       }
       resultReady_.notify_all();
     }
@@ -344,22 +467,45 @@ class VideoFile::Impl {
         result = std::move(it->second);
         results_.erase(it);
       }
-      const std::int64_t pts = pts_[written_];
-      const std::int64_t duration = std::max<std::int64_t>(1, pts_[written_ + 1] - pts);
+      const std::int64_t startUs = pts_[written_], endUs = pts_[written_ + 1];
       ++written_;
       if (!result.error.empty()) throw VideoError(result.error);
-      if (codec_ == Codec::Lossless) {
-        result.packet->pts = result.packet->dts = pts;
-        result.packet->duration = duration;
-        writePacket(result.packet.get());
-      } else {
-        result.picture->pts = pts;
-        durations_[pts] = duration;
-        const int r = avcodec_send_frame(shared_.get(), result.picture.get());
-        if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
-        receivePackets();
+      if (!result.repeat) last_ = std::move(result);
+      // Its times in the stream's time base: as they are, or the ticks of the constant rate
+      // within them (none for a frame shorter than a tick that falls between two).
+      std::int64_t pts = startUs, end = std::max(endUs, startUs + 1), step = end - startUs;
+      if (options_.cfrRate > 0) {
+        pts = ceilTicks(startUs), end = ceilTicks(endUs), step = 1;
+        if (pts >= end) continue;
+      }
+      if (audio_) audio_->writeUntil(endUs);
+      for (std::int64_t at = pts; at < end; at += step) {
+        const bool again = result.repeat || at != pts;
+        ++framesOut_;
+        if (codec_ == Codec::Lossless) {
+          Packet copy(av_packet_alloc());
+          if (!copy || av_packet_ref(copy.get(), last_.packet.get()) < 0) throw VideoError("out of memory");
+          copy->pts = copy->dts = at;
+          copy->duration = std::min(step, end - at);
+          if (again) copy->flags |= AV_PKT_FLAG_DISPOSABLE;  // every FFV1 frame stands alone: none depends on it
+          writePacket(copy.get());
+        } else {
+          Picture picture(av_frame_clone(last_.picture.get()));
+          if (!picture) throw VideoError("out of memory");
+          picture->pts = at;
+          durations_[at] = std::min(step, end - at);
+          const int r = avcodec_send_frame(shared_.get(), picture.get());
+          if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+          receivePackets();
+        }
       }
     }
+  }
+
+  // The first tick of the constant rate at or after a time in microseconds.
+  std::int64_t ceilTicks(std::int64_t us) const {
+    const std::int64_t scaled = us * options_.cfrRate;
+    return (scaled + 999'999) / 1'000'000;
   }
 
   void receivePackets() {
@@ -377,7 +523,7 @@ class VideoFile::Impl {
   }
 
   void writePacket(AVPacket* packet) {
-    av_packet_rescale_ts(packet, kMicroseconds, stream_->time_base);
+    av_packet_rescale_ts(packet, timeBase_, stream_->time_base);
     packet->stream_index = stream_->index;
     const int r = av_interleaved_write_frame(format_, packet);
     if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
@@ -385,36 +531,42 @@ class VideoFile::Impl {
 
   std::string path_;
   Codec codec_;
-  Chroma chroma_;
+  VideoOptions options_;
   int width_, height_;
   MemoryPlan plan_;
+  AVRational timeBase_;  // of the packets as coded: a microsecond, or a tick of the constant rate
   AVFormatContext* format_ = nullptr;
   AVStream* stream_ = nullptr;
   const AVCodec* encoder_ = nullptr;
   bool globalHeader_ = false;
   Encoder shared_;
   Packet packet_;
-  std::map<std::int64_t, std::int64_t> durations_;  // microsecond pts to duration, until its packet
+  std::unique_ptr<SilentTrack> audio_;
+  Result last_;  // the frame written last, for its repeats
+  std::map<std::int64_t, std::int64_t> durations_;  // pts to duration, until its packet
 
   std::mutex mutex_;
   std::condition_variable jobReady_, resultReady_;
   std::deque<Job> jobs_;
+  std::vector<Frame> spare_;  // frames presented, their pixels to be used again
   std::map<std::uint64_t, Result> results_;
   // The caller's thread alone: each frame's time by number, and one more, the end, once
   // finishing; frames handed to the workers, and written.
   std::vector<std::int64_t> pts_;
   std::uint64_t submitted_ = 0;
   std::uint64_t written_ = 0;
+  std::uint64_t framesOut_ = 0;  // frames in the file: at a constant rate, one a tick
   std::size_t maxInFlight_ = 2;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
 
 VideoFile::VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height,
-                     const MemoryPlan& plan, Chroma chroma)
-    : impl_(std::make_unique<Impl>(path, container, codec, width, height, plan, chroma)) {}
+                     const MemoryPlan& plan, const VideoOptions& options)
+    : impl_(std::make_unique<Impl>(path, container, codec, width, height, plan, options)) {}
 VideoFile::~VideoFile() = default;
 void VideoFile::add(const Frame& frame, std::uint64_t atNs) { impl_->add(frame, atNs); }
+void VideoFile::repeat(std::uint64_t atNs) { impl_->repeat(atNs); }
 void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }
 std::uint64_t VideoFile::frames() const { return impl_->frames(); }
 std::string VideoFile::encoderName() const { return impl_->encoderName(); }

@@ -9,6 +9,13 @@
 //         rounded to the nearest millisecond          (.mkv: FFV1, H.264, AV1; .webm: AV1)
 // Codecs: lossless (FFV1 version 1, every frame a key frame, RGB as it stands: bit-exact),
 // h264 (libx264, yuv420p, CRF 18), av1 (SVT-AV1, else libaom; yuv420p).
+//   A repeat of the frame on screen (repeat) is not presented or coded again: FFV1's coded
+// frame is written once more, the encoders get the same picture again, and the container marks
+// it as a frame nothing depends on. With a constant rate (VideoOptions::cfrRate) every frame is
+// written at each tick of the rate that falls within its time on screen (a frame shorter than a
+// tick may fall between two and is left out): an approximation of the exact times, which the
+// variable-rate file keeps. Chapters are named before the first frame (the containers write
+// them in their headers); a silent audio track lasts as long as the video.
 // Frames are presented (and, for FFV1, encoded: each frame stands alone, in slices on threads
 // of its own) by a pool of worker threads, and written in order by the caller's thread, as
 // many at once as the memory plan says; a failure throws VideoError with one sentence. The bytes go to the path given (a temporary name: the caller renames it).
@@ -19,6 +26,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/frame.h"
 
@@ -49,17 +57,37 @@ void prepareLibraries(bool quiet);
 
 struct MemoryPlan;
 
+// A chapter of the video: from atNs (the video's time) to the next one, or the end.
+struct Chapter {
+  std::uint64_t atNs = 0;
+  std::string title;
+};
+
+// The encoders' settings a person may choose, and what the file holds besides the frames.
+struct VideoOptions {
+  Chroma chroma = Chroma::Yuv420;
+  std::optional<int> crf;         // h264 and av1: the encoder's constant rate factor
+  std::string preset;             // h264: x264's preset; av1: SVT-AV1's (0 to 13); "" the default
+  int threads = 0;                // threads for the encoders (0: as the memory plan says)
+  int cfrRate = 0;                // frames a second of a constant-rate file; 0: each frame at its own time
+  bool silentAudio = false;       // a silent track: AAC, or Opus in .webm
+  std::vector<Chapter> chapters;  // in time order
+  std::uint64_t durationNs = 0;   // the video's length, where the chapters need it (the last one's end)
+};
+
 class VideoFile {
  public:
   // plan: the workers, the encoders' threads and the frames in flight (planMemory).
   VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan,
-            Chroma chroma = Chroma::Yuv420);
+            const VideoOptions& options = {});
   ~VideoFile();
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;
 
   // The next frame, shown from atNs until the next one or the end.
   void add(const Frame& frame, std::uint64_t atNs);
+  // The frame added last once more, from atNs on (a still screen written again).
+  void repeat(std::uint64_t atNs);
   // The last frame lasts until endNs; the file is complete once this returns.
   void finish(std::uint64_t endNs);
 

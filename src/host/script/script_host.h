@@ -46,6 +46,8 @@ class ScriptHost : public ReadingHost {
   void onWhere(std::function<void(std::uint64_t, const std::optional<PlaceName>&)> callback) { onWhere_ = std::move(callback); }
   // Where the script's own timeline begins: 0, or the time the walk arrived.
   std::uint64_t scriptStartNs() const { return startNs_; }
+  // The table of places this host was given.
+  const std::vector<Place>& places() const { return places_; }
 
  private:
   void begin(HostView& view) override;  // the script's own steps start here
