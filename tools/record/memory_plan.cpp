@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint64_t kBaseBytes = 64ull << 20;
 constexpr std::uint64_t kDisplayFrameBytes = 720ull * 480 * 4;
-constexpr int kOtherWorkers = 4;
+constexpr int kOtherWorkers = 4;  // the least; half the cores where there are more
 constexpr int kMaxEncoderThreads = 16;  // FFV1's slices: 16
 
 std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels) {
@@ -31,7 +31,7 @@ std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::ui
   const std::uint64_t perFrame = kDisplayFrameBytes + 4 * pixels;
   if (shared + perWorker + 2 * perFrame > budget) return std::nullopt;
   MemoryPlan plan;
-  const int most = codec == Codec::Lossless ? std::max(1, cores - 1) : kOtherWorkers;
+  const int most = codec == Codec::Lossless ? std::max(1, cores - 1) : std::max(kOtherWorkers, cores / 2);
   const auto fitting = static_cast<int>((budget - shared - 2 * perFrame) / (perWorker + 2 * perFrame));
   plan.workers = std::clamp(fitting, 1, most);
   plan.encoderThreads = codec == Codec::Lossless ? std::clamp(cores / plan.workers, 1, kMaxEncoderThreads) : cores;

@@ -8,8 +8,9 @@
 //                                               its own: FFV1 frames stand alone);
 //   the one x264 encoder                        250 bytes a pixel;
 //   the one SVT-AV1 encoder (4 threads)         230 bytes a pixel.
-// FFV1 gets as many workers as fit (each its encoder's slices on a share of the cores); the
-// others four presenting workers. Frames in flight are as many as the rest of the budget holds,
+// FFV1 gets as many workers as fit (each its encoder's slices on a share of the cores): its
+// encoder zeroes a buffer for the largest frame it could code (148 bytes a pixel) and so bounds
+// how many fit. The others get presenting workers for half the cores (four at the least). Frames in flight are as many as the rest of the budget holds,
 // two a worker at the most and two at the least. A size that does not fit is refused up front.
 #pragma once
 
