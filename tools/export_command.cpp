@@ -87,11 +87,13 @@ void writeBlockFile(const exporter::BlockFile& file, ExportItem& item, std::span
       writePalettedPng(menu ? exporter::menuImageOf(block, item.bars) : exporter::imageOf(block), path);
     }
   } else if (folder == "ansi") {
-    const AnsiFile ansi = ansiOf(block, item.title.empty() ? item.role : item.title, credits);
+    const AnsiFile ansi = ansiOf(block, item.pageTitle(), credits);
     exporter::writeFile(path, ansi.bytes);
     for (const auto& b : ansi.blanked) item.ansiBlanked.push_back({b.row, b.column, b.code});
   } else {
-    exporter::writeFile(path, folder == "text" ? textOf(block) : folder == "prose" ? proseText(proseOf(block)) : exporter::xbinOf(block));
+    exporter::writeFile(path, folder == "text"    ? textOf(block)
+                              : folder == "prose" ? proseText(proseOf(block))
+                                                  : exporter::xbinOf(block, item.pageTitle(), credits));
   }
 }
 
@@ -215,7 +217,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     std::vector<std::string> html;
     if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), {formats, reader, palette});
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
-    if (formats.contains("zip")) exporter::writeZipOf(partial.path(), "issue.zip");
+    if (formats.contains("zip")) exporter::writeZipOf(partial.path(), "issue.zip", target.filename().string());
 
     if (interruptSignal() != 0) {
       std::fprintf(stderr, "jubtool: interrupted; nothing was left behind\n");

@@ -82,8 +82,12 @@ AnsiFile ansiOf(std::span<const std::uint8_t> bytes, const std::string& title, c
     if (last < kColumns - 1) out += "\r\n";
   }
   out += "\x1b[0m";
-  const auto contentSize = static_cast<std::uint32_t>(out.size());
-  out += '\x1A';
+  // Letter spacing 9 pixels; iCE colours off: bit 7 blinks.
+  out += sauceEnd(title, credits, static_cast<std::uint32_t>(out.size()), {1, 1, kColumns, static_cast<std::uint16_t>(rows), 0x04, "IBM VGA"});
+  return file;
+}
+
+std::string sauceEnd(const std::string& title, const SauceCredits& credits, std::uint32_t contentSize, const SauceKind& kind) {
   std::string sauce(kSauceBytes, '\0');
   put(sauce, 0, 7, "SAUCE00", ' ');
   // SAUCE's fields are code page 437, as the cells are: a title's é is one byte there.
@@ -92,14 +96,13 @@ AnsiFile ansiOf(std::span<const std::uint8_t> bytes, const std::string& title, c
   put(sauce, 62, 20, cp437Approximately(credits.group), ' ');
   put(sauce, 82, 8, credits.date, ' ');
   putWord(sauce, 90, contentSize, 4);
-  sauce[94] = 1;                 // character
-  sauce[95] = 1;                 // ANSi
-  putWord(sauce, 96, kColumns, 2);
-  putWord(sauce, 98, static_cast<std::uint32_t>(rows), 2);
-  sauce[105] = 0x04;             // letter spacing 9 pixels; iCE colours off: bit 7 blinks
-  put(sauce, 106, 22, "IBM VGA", '\0');
-  out += sauce;
-  return file;
+  sauce[94] = static_cast<char>(kind.dataType);
+  sauce[95] = static_cast<char>(kind.fileType);
+  putWord(sauce, 96, kind.width, 2);
+  putWord(sauce, 98, kind.lines, 2);
+  sauce[105] = static_cast<char>(kind.flags);
+  put(sauce, 106, 22, kind.font, '\0');
+  return "\x1A" + sauce;
 }
 
 std::optional<Sauce> readSauce(std::span<const std::uint8_t> file) {

@@ -34,6 +34,18 @@ struct AnsiFile {
 // boundary to SAUCE's 35 characters.
 AnsiFile ansiOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits = {});
 
+// What a SAUCE record says of the file it ends: its kind (SAUCE's data and file types), the
+// text's width and rows, its flags and font.
+struct SauceKind {
+  std::uint8_t dataType = 1, fileType = 1;  // 1, 1: character, ANSi; 6, 0: XBin
+  std::uint16_t width = 80, lines = 0;
+  std::uint8_t flags = 0;
+  std::string font;
+};
+// The end of a file of contentSize bytes: EOF (1Ah) and its SAUCE record, title and credits
+// in code page 437 as ansiOf writes them.
+std::string sauceEnd(const std::string& title, const SauceCredits& credits, std::uint32_t contentSize, const SauceKind& kind);
+
 // Whether a code can stand in an ANSI file as the glyph it is.
 constexpr bool ansiCarries(std::uint8_t code) {
   return code != 0x09 && code != 0x0A && code != 0x0D && code != 0x1A && code != 0x1B;
@@ -50,7 +62,7 @@ struct Sauce {
   std::uint16_t width = 0, lines = 0;
   std::string font;
 };
-// The SAUCE record at the end of an ANSI file; nothing when it has none.
+// The SAUCE record at the end of a file; nothing when it has none.
 std::optional<Sauce> readSauce(std::span<const std::uint8_t> file);
 
 }  // namespace jub

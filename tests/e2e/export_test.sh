@@ -66,17 +66,24 @@ cells = xb[11 + 48 + 4096:]
 assert [cells[2 * 160 + i * 2] for i in range(6)] == [0x1A, 0x1B, 0x0D, 0x09, 0x00, 0x0A]
 PY
 
-# --formats zip: the whole export, and issue.zip holding every file of it byte for byte.
+# --formats zip: the whole export, and issue.zip holding every file of it byte for byte below
+# one folder named after the export; a second export a minute's second later, elsewhere and
+# under another umask, gives the same zip byte for byte.
 timeout 120 "$jubtool" export "$demo/JUB.EXE" zipped --formats zip > /dev/null 2>&1 || fail "export --formats zip"
+sleep 1.1
+mkdir -p again && (umask 077 && cd again && timeout 120 "$jubtool" export "$demo/JUB.EXE" zipped --formats zip > /dev/null 2>&1) || fail "the second export"
+cmp -s zipped/issue.zip again/zipped/issue.zip && ok "two exports give the same zip" || fail "two exports give different zips"
+rm -rf again
 python3 - zipped <<'PY' && ok "issue.zip holds every file of the export, byte for byte" || fail "issue.zip"
 import os, sys, zipfile
 root = sys.argv[1]
 files = sorted(os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs if f != 'issue.zip')
 with zipfile.ZipFile(os.path.join(root, 'issue.zip')) as z:
     assert z.testzip() is None
-    assert sorted(z.namelist()) == files, (len(z.namelist()), len(files))
+    assert z.namelist() == ['zipped/' + f for f in files], (len(z.namelist()), len(files))
     for f in files:
-        assert z.read(f) == open(os.path.join(root, f), 'rb').read(), f
+        assert z.read('zipped/' + f) == open(os.path.join(root, f), 'rb').read(), f
+    assert {i.date_time for i in z.infolist()} == {(1980, 1, 1, 0, 0, 0)}
 assert any(f.startswith('xbin/') for f in files) and any(f.startswith('html/') for f in files)
 PY
 

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (ansiCarries(b.code) || static_cast<std::size_t>(b.row) >= rows) __builtin_trap();
     }
   } else if (folder == "xbin") {
-    if (exporter::xbinOf(cells).size() < length) __builtin_trap();  // every cell is in it
+    if (exporter::xbinOf(cells, "").size() < length) __builtin_trap();  // every cell is in it
   } else if (folder == "png") {
     if (exporter::imageOf(cells).height != static_cast<int>(rows) * 16) __builtin_trap();  // every row drawn
   } else {

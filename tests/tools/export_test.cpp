@@ -201,10 +201,11 @@ TEST(HtmlEditionTest, OnlyAWebAddressWithoutAFragmentStandsAsTheReaders) {
 }
 
 // An XBin file read back with the format's own layout: its header, the reader's colours and
-// font, and every cell of every code under every attribute exactly as it was.
+// font, every cell of every code under every attribute exactly as it was, and the SAUCE record
+// after them with the title and credits in code page 437.
 TEST(ExportXbinTest, EveryCellReadsBackExactlyWithTheReadersFontAndColours) {
   const std::vector<std::uint8_t>& cells = everyCodeUnderEveryAttribute();
-  const std::string file = xbinOf(cells);
+  const std::string file = xbinOf(cells, "Grüße aus Köln", {"Jürgen", "Crew", "19961231"});
   const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(file.at(at)); };
   ASSERT_EQ(file.substr(0, 5), "XBIN\x1A");
   EXPECT_EQ(byte(5) | byte(6) << 8, 80);
@@ -212,7 +213,20 @@ TEST(ExportXbinTest, EveryCellReadsBackExactlyWithTheReadersFontAndColours) {
   EXPECT_EQ(byte(9), 16) << "font height";
   EXPECT_EQ(byte(10), 0x03) << "a palette and a font, not compressed, blink on";
   const std::size_t palette = 11, font = palette + 48, data = font + 4096;
-  ASSERT_EQ(file.size(), data + cells.size());
+  ASSERT_EQ(file.size(), data + cells.size() + 1 + 128) << "the cells, EOF and SAUCE";
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
+  const auto sauce = readSauce(bytes);
+  ASSERT_TRUE(sauce);
+  EXPECT_EQ(byte(data + cells.size()), 0x1A);
+  EXPECT_EQ(sauce->title, "Gr\x81\xE1" "e aus K\x94" "ln") << "code page 437: ü 81h, ß E1h, ö 94h";
+  EXPECT_EQ(sauce->author, "J\x81rgen");
+  EXPECT_EQ(sauce->group, "Crew");
+  EXPECT_EQ(sauce->date, "19961231");
+  EXPECT_EQ(sauce->dataType, 6) << "XBin";
+  EXPECT_EQ(sauce->fileType, 0);
+  EXPECT_EQ(sauce->width, 80);
+  EXPECT_EQ(sauce->lines, 820);
+  EXPECT_EQ(sauce->fileSize, data + cells.size());
   for (int c = 0; c < 16; ++c) {
     const std::uint32_t rgb = textColour(c);
     for (int k = 0; k < 3; ++k) {

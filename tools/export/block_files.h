@@ -43,7 +43,8 @@ const VgaDac& textDac();
 
 // The cells as XBin: 80 columns, every cell's code and attribute exactly, with the 16 text
 // colours (6-bit, as the reader shows them) and the adapter's 8 x 16 font embedded, not
-// compressed; attribute bit 7 blinks.
-std::string xbinOf(std::span<const std::uint8_t> cells);
+// compressed; attribute bit 7 blinks; then a SAUCE record with title and credits as the ANSI
+// file's.
+std::string xbinOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits = {});
 
 }  // namespace jub::exporter

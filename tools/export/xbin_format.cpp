@@ -21,7 +21,7 @@ void putWord(std::string& out, unsigned v) {
 
 }  // namespace
 
-std::string xbinOf(std::span<const std::uint8_t> cells) {
+std::string xbinOf(std::span<const std::uint8_t> cells, const std::string& title, const SauceCredits& credits) {
   const std::size_t rows = cells.size() / kRowBytes;
   std::string out = "XBIN\x1A";
   putWord(out, kColumns);
@@ -36,6 +36,8 @@ std::string xbinOf(std::span<const std::uint8_t> cells) {
   }
   out.append(reinterpret_cast<const char*>(kFont8x16.data()), kFont8x16.size());
   out.append(reinterpret_cast<const char*>(cells.data()), rows * kRowBytes);
+  // SAUCE's XBin: its own header says the rest (the width and rows again, for readers of SAUCE).
+  out += sauceEnd(title, credits, static_cast<std::uint32_t>(out.size()), {6, 0, kColumns, static_cast<std::uint16_t>(rows), 0, ""});
   return out;
 }
 

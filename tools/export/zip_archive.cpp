@@ -11,13 +11,22 @@
 
 namespace jub::exporter {
 
-void writeZipOf(const std::filesystem::path& folder, const std::string& name) {
+namespace {
+
+constexpr zip_uint16_t kDosTime = 0;                      // 00:00:00
+constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
+constexpr zip_uint32_t kUnixPermissions = 0100644u << 16;   // a regular file, rw-r--r--
+
+}  // namespace
+
+void writeZipOf(const std::filesystem::path& folder, const std::string& name, const std::string& top) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const auto file = entry.path().filename();
     if (entry.is_regular_file() && file != name && file != kPartialMarker) files.push_back(entry.path());
   }
-  std::sort(files.begin(), files.end());  // the same order every time
+  // The same order every time: by the names as the zip holds them.
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.generic_string() < b.generic_string(); });
   const std::filesystem::path target = folder / name;
   int error = 0;
   zip_t* archive = zip_open(target.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
@@ -29,9 +38,15 @@ void writeZipOf(const std::filesystem::path& folder, const std::string& name) {
   for (const auto& file : files) {
     zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
     if (source == nullptr) fail(zip_strerror(archive));
-    const std::string inside = std::filesystem::relative(file, folder).generic_string();
-    if (zip_file_add(archive, inside.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const std::string inside = top + "/" + std::filesystem::relative(file, folder).generic_string();
+    const zip_int64_t index = zip_file_add(archive, inside.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
       zip_source_free(source);
+      fail(zip_strerror(archive));
+    }
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_file_set_dostime(archive, at, kDosTime, kDosDate, 0) != 0 ||
+        zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX, kUnixPermissions) != 0) {
       fail(zip_strerror(archive));
     }
   }
