@@ -108,9 +108,16 @@ test('keys as in the reader: arrows move between entries, Enter opens, Esc goes 
   assert.match(await focused(), /^2\./, 'Right acts as Down');
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
   assert.match(page.url(), /02-reviews\/02-[^/]+\.html$/);
+  const depth = await page.evaluate(() => history.length);
   await Promise.all([page.waitForNavigation(), page.keyboard.press('Escape')]);
   assert.match(page.url(), /02-reviews\/menu-reviews\.html$/);
   assert.match(await focused(), /^2\./, 'back on the menu, the entry you came from has the focus');
+  assert.equal(await page.evaluate(() => history.length), depth, 'Esc went back in history, it added no page');
+  // Opened from elsewhere (the contents), Esc goes to the parent as a link does, not back.
+  await open(page, 'index.html');
+  await open(page, '02-reviews/02-double-single.html');
+  await Promise.all([page.waitForNavigation(), page.keyboard.press('Escape')]);
+  assert.match(page.url(), /02-reviews\/menu-reviews\.html$/);
   await page.close();
 });
 

@@ -1,6 +1,7 @@
 // Keys as in the reader, for those who want them: Up and Down (or Left and Right) move between
-// a menu's entries, Enter opens the one chosen, Esc goes back (on a picture any key does), and
-// back on a menu the entry you came from has the focus. The pages work without it.
+// a menu's entries, Enter opens the one chosen, Esc goes back (on a picture any key does: a step
+// back in history when the page before was the one it goes back to), and back on a menu the
+// entry you came from has the focus. The pages work without it.
 // The page a menu is returned to from, so that its entry gets the focus there.
 function rememberThisPage() {
   try { sessionStorage.setItem('jub.from', location.href); } catch (err) { /* storage refused */ }
@@ -8,6 +9,20 @@ function rememberThisPage() {
 function leave(href) {
   rememberThisPage();
   location.href = href;
+}
+// The page before this one in the tab, so that going back to it is a step back in history
+// (not a new page on top), as the browser's own Back is.
+var previousPage = null;
+function notePage() {
+  try {
+    previousPage = sessionStorage.getItem('jub.last');
+    sessionStorage.setItem('jub.last', location.href);
+  } catch (err) { /* storage refused: every way back is a link */ }
+}
+notePage();
+window.addEventListener('pageshow', function (e) { if (e.persisted) notePage(); });
+function goBack(back) {
+  if (previousPage === back.href && history.length > 1) { rememberThisPage(); history.back(); } else leave(back.href);
 }
 document.addEventListener('keydown', function (e) {
   var back = document.getElementById('back');
@@ -18,7 +33,7 @@ document.addEventListener('keydown', function (e) {
   if (focused && /^(A|BUTTON)$/.test(focused.tagName) && (e.key === 'Enter' || e.key === ' ')) return;
   var anyKey = document.body.classList.contains('picture') && !e.ctrlKey && !e.metaKey && !e.altKey &&
     ['Tab', 'Shift', 'Control', 'Alt', 'Meta'].indexOf(e.key) < 0;
-  if ((e.key === 'Escape' || anyKey) && back) { e.preventDefault(); leave(back.href); return; }
+  if ((e.key === 'Escape' || anyKey) && back) { e.preventDefault(); goBack(back); return; }
   var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
   if (!links.length) return;
   var i = links.indexOf(document.activeElement);
