@@ -45,7 +45,7 @@ std::vector<Command> makeCommands() {
         {kExitPlayShotsAfterEnd, "the issue ended before a shot of the script"}},
        1, 1},
       {"export", "FILE DIR [--formats LIST] [--force] [--author NAME] [--group NAME] [--date CCYYMMDD]\n"
-                 "[--reader URL] [--palette shown|file]",
+                 "[--reader URL] [--site URL] [--lang CODE] [--include-issue] [--palette shown|file]",
        "write the issue as text, prose, ANSI art, XBin, PNG, a static HTML edition and a zip",
        "writes the issue FILE into the new folder DIR, one stem a block in every format, and\n"
        "index.json; only a complete DIR is ever left: nothing of a failed export, nothing lost\n"
@@ -56,6 +56,10 @@ std::vector<Command> makeCommands() {
         {"--group", "NAME", "the SAUCE records' group (the same)"},
         {"--date", "CCYYMMDD", "the SAUCE records' date"},
         {"--reader", "URL", "each HTML page links to the same place in the web edition at URL (http or https)"},
+        {"--site", "URL", "the address html/ is published at (http or https): each page gets its canonical link,\n"
+                          "and html/sitemap.xml lists them all"},
+        {"--lang", "CODE", "the HTML pages' language, a BCP 47 tag (default en)"},
+        {"--include-issue", "", "a copy of the issue file in html/issue/, linked from the contents"},
         {"--palette", "shown|file", "pictures in the colours the reader shows (its last fade-in level; the default)\n"
                                     "or with the values their palettes store"}},
        {{0, "written"},

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -27,6 +28,7 @@
 #include "tools/export/html_edition.h"
 #include "formats/prose_format.h"
 #include "tools/export/zip_archive.h"
+#include "tools/export/checksum.h"
 
 namespace jub::tools {
 
@@ -43,10 +45,14 @@ const char* kindName(ExportItem::Kind k) {
   return "?";
 }
 
-std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles) {
+// index.json: the tool, the issue and the export's options, every block where it lies in the
+// issue with its files, and every file of the export with its size and SHA-256.
+std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles,
+                      const exporter::HtmlOptions::Issue& issue, const std::string& exportedWith, const std::filesystem::path& folder) {
   std::ostringstream o;
   o << "{\n  \"tool\": {\"name\": \"jubtool\", \"version\": " << jsonString(kVersion) << ", \"commit\": " << jsonString(kCommit)
-    << "},\n  \"issue\": {\"size\": " << kContainerSize << "},\n  \"blocks\": [\n";
+    << "},\n  \"issue\": {\"file\": " << jsonString(issue.name) << ", \"size\": " << issue.size << ", \"sha256\": \"" << issue.sha256
+    << "\"},\n  \"export\": {\"options\": " << jsonString(exportedWith) << "},\n  \"blocks\": [\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ExportItem& b = items[i];
     o << "    {\"stem\": " << jsonString(b.stem) << ", \"role\": " << jsonString(b.role) << ", \"kind\": \"" << kindName(b.kind)
@@ -69,7 +75,16 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   }
   o << "  ],\n  \"html\": [";
   for (std::size_t f = 0; f < htmlFiles.size(); ++f) o << (f ? ", " : "") << jsonString(htmlFiles[f]);
-  o << "]\n}\n";
+  o << "],\n  \"files\": [\n";
+  std::vector<std::string> every = htmlFiles;
+  for (const ExportItem& b : items) every.insert(every.end(), b.files.begin(), b.files.end());
+  std::sort(every.begin(), every.end());
+  for (std::size_t f = 0; f < every.size(); ++f) {
+    const exporter::FileSum sum = exporter::sumOfFile(folder / every[f]);
+    o << "    {\"path\": " << jsonString(every[f]) << ", \"size\": " << sum.size << ", \"sha256\": \"" << sum.sha256 << "\"}"
+      << (f + 1 < every.size() ? "," : "") << "\n";
+  }
+  o << "  ]\n}\n";
   return o.str();
 }
 
@@ -106,6 +121,34 @@ void writeBlock(ExportItem& item, std::span<const std::uint8_t> issue, const std
     writeBlockFile(file, item, issue, folder / name, credits, palette);
     item.files.push_back(name);
   }
+}
+
+// A BCP 47 language tag's form: a language of 2 to 8 letters, then subtags of 1 to 8 letters
+// or digits, each after a hyphen.
+bool isLanguageTag(const std::string& tag) {
+  std::size_t start = 0;
+  for (int part = 0;; ++part) {
+    const std::size_t end = std::min(tag.find('-', start), tag.size());
+    const std::string_view sub(tag.data() + start, end - start);
+    const bool letters = std::all_of(sub.begin(), sub.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    const bool alnum = std::all_of(sub.begin(), sub.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    if (sub.empty() || sub.size() > 8 || (part == 0 ? !letters || sub.size() < 2 : !alnum)) return false;
+    if (end == tag.size()) return true;
+    start = end + 1;
+  }
+}
+
+// The options of the command as the person gave them, for the edition to say how it was made
+// (not FILE or DIR: those are where, not how).
+std::string optionsGiven(const std::vector<std::string_view>& args, const std::vector<std::string>& operands) {
+  std::string line;
+  for (std::string_view a : args) {
+    if (std::find(operands.begin(), operands.end(), a) != operands.end()) continue;
+    // Letters of any script as given; a control code or broken UTF-8 shown as printable() shows it.
+    const bool plain = isUtf8(a) && std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    line += (line.empty() ? "" : " ") + (plain ? std::string(a) : printable(a));
+  }
+  return line.empty() ? "(the defaults)" : line;
 }
 
 // A date of the calendar as CCYYMMDD.
@@ -150,6 +193,12 @@ int exportIssue(const std::vector<std::string_view>& args) {
   if (given.has("--reader") && !exporter::isReaderAddress(reader)) {
     return refuse("--reader takes the web edition's http:// or https:// address in UTF-8, without blanks or a #", kExitCommandLine);
   }
+  const std::string site = given.value("--site").value_or("");
+  if (given.has("--site") && !exporter::isReaderAddress(site)) {
+    return refuse("--site takes the http:// or https:// address html/ is published at, in UTF-8, without blanks or a #", kExitCommandLine);
+  }
+  const std::string lang = given.value("--lang").value_or("en");
+  if (!isLanguageTag(lang)) return refuse("--lang takes a language tag such as en, de or pt-BR, not '" + printable(lang) + "'", kExitCommandLine);
   if (auto date = given.value("--date")) {
     credits.date = *date;
     if (!validSauceDate(credits.date)) return refuse("--date takes a date of the calendar as CCYYMMDD, such as 19961231", kExitCommandLine);
@@ -214,9 +263,19 @@ int exportIssue(const std::vector<std::string_view>& args) {
       writeBlock(items[i], issue.bytes, partial.path(), formats, credits, palette);
     }
     if (terminal) std::fputs("\n", stderr);
+    exporter::HtmlOptions edition{formats, reader, palette, lang, site.empty() || site.ends_with("/") ? site : site + "/", credits, {}, optionsGiven(args, positional)};
+    edition.issue = {file.filename().string(), issue.bytes.size(), exporter::sha256Of(issue.bytes), given.has("--include-issue")};
     std::vector<std::string> html;
-    if (formats.contains("html")) html = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), {formats, reader, palette});
-    exporter::writeFile(partial.path() / "index.json", indexJson(items, html));
+    if (formats.contains("html")) {
+      if (edition.issue.included) {
+        // In a folder of its own: whatever its name, it takes no page's place.
+        exporter::writeFile(partial.path() / "html" / "issue" / edition.issue.name, std::string(issue.bytes.begin(), issue.bytes.end()));
+        html.push_back("html/issue/" + edition.issue.name);
+      }
+      const auto pages = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), edition);
+      html.insert(html.end(), pages.begin(), pages.end());
+    }
+    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, partial.path()));
     if (formats.contains("zip")) exporter::writeZipOf(partial.path(), "issue.zip", target.filename().string());
 
     if (interruptSignal() != 0) {

@@ -87,6 +87,56 @@ with zipfile.ZipFile(os.path.join(root, 'issue.zip')) as z:
 assert any(f.startswith('xbin/') for f in files) and any(f.startswith('html/') for f in files)
 PY
 
+# What a curator keeps: every file's size and SHA-256 in index.json and on its block's page, the
+# issue's on the contents page, the issue itself with --include-issue; canonical links and a
+# sitemap with --site, the language with --lang; html/ alone links to nothing outside itself.
+timeout 120 "$jubtool" export "$demo/JUB.EXE" curated --site https://example.org/jub/html --lang de --include-issue > /dev/null 2>&1 ||
+  fail "export with --site, --lang and --include-issue"
+python3 - curated "$demo/JUB.EXE" <<'PY' && ok "checksums, canonical links, sitemap, language, the issue, and html/ standing alone" || fail "curator's export"
+import hashlib, html.parser, json, os, re, sys, urllib.parse
+root, issue = sys.argv[1], sys.argv[2]
+sha = lambda p: hashlib.sha256(open(p, 'rb').read()).hexdigest()
+index = json.load(open(os.path.join(root, 'index.json')))
+assert index['issue']['sha256'] == sha(issue) and index['issue']['size'] == os.path.getsize(issue), index['issue']
+assert '--lang de' in index['export']['options'], index['export']
+every = {d + '/' + f if d else f for d0, _, fs in os.walk(root) for f in fs for d in [os.path.relpath(d0, root).replace('.', '', 1) if d0 == root else os.path.relpath(d0, root)]}
+every.discard('index.json')
+listed = {f['path']: f for f in index['files']}
+assert set(listed) == every, sorted(set(listed) ^ every)[:5]
+for path, f in listed.items():
+    assert f['sha256'] == sha(os.path.join(root, path)) and f['size'] == os.path.getsize(os.path.join(root, path)), path
+assert sha(os.path.join(root, 'html/issue/JUB.EXE')) == sha(issue)
+contents = open(os.path.join(root, 'html/index.html'), encoding='utf-8').read()
+assert sha(issue) in contents and 'href="issue/JUB.EXE"' in contents, 'the contents name the issue and its sum'
+third = next(b for b in index['blocks'] if b['kind'] == 'document' and b['entry'] == 3)  # a document with entries on both sides
+page = open(os.path.join(root, 'html', third['stem'] + '.html'), encoding='utf-8').read()
+assert '<html lang="de">' in page
+assert '<link rel="canonical" href="https://example.org/jub/html/%s.html">' % third['stem'] in page
+assert all(listed[f]['sha256'] in page for f in third['files']), 'the page lists its files with their sums'
+assert ' rel="prev">Previous: ' in page and ' rel="next">Next: ' in page, 'the entries before and after it along its menu' 
+sitemap = open(os.path.join(root, 'html/sitemap.xml')).read()
+assert sitemap.count('<loc>') == len(index['blocks']) + 1 and '<loc>https://example.org/jub/html/index.html</loc>' in sitemap
+# Every link and picture of every page resolves inside html/.
+class Links(html.parser.HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        for name, value in attrs:
+            if name in ('href', 'src') and value and not re.match(r'[a-z]+:', value): self.found.append(value)
+top = os.path.realpath(os.path.join(root, 'html'))
+for d, _, fs in os.walk(top):
+    for f in fs:
+        if not f.endswith('.html'): continue
+        links = Links(); links.found = []
+        links.feed(open(os.path.join(d, f), encoding='utf-8').read())
+        for href in links.found:
+            target = os.path.realpath(os.path.join(d, urllib.parse.unquote(href.split('#')[0])))
+            assert target.startswith(top + '/') and os.path.exists(target), (f, href)
+PY
+for args in "--lang e1" "--lang en_US" "--lang toolonglanguage" "--lang -" "--site ftp://x/"; do
+  # shellcheck disable=SC2086
+  timeout 60 "$jubtool" export $args "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
+  [ "$code" -eq 2 ] && grep -qE -- "--(lang|site) takes" err.txt && [ ! -e bad ] && ok "refused: $args" || fail "$args: exit $code, $(cat err.txt)"
+done
+
 # An existing folder is kept unless --force; with it, replaced whole.
 touch out/mine.txt
 timeout 60 "$jubtool" export "$demo/JUB.EXE" out > /dev/null 2> err.txt; code=$?

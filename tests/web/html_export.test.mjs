@@ -267,6 +267,9 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   await Promise.all([page.waitForNavigation(), page.click(`#results a[href="${hit}"]`)]);
   assert.equal(await page.evaluate(() => location.hash), '#L' + line);
   assert.equal(await page.evaluate((id) => !!document.getElementById(id), 'L' + line), true, 'each row an anchor');
+  const marks = await page.evaluate(() => [...document.querySelectorAll('pre.screen span[id^="L"]')]
+    .filter((s) => getComputedStyle(s, '::before').content !== 'none').map((s) => s.id));
+  assert.deepEqual(marks, ['L' + line], 'the row landed on, and only it, is marked');
   await open(page, 'index.html');
   await page.type('#search', 'the');
   await page.waitForFunction(() => /found/.test(document.getElementById('found').textContent), { timeout: 5000 });

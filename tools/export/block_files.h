@@ -34,6 +34,10 @@ std::array<std::uint8_t, 768> pictureColours(std::span<const std::uint8_t, 768> 
 void writePicturePng(std::span<const std::uint8_t> issue, const PictureRef& picture, PaletteRule rule,
                      const std::filesystem::path& path);
 
+// The issue's icon: its title picture's middle square of 480 x 480 in the colours the reader
+// shows once it has faded in, averaged down to side x side.
+Frame titleIcon(std::span<const std::uint8_t> issue, int side);
+
 // A menu screen as the reader shows it when it first opens: its first entry's bar highlighted.
 Frame menuImageOf(std::span<const std::uint8_t> cells, const MenuLayout& bars);
 // Text colour c (0 to 15) as 0xFFRRGGBB, as the reader shows it after a fade-in.

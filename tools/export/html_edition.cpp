@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 
+#include "app/version.h"
 #include "container/blocks.h"
+#include "formats/png.h"
 #include "formats/cells.h"
 #include "formats/cp437.h"
 #include "tools/export/export_error.h"
@@ -14,6 +16,7 @@
 #include "tools/export/page_scripts.h"
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
+#include "tools/export/checksum.h"
 #include "formats/prose_format.h"
 #include "tools/export/web_font.h"
 
@@ -61,6 +64,12 @@ std::string styleSheet() {
       "a:focus { outline: 2px solid " + css(textColour(14)) + "; }\n"
       "pre.screen { font: inherit; margin: 16px 0; display: inline-block; zoom: var(--fit, 1); }\n"
       "nav { margin: 16px 0; }\n"
+      "/* The row a link lands on (page.html#L12, a search's hit): marked in the margin, clear of the top. */\n"
+      "pre.screen { position: relative; }\n"
+      "pre.screen span[id^=\"L\"] { scroll-margin-top: 48px; }\n"
+      "pre.screen span[id^=\"L\"]:target::before { content: \"\u25B6\"; position: absolute; left: -16px; color: " + css(textColour(14)) + "; }\n"
+      "details.files, section.about { margin: 16px 0; }\n"
+      "details.files code, section.about code { font: inherit; overflow-wrap: anywhere; }\n"
       "a.bar { color: inherit; text-decoration: none; outline: none; }\n"
       "/* The highlight bar, as the reader draws it: the bar's cells on blue, their ink kept. */\n"
       "a.bar:focus span, a.bar:hover span { background: " + css(textColour(1)) + "; }\n"
@@ -114,17 +123,44 @@ std::string proseData(const std::vector<ExportItem>& items, std::span<const std:
 
 std::string up(const std::string& stem);
 
-// The block's files in the other formats written, as links to download them.
-std::string downloads(const ExportItem& item, const std::set<std::string>& formats) {
-  std::string links;
+// A number as people read it: 3,652,985.
+std::string grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The block's files in the other formats, as links to download them (html/'s own copies), and
+// below them each file's size and SHA-256 with the SAUCE fields of the files that carry them.
+std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const SauceCredits& credits,
+                      const std::function<FileSum(const std::string&)>& sumOf) {
+  std::string links, files;
+  bool sauce = false;
   for (const BlockFile& k : kBlockFiles) {
     if (!formats.contains(std::string(k.format))) continue;
     if (item.kind == ExportItem::Kind::Picture && !k.picturesToo) continue;
     if (k.documentsOnly && item.kind != ExportItem::Kind::Document) continue;
-    const std::string href = up(item.stem) + "../" + std::string(k.folder) + "/" + item.stem + std::string(k.extension);
+    const std::string path = std::string(k.folder) + "/" + item.stem + std::string(k.extension);
+    const std::string href = up(item.stem) + "files/" + path;
     links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escape(href) + "\" download>" + std::string(k.linkText) + "</a>";
+    sauce = sauce || k.folder == std::string_view("ansi") || k.folder == std::string_view("xbin");
+    const FileSum sum = sumOf(path);
+    files += "<li><a href=\"" + escape(href) + "\" download>" + escape(path) + "</a>: " + grouped(sum.size) +
+             " bytes, SHA-256 <code>" + sum.sha256 + "</code></li>\n";
   }
-  return links.empty() ? "" : "<p class=\"downloads\">Download: " + links + "</p>\n";
+  if (links.empty()) return "";
+  std::string about = "<details class=\"files\"><summary>About these files</summary>\n";
+  if (sauce) {
+    const auto field = [](const char* name, const std::string& value) {
+      return "<dt>" + std::string(name) + "</dt><dd>" + (value.empty() ? "—" : escape(value)) + "</dd>";
+    };
+    about += "<p>The ANSI and XBin files end in a SAUCE record:</p>\n<dl>" + field("Title", cutAtWord(item.pageTitle(), 35)) +
+             field("Author", credits.author) + field("Group", credits.group) + field("Date", credits.date) + "</dl>\n";
+  }
+  return "<p class=\"downloads\">Download: " + links + "</p>\n" + about + "<ul>\n" + files + "</ul></details>\n";
 }
 
 std::string up(const std::string& stem) {
@@ -135,11 +171,14 @@ std::string up(const std::string& stem) {
   return prefix;
 }
 
-std::string page(const std::string& stem, const std::string& title, const std::string& body, const std::string& bodyClass = "") {
+std::string page(const HtmlOptions& options, const std::string& stem, const std::string& title, const std::string& body,
+                 const std::string& bodyClass = "") {
   const std::string root = up(stem);
-  return "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+  const std::string canonical = options.site.empty() ? "" : "<link rel=\"canonical\" href=\"" + escape(options.site + stem + ".html") + "\">\n";
+  return "<!doctype html>\n<html lang=\"" + escape(options.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + escape(title) +
-         " — JUB</title>\n<link rel=\"stylesheet\" href=\"" + root + "style.css\">\n</head>\n<body" +
+         " — JUB</title>\n" + canonical + "<link rel=\"icon\" href=\"" + root + "favicon.png\">\n<link rel=\"stylesheet\" href=\"" + root +
+         "style.css\">\n</head>\n<body" +
          (bodyClass.empty() ? "" : " class=\"" + bodyClass + "\"") + ">\n<main>\n" + body +
          "</main>\n<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
 }
@@ -206,6 +245,22 @@ bool isReaderAddress(const std::string& text) {
          std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; });
 }
 
+namespace {
+
+// What a curator keeps of an export: the issue file, its size and sum, and how it was made.
+std::string aboutTheEdition(const HtmlOptions& options) {
+  const HtmlOptions::Issue& issue = options.issue;
+  std::string name = escape(issue.name);
+  if (issue.included) name = "<a href=\"issue/" + escape(issue.name) + "\" download>" + name + "</a>";
+  return "<section class=\"about\" aria-label=\"About this edition\"><h2>About this edition</h2>\n<dl>"
+         "<dt>The issue file</dt><dd>" + name + ", " + grouped(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
+         "<dt>Exported by</dt><dd>jubtool " + escape(kVersion) + " (" + escape(kCommit) + ")</dd>"
+         "<dt>With</dt><dd><code>" + escape(options.exportedWith) + "</code></dd>"
+         "<dt>Every file</dt><dd>index.json beside html/ lists each with its size and SHA-256</dd></dl></section>\n";
+}
+
+}  // namespace
+
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
                                           const std::filesystem::path& folder, const HtmlOptions& options) {
   const std::string& reader = options.reader;
@@ -216,6 +271,20 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   };
   std::map<std::string, const ExportItem*> byStem;
   for (const ExportItem& item : items) byStem[item.stem] = &item;
+  // Each block file once more inside html/ (a second name for it where the file system allows),
+  // with its size and sum.
+  std::map<std::string, FileSum> sums;
+  const auto sumOf = [&](const std::string& path) {
+    const auto known = sums.find(path);
+    if (known != sums.end()) return known->second;
+    const std::filesystem::path from = folder / path, to = folder / "html" / "files" / path;
+    std::filesystem::create_directories(to.parent_path());
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec && !std::filesystem::copy_file(from, to, ec)) throw ExportError("cannot copy " + path + " into html/: " + ec.message());
+    written.push_back("html/files/" + path);
+    return sums[path] = sumOfFile(from);
+  };
   const auto link = [&](const std::string& from, const std::string& to, const std::string& text, const char* extra = "") {
     return "<a href=\"" + up(from) + to + ".html\"" + extra + ">" + escape(text) + "</a>";
   };
@@ -227,6 +296,16 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       nav += link(item.stem, "index", "Back to the contents", " id=\"back\" rel=\"up\"") + " · ";
     }
     nav += link(item.stem, "index", "Contents");
+    // Along the menu it is an entry of: the entries before and after it.
+    if (const auto menu = byStem.find(item.parent); menu != byStem.end() && item.entry > 0) {
+      const auto& links = menu->second->links;
+      const auto at = static_cast<std::size_t>(item.entry - 1);
+      if (at < links.size() && links[at].target == item.stem) {
+        const auto named = [&](const ExportItem::Link& l) { return l.label.empty() ? byStem.at(l.target)->pageTitle() : l.label; };
+        if (at > 0) nav += " · " + link(item.stem, links[at - 1].target, "Previous: " + named(links[at - 1]), " rel=\"prev\"");
+        if (at + 1 < links.size()) nav += " · " + link(item.stem, links[at + 1].target, "Next: " + named(links[at + 1]), " rel=\"next\"");
+      }
+    }
     if (!reader.empty()) nav += " · <a href=\"" + escape(reader + "#" + item.stem) + "\" class=\"reader\">Read it in the reader</a>";
     return nav + "</nav>\n";
   };
@@ -270,8 +349,8 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       }
       body += "</ol></nav>\n";
     }
-    body += downloads(item, options.formats);
-    put(item.stem + ".html", page(item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
+    body += downloads(item, options.formats, options.credits, sumOf);
+    put(item.stem + ".html", page(options, item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 
   // The contents: the start items, then the menu tree.
@@ -294,14 +373,24 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       "<h1>JUB — the contents of this issue</h1>\n"
       "<form id=\"search-form\" role=\"search\"><label>Search the issue: <input type=\"search\" id=\"search\" "
       "autocomplete=\"off\"></label> <span id=\"found\" role=\"status\"></span></form>\n<ol id=\"results\"></ol>\n"
-      "<noscript><p>(The search needs JavaScript; prose/ beside this folder holds the same text.)</p></noscript>\n"
+      + std::string(options.formats.contains("text") ? "<noscript><p>(The search needs JavaScript; files/prose/ holds the same text.)</p></noscript>\n"
+                                                    : "<noscript><p>(The search needs JavaScript.)</p></noscript>\n") +
       "<nav class=\"entries\"><ul>\n";
   for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
     body += "<li>" + link("index", stem, byStem.at(stem)->pageTitle()) + "</li>\n";
   }
   body += tree + "<li>" + link("index", "99-closing", byStem.at("99-closing")->pageTitle()) + "</li>\n</ul></nav>\n";
+  body += aboutTheEdition(options);
   body += "<script src=\"prose.js\"></script>\n<script src=\"search.js\"></script>\n";
-  put("index.html", page("index", "Contents", body));
+  put("index.html", page(options, "index", "Contents", body));
+  writePng(titleIcon(issue, 64), folder / "html" / "favicon.png");
+  written.push_back("html/favicon.png");
+  if (!options.site.empty()) {
+    std::string sitemap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    sitemap += "<url><loc>" + escape(options.site + "index.html") + "</loc></url>\n";
+    for (const ExportItem& item : items) sitemap += "<url><loc>" + escape(options.site + item.stem + ".html") + "</loc></url>\n";
+    put("sitemap.xml", sitemap + "</urlset>\n");
+  }
   put("prose.js", proseData(items, issue));
   put("search.js", kSearchScript);
   put("style.css", styleSheet());

@@ -8,6 +8,7 @@
 
 #include "tools/export/block_files.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <span>
@@ -22,10 +23,24 @@ struct HtmlOptions {
   std::set<std::string> formats;  // the other formats written beside html/: the pages' downloads
   std::string reader;             // the web edition's address, or "": each page links there (reader#stem)
   PaletteRule palette = PaletteRule::Shown;
+  std::string lang = "en";        // the pages' language
+  std::string site;               // the address html/ is published at, or "": canonical links and sitemap.xml
+  SauceCredits credits;           // as the SAUCE records hold them, shown beside the block's files
+  // What the contents page says of the export: the issue file and how it was exported.
+  struct Issue {
+    std::string name;             // its file name
+    std::uint64_t size = 0;
+    std::string sha256;
+    bool included = false;        // a copy stands in html/issue/ (--include-issue), linked from the contents
+  } issue;
+  std::string exportedWith;       // the export's options, as a line of the command
 };
 
-// Writes into folder/html, which holds all its pages need (the font, the pictures); returns
-// the files written, relative to folder.
+// Writes into folder/html, which holds all its pages need and links to nothing outside itself
+// (the font, the pictures, and each block's files in the other formats as html/files/FOLDER/…,
+// linked where they stand when the file system lets it, else copied), so that html/ alone is a
+// whole site; returns the files written, relative to folder. Each page lists its block's files
+// with their sizes and SHA-256 sums; the contents page, the issue's and the tool's.
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
                                           const std::filesystem::path& folder, const HtmlOptions& options);
 

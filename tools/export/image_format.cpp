@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "container/blocks.h"
+#include "container/catalogue.h"
 #include "program/display/fader.h"
 #include "formats/png.h"
 #include "platform/text_mode.h"
@@ -89,6 +90,27 @@ Frame imageOf(std::span<const std::uint8_t> cells) {
                 out.pixels.begin() + static_cast<std::ptrdiff_t>(top) * kLinesARow * kTextFrameWidth);
   }
   return out;
+}
+
+Frame titleIcon(std::span<const std::uint8_t> issue, int side) {
+  const auto pixels = issue.subspan(kTitlePicture.pixelOffset, kPixelBytes);
+  const auto colours = pictureColours(issue.subspan(kTitlePicture.paletteOffset).first<768>(), PaletteRule::Shown);
+  constexpr int kSquare = 480, kLeft = (640 - kSquare) / 2;
+  Frame icon{side, side, std::vector<std::uint32_t>(static_cast<std::size_t>(side) * side)};
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      // The source pixels this one covers, averaged per component (6-bit DAC values to 8 bits).
+      unsigned sum[3] = {0, 0, 0}, n = 0;
+      for (int sy = y * kSquare / side; sy < (y + 1) * kSquare / side; ++sy) {
+        for (int sx = x * kSquare / side; sx < (x + 1) * kSquare / side; ++sx, ++n) {
+          const std::size_t index = pixels[static_cast<std::size_t>(sy) * 640 + kLeft + sx];
+          for (int c = 0; c < 3; ++c) sum[c] += colours[index * 3 + static_cast<std::size_t>(c)] * 255u / 63u;
+        }
+      }
+      icon.pixels[static_cast<std::size_t>(y) * side + x] = 0xFF000000u | (sum[0] / n) << 16 | (sum[1] / n) << 8 | (sum[2] / n);
+    }
+  }
+  return icon;
 }
 
 }  // namespace jub::exporter

@@ -1,0 +1,21 @@
+// SHA-256 checksums of what an export writes (and of the issue), as lower-case hex: the sums a
+// curator keeps beside an archive to know its files are the ones written. libavutil's SHA-2.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace jub::exporter {
+
+std::string sha256Of(std::span<const std::uint8_t> bytes);
+
+// A file's size and checksum. Throws ExportError when it cannot be read.
+struct FileSum {
+  std::uint64_t size = 0;
+  std::string sha256;
+};
+FileSum sumOfFile(const std::filesystem::path& path);
+
+}  // namespace jub::exporter
