@@ -14,6 +14,10 @@ export default [
     languageOptions: { sourceType: 'module', globals: { ...globals.browser, createJub: 'readonly' } },
   },
   {
+    files: ['web/sw.js'],  // the service worker: a classic script in its own global scope
+    languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
+  },
+  {
     files: ['tools/export/scripts/*.js'],
     languageOptions: { sourceType: 'script', globals: { ...globals.browser, jubProse: 'readonly' } },
     // Their functions are the page's: the other script and the tests call them.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # jubtool record --tour of the demo issue with each codec: wall time against the video's
-# duration (times real time), and megabytes a minute of video. The tour's emulation alone is
-# `jubtool play` of the same script.
+# duration (times real time), peak resident memory, and megabytes a minute of video. The
+# tour's emulation alone is `jubtool play` of the same script.
 # usage: bench/record_tour.sh [BUILD_DIR] [SIZE]   (default build/release, 1440x1080)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,10 +18,10 @@ end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" 'BEGIN { printf "emulation alone (play): %.1f s\n", e - s }'
 for codec in lossless h264 av1; do
   ext=mov; [ "$codec" = lossless ] || ext=mp4
-  line=$("$jubtool" record --issue "$build/demo/JUB.EXE" tour.txt "tour.$ext" --codec "$codec" --size "$size" --force 2>/dev/null | tail -1)
+  line=$(/usr/bin/time -f "peak %M" -o time.txt "$jubtool" record --issue "$build/demo/JUB.EXE" tour.txt "tour.$ext" --codec "$codec" --size "$size" --force 2>/dev/null | tail -1)
   bytes=$(stat -c %s "tour.$ext")
   echo "$codec: $line" | sed 's/^\([^:]*\): recorded [^:]*: /\1: /'
   seconds=$(echo "$line" | sed -n 's/.* \([0-9.]*\) s of video.*/\1/p')
-  awk -v b="$bytes" -v s="$seconds" 'BEGIN { printf "  %.1f MB a minute of video\n", b / 1e6 / (s / 60) }'
+  awk -v b="$bytes" -v s="$seconds" -v k="$(sed -n 's/^peak //p' time.txt)" 'BEGIN { printf "  %.1f MB a minute of video, %.0f MB resident at the peak\n", b / 1e6 / (s / 60), k / 1024 }'
   rm -f "tour.$ext"
 done

@@ -66,6 +66,7 @@ const kHostActions = { 1: toggleFullscreen, 2: () => drawing.toggleExactPixels()
 
 stage.addEventListener('keydown', (e) => {
   if (e.target !== stage || e.code === 'Tab') return;  // a button in the message is its own
+  if ((e.ctrlKey || e.metaKey) && e.code === 'KeyC') return;  // the page's Copy (copy.js)
   const index = reader.keyIndex.get(e.code);
   if (index === undefined) return;
   const action = kHostActions[reader.jub._jub_host_action(index, e.altKey ? 1 : 0)];

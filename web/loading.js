@@ -2,6 +2,7 @@
 // header comes first by a range: a server that honours ranges gives the issue's size too, and
 // the rest comes as the reader needs it (RangedIssue); anything else is read whole. Whatever
 // goes wrong is one sentence naming what the reader can do (NotFetched), or a stall.
+import { keptIssue } from './offline.js';
 import { reader } from './reader.js';
 import { showProgress } from './messages.js';
 import { validatorOf } from './ranged_issue.js';
@@ -82,8 +83,14 @@ async function unreachable(url, err) {
     }
   }
   if (url.origin !== location.origin) {
+    // A look that needs no leave to read: it answers when the site is there and only keeps its
+    // files to itself, and fails too when the site cannot be reached at all.
+    const there = await fetch(url, { mode: 'no-cors', method: 'HEAD', cache: 'no-store' }).then(() => true, () => false);
+    if (!there) {
+      return new NotFetched(`${url.host} could not be reached; check the connection and try again.`, `${url.href}: ${err.message}`, true);
+    }
     return new NotFetched(`${url.host} does not let other pages read its files; download the issue and open it here.`,
-      `${url.href}: ${err.message} (no Access-Control-Allow-Origin, or the network failed)`);
+      `${url.href}: ${err.message} (no Access-Control-Allow-Origin)`);
   }
   return new NotFetched(`The issue file at ${url.href} could not be fetched: the network failed.`, `${err.message}`, true);
 }
@@ -124,7 +131,15 @@ export async function fetchIssue(onSource) {
         }
       };
       const headerBytes = reader.fetchPlan[0][1];
-      let response = await get({ Range: `bytes=0-${headerBytes - 1}` });
+      let response;
+      try {
+        response = await get({ Range: `bytes=0-${headerBytes - 1}` });
+      } catch (err) {
+        // No network: the issue as a visit before kept it, whole, if one did.
+        const kept = err instanceof NotFetched ? await keptIssue(url.href) : null;
+        if (kept) return { source: url.href, url, bytes: kept };
+        throw err;
+      }
       if (!response.ok) {
         failure = failure || refusal(url, response.status);
         continue;
@@ -139,7 +154,7 @@ export async function fetchIssue(onSource) {
         response = await get({});
         if (!response.ok) throw refusal(url, response.status);
       }
-      return { source: url.href, bytes: await readUpTo(response, reader.issueBytes, watch, url) };
+      return { source: url.href, url, bytes: await readUpTo(response, reader.issueBytes, watch, url) };
     } finally {
       watch.stop();
     }

@@ -11,6 +11,8 @@ import { releaseAll } from './keys.js';
 import { installTouch } from './touch.js';
 import { trail, followInHistory, installHistory, tookHistoryMove } from './history.js';
 import { showText } from './words.js';
+import { installCopy } from './copy.js';
+import { installOffline, keepForOffline } from './offline.js';
 import { keepPlacesFor, remember, remembered, placeInAddress } from './continue.js';
 import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './loading.js';
 import { IssueChanged, RangedIssue } from './ranged_issue.js';
@@ -132,6 +134,8 @@ const page = {
 window.jubPage = page;
 
 installTouch(page);
+installCopy(page);
+installOffline();
 installHistory(() => reader.jub !== null && page.state === 'running');
 
 document.addEventListener('visibilitychange', () => {
@@ -178,7 +182,10 @@ function rangedIssue(url, size, header, validator) {
   const issue = new RangedIssue({
     url: url.href, size, header, validator, plan: reader.fetchPlan, stallMs: kStallMs,
     writeAt: (at, chunk) => { if (ranged === issue) writeIssueAt(at, chunk); },
-    onComplete: () => { if (ranged === issue && reading) reader.jub._jub_issue_arrived(); },
+    onComplete: () => {
+      keepForOffline(url.href, issue.bytes);
+      if (ranged === issue && reading) reader.jub._jub_issue_arrived();
+    },
     onFailure: (err) => {
       if (ranged !== issue) return;
       page.state = 'error';
@@ -330,6 +337,7 @@ loadReader(page).then(async () => {
     }
   }
   keepPlacesFor(issue.source);
+  if (issue.bytes && issue.url) keepForOffline(issue.url.href, issue.bytes);
   ranged = issue.header ? rangedIssue(issue.url, issue.size, issue.header, issue.validator) : null;
   const place = placeInAddress();
   const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);

@@ -1,5 +1,7 @@
 #include "host/issue_file.h"
 
+#include "platform/ascii.h"
+
 #include <cerrno>
 #include <cstring>
 #include <algorithm>
@@ -12,7 +14,7 @@ namespace jub {
 
 namespace {
 
-const std::string kWhatAnIssueIs = " (an issue is one file of " + std::to_string(kContainerSize) + " bytes)";
+const std::string kWhatAnIssueIs = " (an issue is one file of " + withCommas(kContainerSize) + " bytes)";
 
 // Checks that the file opened is a regular file; on success fills size.
 std::optional<std::string> openRegular(const std::filesystem::path& file, HostFile& f, std::uint64_t& size) {
@@ -37,7 +39,7 @@ std::optional<std::string> openRegular(const std::filesystem::path& file, HostFi
 // An issue's size and MZ header, or why the file is none.
 std::optional<std::string> judge(const std::string& name, std::uint64_t size, const std::uint8_t* header) {
   if (size < kContainerSize) {
-    return "the issue file " + name + " is " + std::to_string(size) + " bytes long, too short to be an issue" + kWhatAnIssueIs;
+    return "the issue file " + name + " is " + withCommas(size) + " bytes long, too short to be an issue" + kWhatAnIssueIs;
   }
   const MzHeader mz = MzHeader::of(header);
   if (!mz.signature) return name + " is not an issue file: it has no MZ signature" + kWhatAnIssueIs;

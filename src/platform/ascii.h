@@ -25,4 +25,15 @@ inline std::string printable(std::string_view text) {
   return out;
 }
 
+// A count as people read it in a sentence: 3,652,985.
+inline std::string withCommas(unsigned long long n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
 }  // namespace jub

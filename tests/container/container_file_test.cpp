@@ -137,8 +137,8 @@ TEST(CheckIssueFileTest, NamesWhatIsWrong) {
          writeFile(d / "JUB.EXE", copy, copy.size());
        },
        ""},
-      {"short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, 1000); }, "1000 bytes long, too short"},
-      {"one byte short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, file.size() - 1); }, "3652984 bytes long, too short"},
+      {"short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, 1000); }, "1,000 bytes long, too short"},
+      {"one byte short", [&](const auto& d) { writeFile(d / "JUB.EXE", file, file.size() - 1); }, "3,652,984 bytes long, too short"},
       {"good, lower case", [&](const auto& d) { writeFile(d / "jub.exe", file, file.size()); }, ""},
   };
   for (const Case& c : cases) {
@@ -151,7 +151,7 @@ TEST(CheckIssueFileTest, NamesWhatIsWrong) {
       ASSERT_TRUE(problem) << c.name;
       EXPECT_NE(problem->find(c.expected), std::string::npos) << c.name << ": " << *problem;
       if (std::string(c.name) != "a loop of links") {
-        EXPECT_NE(problem->find("3652985"), std::string::npos) << "says what was expected: " << *problem;
+        EXPECT_NE(problem->find("3,652,985"), std::string::npos) << "says what was expected: " << *problem;
       }
     }
   }

@@ -40,8 +40,8 @@ sentence() {
     dangling) echo "there is no file" ;;
     zeros|ones) echo "not an issue file: it has no MZ signature" ;;
     header)   echo "not an issue file: its MZ header" ;;
-    short)    echo "1000 bytes long, too short" ;;
-    onebyte)  echo "$((size - 1)) bytes long, too short" ;;
+    short)    echo "1,000 bytes long, too short" ;;
+    onebyte)  echo "$(python3 -c "print(f'{$size - 1:,}')") bytes long, too short" ;;
     empty)    echo "no issue file JUB.EXE" ;;
   esac
 }

@@ -149,7 +149,7 @@ timeout 60 "$jubtool" export --formats text "$demo/JUB.EXE" out --force > /dev/n
 # Issues that cannot be exported leave no folder behind.
 head -c 1000 "$demo/JUB.EXE" > short.exe
 head -c "$(stat -c %s "$demo/JUB.EXE")" /dev/zero > zeros.exe
-for case in "short.exe:1000 bytes long, too short" "zeros.exe:has no MZ signature" "nowhere.exe:there is no issue file nowhere.exe"; do
+for case in "short.exe:1,000 bytes long, too short" "zeros.exe:has no MZ signature" "nowhere.exe:there is no issue file nowhere.exe"; do
   file=${case%%:*} sentence=${case#*:}
   timeout 60 "$jubtool" export "$file" bad > /dev/null 2> err.txt; code=$?
   [ "$code" -eq 1 ] && grep -q "$sentence" err.txt && [ "$(wc -l < err.txt)" -eq 1 ] && [ ! -e bad ] &&

@@ -19,8 +19,8 @@ test('every issue the page cannot read is named in one sentence, in place of the
     { query: `?issue=${other}JUB.EXE`, sentence: `${new URL(other).host} does not let other pages read its files; download the issue and open it here.` },
     { query: '?issue=file:///tmp/JUB.EXE', sentence: 'file:///tmp/JUB.EXE is a file on this computer, which a web page may not read by its address; open it with "Open an issue file…" or drop it here.' },
     { query: '?issue=elsewhere/JUB.EXE', sentence: `The server sends ${at}elsewhere/JUB.EXE on to another site, which does not let this page read it; open the issue with "Open an issue file…".` },
-    { query: '?issue=short/JUB.EXE', sentence: `The issue file ${at}short/JUB.EXE is 1000 bytes long, too short to be an issue (an issue is one file of 3652985 bytes).` },
-    { query: '?issue=index.html', sentence: new RegExp(`^The issue file ${at.replace(/[.]/g, '\\.')}index\\.html is \\d+ bytes long, too short`) },
+    { query: '?issue=short/JUB.EXE', sentence: `The issue file ${at}short/JUB.EXE is 1,000 bytes long, too short to be an issue (an issue is one file of 3,652,985 bytes).` },
+    { query: '?issue=index.html', sentence: new RegExp(`^The issue file ${at.replace(/[.]/g, '\\.')}index\\.html is [\\d,]+ bytes long, too short`) },
   ];
   for (const c of cases) {
     const page = await openPage(env, c.query);
@@ -38,6 +38,16 @@ test('every issue the page cannot read is named in one sentence, in place of the
   }
 });
 
+// A site that cannot be reached at all is not one that keeps its files to itself: trying again
+// may help, and the focus is on the button that does.
+test('a site that refuses the connection is said so, with Try again', async () => {
+  const page = await openPage(env, '?issue=http://127.0.0.1:9/JUB.EXE');
+  await until(page, () => window.jubPage.state === 'error' && !document.getElementById('retry').hidden, 10000, 'the refusal');
+  assert.equal(await page.$eval('#sentence', (e) => e.textContent), '127.0.0.1:9 could not be reached; check the connection and try again.');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
+  await page.close();
+});
+
 test('an issue file picked or dropped on the page is read there', async () => {
   const page = await openPage(env, 'empty/');
   await until(page, () => window.jubPage.state === 'error', 10000, 'the missing issue');
@@ -47,7 +57,7 @@ test('an issue file picked or dropped on the page is read there', async () => {
     transfer.items.add(new File([new Uint8Array(4096)], 'dropped.exe'));
     document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
   });
-  await until(page, () => /4096 bytes long/.test(document.getElementById('sentence').textContent), 10000, 'the dropped file');
+  await until(page, () => /4,096 bytes long/.test(document.getElementById('sentence').textContent), 10000, 'the dropped file');
 
   const copy = path.join(env.work, 'jub.exe');
   fs.copyFileSync(path.join(web, 'JUB.EXE'), copy);

@@ -133,7 +133,7 @@ test('the keys the page keeps from the browser, and the ones it leaves to it', a
   await page.keyboard.press('Tab');
   const seen = await page.evaluate(() => window.seen);
   for (const code of kept) assert.equal(seen[code], true, `${code} is kept from the browser`);
-  assert.equal(seen['Ctrl+KeyC'], false, 'Ctrl+C is the browser\'s');
+  assert.equal(seen['Ctrl+KeyC'], true, 'Ctrl+C is the page\'s Copy');
   assert.equal(seen.Tab, false, 'Tab moves the focus');
   await page.close();
 });

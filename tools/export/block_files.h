@@ -35,7 +35,7 @@ void writePicturePng(std::span<const std::uint8_t> issue, const PictureRef& pict
                      const std::filesystem::path& path);
 
 // The issue's icon: its title picture's middle square of 480 x 480 in the colours the reader
-// shows once it has faded in, averaged down to side x side.
+// shows once it has faded in, averaged down to side x side (above 480, enlarged by nearest pixels).
 Frame titleIcon(std::span<const std::uint8_t> issue, int side);
 
 // A menu screen as the reader shows it when it first opens: its first entry's bar highlighted.

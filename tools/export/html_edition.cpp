@@ -8,6 +8,7 @@
 
 #include "app/version.h"
 #include "container/blocks.h"
+#include "platform/ascii.h"
 #include "formats/png.h"
 #include "formats/cells.h"
 #include "formats/cp437.h"
@@ -123,16 +124,6 @@ std::string proseData(const std::vector<ExportItem>& items, std::span<const std:
 
 std::string up(const std::string& stem);
 
-// A number as people read it: 3,652,985.
-std::string grouped(std::uint64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 // The block's files in the other formats, as links to download them (html/'s own copies), and
 // below them each file's size and SHA-256 with the SAUCE fields of the files that carry them.
 std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const SauceCredits& credits,
@@ -148,7 +139,7 @@ std::string downloads(const ExportItem& item, const std::set<std::string>& forma
     links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escape(href) + "\" download>" + std::string(k.linkText) + "</a>";
     sauce = sauce || k.folder == std::string_view("ansi") || k.folder == std::string_view("xbin");
     const FileSum sum = sumOf(path);
-    files += "<li><a href=\"" + escape(href) + "\" download>" + escape(path) + "</a>: " + grouped(sum.size) +
+    files += "<li><a href=\"" + escape(href) + "\" download>" + escape(path) + "</a>: " + withCommas(sum.size) +
              " bytes, SHA-256 <code>" + sum.sha256 + "</code></li>\n";
   }
   if (links.empty()) return "";
@@ -253,7 +244,7 @@ std::string aboutTheEdition(const HtmlOptions& options) {
   std::string name = escape(issue.name);
   if (issue.included) name = "<a href=\"issue/" + escape(issue.name) + "\" download>" + name + "</a>";
   return "<section class=\"about\" aria-label=\"About this edition\"><h2>About this edition</h2>\n<dl>"
-         "<dt>The issue file</dt><dd>" + name + ", " + grouped(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
+         "<dt>The issue file</dt><dd>" + name + ", " + withCommas(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
          "<dt>Exported by</dt><dd>jubtool " + escape(kVersion) + " (" + escape(kCommit) + ")</dd>"
          "<dt>With</dt><dd><code>" + escape(options.exportedWith) + "</code></dd>"
          "<dt>Every file</dt><dd>index.json beside html/ lists each with its size and SHA-256</dd></dl></section>\n";

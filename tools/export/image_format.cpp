@@ -100,9 +100,11 @@ Frame titleIcon(std::span<const std::uint8_t> issue, int side) {
   for (int y = 0; y < side; ++y) {
     for (int x = 0; x < side; ++x) {
       // The source pixels this one covers, averaged per component (6-bit DAC values to 8 bits).
+      // (At least one: above 480 a source pixel covers several of these.)
       unsigned sum[3] = {0, 0, 0}, n = 0;
-      for (int sy = y * kSquare / side; sy < (y + 1) * kSquare / side; ++sy) {
-        for (int sx = x * kSquare / side; sx < (x + 1) * kSquare / side; ++sx, ++n) {
+      const int top = y * kSquare / side, left = x * kSquare / side;
+      for (int sy = top; sy < std::max(top + 1, (y + 1) * kSquare / side); ++sy) {
+        for (int sx = left; sx < std::max(left + 1, (x + 1) * kSquare / side); ++sx, ++n) {
           const std::size_t index = pixels[static_cast<std::size_t>(sy) * 640 + kLeft + sx];
           for (int c = 0; c < 3; ++c) sum[c] += colours[index * 3 + static_cast<std::size_t>(c)] * 255u / 63u;
         }
