@@ -12,8 +12,14 @@ let pendingAddress = null;  // the address to set once a history move of the pag
 let historyMove = false;    // the hashchange that follows is a move within the reading
 
 export function followInHistory(place, parent) {
+  const before = trail.stems[trail.depth];
   const move = trail.follow(place, parent);
-  if (move === 'back') {
+  if (move === 'start') {
+    // The route down to the first screen, an entry each, this one on top.
+    const stems = trail.stems;
+    history.replaceState({ jub: 0 }, '', '#' + (stems.length === 1 ? place : stems[0]));
+    for (let i = 1; i < stems.length; i++) history.pushState({ jub: i }, '', '#' + (i === stems.length - 1 ? place : stems[i]));
+  } else if (move === 'back') {
     if (backPressed) {
       backPressed = false;
       history.replaceState({ jub: trail.depth }, '', '#' + place);
@@ -26,6 +32,12 @@ export function followInHistory(place, parent) {
     history.pushState({ jub: trail.depth }, '', '#' + place);
   } else if (ownBack) {
     pendingAddress = place;
+  } else if (backPressed && place.split('@')[0] !== before) {
+    // The browser went back, and the Esc it became led elsewhere than one screen up (a start
+    // item's Esc goes on to the next): the browser is one entry below the trail, so this screen
+    // takes a new entry above it.
+    backPressed = false;
+    history.pushState({ jub: trail.depth }, '', '#' + place);
   } else {
     history.replaceState({ jub: trail.depth }, '', '#' + place);
   }

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { barAt, cellAt, entrySpacingPx } from '../../web/aim.js';
-import { Trail } from '../../web/trail.js';
+import { Trail, routeOf } from '../../web/trail.js';
 import { viewOf } from '../../web/words.js';
 
 const sizes = { columns: 80, rows: 25, cellWidth: 9, cellHeight: 16 };
@@ -38,9 +38,9 @@ test('a cell is on a bar when it lies within the bar\'s columns of its row', () 
 test('the history: a screen opened from the one on screen is pushed, its parent again goes back', () => {
   const trail = new Trail();
   const steps = [
-    ['picture-title', '', 'replace', ['picture-title']],
-    ['00-introduction', '', 'replace', ['00-introduction']],
-    ['menu-main', '', 'replace', ['menu-main']],
+    ['picture-title', '', 'start', ['menu-main', 'picture-title']],
+    ['00-introduction', '', 'replace', ['menu-main', '00-introduction']],
+    ['menu-main', '', 'back', ['menu-main']],
     ['02-reviews/menu-reviews', 'menu-main', 'push', ['menu-main', '02-reviews/menu-reviews']],
     ['02-reviews/03-sixteen-inks', '02-reviews/menu-reviews', 'push', ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks']],
     ['02-reviews/03-sixteen-inks@40', '02-reviews/menu-reviews', 'replace', ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks']],
@@ -54,6 +54,25 @@ test('the history: a screen opened from the one on screen is pushed, its parent 
   }
   trail.clear();
   assert.equal(trail.depth, -1);
+  // A reading that begins deep in the menus (a shared address) starts with the route down to it.
+  assert.equal(trail.follow('02-reviews/03-sixteen-inks@30', '02-reviews/menu-reviews'), 'start');
+  assert.deepEqual(trail.stems, ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks']);
+  assert.equal(trail.follow('02-reviews/menu-reviews', 'menu-main'), 'back', 'Esc to its menu is one back');
+  assert.equal(trail.follow('menu-main', ''), 'back', 'and the main menu one more');
+});
+
+test('the route from the main menu down to a place', () => {
+  const cases = [
+    ['menu-main', ['menu-main']],
+    ['99-closing', ['99-closing']],
+    ['00-introduction', ['menu-main', '00-introduction']],
+    ['06-final-words/01-conclusion', ['menu-main', '06-final-words/menu-final-words', '06-final-words/01-conclusion']],
+    ['02-reviews/menu-reviews', ['menu-main', '02-reviews/menu-reviews']],
+    ['05-screenshots/picture-02-sunset', ['menu-main', '05-screenshots/menu-screenshots', '05-screenshots/picture-02-sunset']],
+    ['01-cover-story/02-articles-i/01-a-clock-for-all',
+      ['menu-main', '01-cover-story/menu-cover-story', '01-cover-story/02-articles-i/menu-articles-i', '01-cover-story/02-articles-i/01-a-clock-for-all']],
+  ];
+  for (const [stem, route] of cases) assert.deepEqual(routeOf(stem), route, stem);
 });
 
 test('the text view: a menu\'s entries with the highlighted one current, announced when it moves', () => {

@@ -110,3 +110,34 @@ test('a name the issue lacks is said in one sentence and the reading starts at t
   await past.close();
   await context.close();
 });
+
+// Back goes as Esc does up to the main menu wherever the reading began: in the introduction,
+// and up the menus above a shared address; only at the main menu does it leave the page.
+test('Back in the introduction, and up from a shared address, goes to the main menu, not away', async () => {
+  const page = await openPage(env);
+  const ours = page.url().split('#')[0];
+  await until(page, () => window.jubPage.where === 'picture-title', 10000, 'the title');
+  await settle(page);
+  await page.keyboard.press(' ');
+  await until(page, () => window.jubPage.where === 'picture-issue', 10000, 'the issue picture');
+  await settle(page);
+  await page.keyboard.press(' ');
+  await until(page, () => window.jubPage.where && window.jubPage.where.startsWith('00-introduction'), 10000, 'the introduction');
+  await settle(page);
+  await page.evaluate(() => history.back());
+  await until(page, () => window.jubPage.where === 'menu-main', 15000, 'the main menu after Back in the introduction');
+  assert.equal(page.url().split('#')[0], ours, 'still the page');
+  assert.equal(await hashOf(page), 'menu-main');
+  await page.close();
+
+  const deep = await openPage(env, '#02-reviews/03-sixteen-inks');
+  await until(deep, () => window.jubPage.where && window.jubPage.where.startsWith('02-reviews/03-sixteen-inks'), 15000, 'the review');
+  await settle(deep);
+  await deep.keyboard.press('Escape');
+  await until(deep, () => window.jubPage.where === '02-reviews/menu-reviews', 15000, 'its menu after Esc');
+  await settle(deep);
+  await deep.evaluate(() => history.back());
+  await until(deep, () => window.jubPage.where === 'menu-main', 15000, 'the main menu after Back');
+  assert.equal(await hashOf(deep), 'menu-main');
+  await deep.close();
+});
