@@ -278,6 +278,12 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   assert.match(count, /^[\d,]+ places found; the first 200 are listed\.$/, 'every place counted');
   assert.ok(Number(count.split(' ')[0].replace(/,/g, '')) > 1000, count);
   assert.equal(listed, 200);
+  // A menu's words are searched too, and land on their row.
+  await open(page, 'index.html');
+  await page.type('#search', 'Technology');
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  const inMenus = await page.$$eval('#results a', (as) => as.map((a) => a.getAttribute('href')));
+  assert.ok(inMenus.includes('menu-main.html#L13'), `the main menu's third entry among the hits: ${inMenus.join(' ')}`);
   await open(page, 'index.html');
   await page.type('#search', 'no such phrase anywhere');
   await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: 5000 });

@@ -19,6 +19,7 @@
 #include "tools/export/block_files.h"
 #include "tools/export/checksum.h"
 #include "formats/prose_format.h"
+#include "formats/text_format.h"
 #include "tools/export/web_font.h"
 
 namespace jub::exporter {
@@ -100,15 +101,38 @@ std::size_t utf16Offset(const std::string& text, std::size_t offset) {
   return units;
 }
 
-// The reading text of every document, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]],
+// The reading text of every document and the words of every menu, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]],
 // each offset in the text's UTF-16 code units.
+// A menu screen's words, for the search: each row that holds any, without the frame and
+// shading at its ends, one paragraph a row.
+std::vector<ProseParagraph> menuWords(std::span<const std::uint8_t> cells) {
+  std::vector<ProseParagraph> out;
+  const std::string text = textOf(cells);
+  std::size_t start = 0;
+  for (int row = 1; start < text.size(); ++row) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::u32string line = codePointsOf(text.substr(start, end - start)).value_or(U"");
+    const auto decoration = [](char32_t c) { return c == U' ' || (c >= 0x2500 && c <= 0x259F); };
+    while (!line.empty() && decoration(line.back())) line.pop_back();
+    std::size_t lead = 0;
+    while (lead < line.size() && decoration(line[lead])) ++lead;
+    std::string words;
+    for (std::size_t i = lead; i < line.size(); ++i) appendUtf8(words, line[i]);
+    if (!words.empty()) out.push_back({words, {{0, row}}});
+    start = end + 1;
+  }
+  return out;
+}
+
 std::string proseData(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue) {
   std::string out = "var jubProse = [\n";
   for (const ExportItem& item : items) {
-    if (item.kind != ExportItem::Kind::Document) continue;
-    out += "[" + jsonString(item.stem) + "," + jsonString(item.title.empty() ? item.stem : item.title) + ",[";
+    if (item.kind == ExportItem::Kind::Picture) continue;
+    out += "[" + jsonString(item.stem) + "," + jsonString(item.pageTitle()) + ",[";
     bool first = true;
-    for (const ProseParagraph& p : proseOf(issue.subspan(item.offset, item.length))) {
+    const auto block = issue.subspan(item.offset, item.length);
+    const std::vector<ProseParagraph> paragraphs = item.kind == ExportItem::Kind::Document ? proseOf(block) : menuWords(block);
+    for (const ProseParagraph& p : paragraphs) {
       if (p.text.empty()) continue;
       out += std::string(first ? "" : ",") + "[" + jsonString(p.text) + ",[";
       for (std::size_t k = 0; k < p.lines.size(); ++k) {

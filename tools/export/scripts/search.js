@@ -1,5 +1,5 @@
 // The search box of the contents: finds a phrase in the reading text of every document
-// (jubProse, from prose/) and links to the line where it begins. Case, accents, punctuation
+// (jubProse, from prose/) and the words of every menu, and links to the line where it begins. Case, accents, punctuation
 // and runs of blanks do not matter ("cafe arger" finds "Café Ärger", "80 column" finds
 // "80-column", a curly apostrophe finds a straight one). jubProse: [stem, title, [[text,
 // [[offset, line], ...]], ...]], the offsets in the text's characters (UTF-16 code units, as
