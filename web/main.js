@@ -186,6 +186,12 @@ function rangedIssue(url, size, header, validator) {
       keepForOffline(url.href, issue.bytes);
       if (ranged === issue && reading) reader.jub._jub_issue_arrived();
     },
+    onBackgroundFailure: (err) => {
+      if (ranged !== issue) return;
+      page.backgroundFailure = err.message;
+      page.tell(`The rest of the issue stopped arriving after ${issue.received.toLocaleString('en-US')} of ${size.toLocaleString('en-US')} bytes; ` +
+        'the reading goes on, and a screen whose bytes are missing will ask for them again.');
+    },
     onFailure: (err) => {
       if (ranged !== issue) return;
       page.state = 'error';

@@ -6,7 +6,11 @@
 // (`firstPictureShown`), so that nothing else shares the line before it. Every byte is kept in
 // `bytes`, the page's copy of the whole file, and written into the module's file system where
 // the reader reads it. Every range is pinned to the file first read and checked (fetchRange).
-// A failed or stalled range ends it: the waiting reads are refused and onFailure says why, once.
+// A range that fails or stalls is asked for again from where it stopped, a few times with a
+// growing pause; one that still fails ends the reading if the reader waits for it (the waiting
+// reads are refused and onFailure says why, once). The background download giving up does not:
+// onBackgroundFailure says so, the reading goes on with the bytes it has, and a read of the
+// missing ones asks for them again. A changed file is never asked again.
 import { StallWatch, stallSentence } from './stall_watch.js';
 
 // The file behind the address is no longer the one the reading began with.
@@ -22,7 +26,7 @@ export function validatorOf(headers) {
 export class RangedIssue {
   // url: the issue's address; size: its length from Content-Range; header: its first bytes;
   // validator: validatorOf the answer they came in.
-  constructor({ url, size, header, validator, plan, writeAt, stallMs, onFailure, onComplete }) {
+  constructor({ url, size, header, validator, plan, writeAt, stallMs, onFailure, onComplete, onBackgroundFailure = () => {} }) {
     this.url = url;
     this.validator = validator;
     this.size = size;
@@ -36,6 +40,7 @@ export class RangedIssue {
     this.stallMs = stallMs;
     this.onFailure = onFailure;
     this.onComplete = onComplete;
+    this.onBackgroundFailure = onBackgroundFailure;
     this.waiters = [];
     this.failed = null;
     this.done = false;
@@ -74,7 +79,8 @@ export class RangedIssue {
     return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
   }
 
-  // Fetches the runs of pages in [offset, offset + count) that nobody has asked for yet.
+  // Fetches the runs of pages in [offset, offset + count) that nobody has asked for yet; the
+  // pages of a run that could not be had are nobody's again.
   async fetchMissing(offset, count) {
     const [first, last] = this.pageRange(offset, count);
     const runs = [];
@@ -85,7 +91,28 @@ export class RangedIssue {
     }
     for (const [a, b] of runs) this.pages.fill(1, a, b);
     const k = RangedIssue.kPageBytes;
-    await Promise.all(runs.map(([a, b]) => this.fetchRange(a * k, Math.min(b * k, this.size))));
+    await Promise.all(runs.map(([a, b]) => this.fetchRetrying(a * k, Math.min(b * k, this.size)).catch((err) => {
+      for (let p = a; p < b; p++) if (this.pages[p] === 1) this.pages[p] = 0;
+      throw err;
+    })));
+  }
+
+  // A range, asked for again from its first page still missing after a failure, up to
+  // kRetries times, after kRetryMs, then twice as long each time.
+  async fetchRetrying(start, end) {
+    const k = RangedIssue.kPageBytes;
+    for (let attempt = 0; ; attempt++) {
+      let from = start;
+      while (from < end && this.pages[Math.floor(from / k)] === 2) from += k;
+      if (from >= end) return;
+      try {
+        await this.fetchRange(from, end);
+        return;
+      } catch (err) {
+        if (err instanceof IssueChanged || this.failed || attempt >= RangedIssue.kRetries) throw err;
+        await new Promise((r) => setTimeout(r, RangedIssue.kRetryMs * 2 ** attempt));
+      }
+    }
   }
 
   // One range, pinned to the file first read (If-Range with its validator): every answer must
@@ -132,7 +159,7 @@ export class RangedIssue {
     if (this.failed) return;
     this.bytes.set(chunk, at);
     this.writeAt(at, chunk);
-    this.received += chunk.length;
+    this.received = Math.min(this.size, this.received + chunk.length);  // (a range asked again may bring a part of a page twice)
     this.markHere(start, at + chunk.length);
     this.waiters = this.waiters.filter((w) => {
       if (!this.has(w.offset, w.count)) return true;
@@ -165,10 +192,20 @@ export class RangedIssue {
       }
       await this.whenDone;
     } catch (err) {
-      this.fail(err);
+      if (err instanceof IssueChanged) {
+        this.fail(err);
+        return;
+      }
+      // The reading goes on with what it has; reads that waited on what the background was
+      // fetching ask for it themselves now.
+      if (this.failed) return;
+      this.onBackgroundFailure(err);
+      for (const w of this.waiters) this.fetchMissing(w.offset, Math.max(w.count, 1)).catch((e) => this.fail(e));
     }
   }
 }
 RangedIssue.kPageBytes = 512;
 RangedIssue.kLeastAskBytes = 64 * 1024;
 RangedIssue.kBackgroundBytes = 256 * 1024;
+RangedIssue.kRetries = 3;
+RangedIssue.kRetryMs = 500;

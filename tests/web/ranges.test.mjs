@@ -50,19 +50,31 @@ test('a place named in the address waits for the whole issue, counting its bytes
   await page.close();
 });
 
-for (const [when, after] of [['while the reader waits for the title picture', 100000], ['in the background', 1500000]]) {
-  test(`a download that breaks ${when} is said in one sentence, with Try again, and the reading stops`, async () => {
-    const server = await serveWith({ failAfter: { '/JUB.EXE': after } });
-    const page = await openPage(env, '', { server, held: false });
-    await waitFor(page, () => window.jubPage.state === 'error', 15000, 'the failure');
-    assert.match(await page.$eval('#sentence', (e) => e.textContent), /^The issue stopped arriving after [\d,]+ of 3,652,985 bytes; try again\.$/);
-    assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
-    assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none');
-    const presents = await page.evaluate(() => window.jubPage.presents);
-    await new Promise((r) => setTimeout(r, 1000));
-    assert.equal(await page.evaluate(() => window.jubPage.presents), presents, 'the reader has stopped');
-    if (after < 307200) assert.equal(await page.evaluate(() => window.jubPage.firstPictureAt), null, 'no picture of missing bytes');
-    assert.deepEqual(page.problems, []);
-    await page.close();
-  });
-}
+test('a download that breaks while the reader waits for the title picture is said in one sentence, with Try again, and the reading stops', async () => {
+  const server = await serveWith({ failAfter: { '/JUB.EXE': 100000 } });
+  const page = await openPage(env, '', { server, held: false });
+  await waitFor(page, () => window.jubPage.state === 'error', 20000, 'the failure');
+  assert.match(await page.$eval('#sentence', (e) => e.textContent), /^The issue stopped arriving after [\d,]+ of 3,652,985 bytes; try again\.$/);
+  assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none');
+  const presents = await page.evaluate(() => window.jubPage.presents);
+  await new Promise((r) => setTimeout(r, 1000));
+  assert.equal(await page.evaluate(() => window.jubPage.presents), presents, 'the reader has stopped');
+  assert.equal(await page.evaluate(() => window.jubPage.firstPictureAt), null, 'no picture of missing bytes');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+// The rest of the issue failing, after the ranges were asked for again: the reading goes on
+// with the bytes it has, and says under the picture that the rest did not come.
+test('a background download that breaks for good is said under the picture, and the reading goes on', async () => {
+  const server = await serveWith({ failAfter: { '/JUB.EXE': 1500000 } });
+  const page = await openPage(env, '', { server, held: false });
+  await waitFor(page, () => /^The rest of the issue stopped arriving after [\d,]+ of 3,652,985 bytes; the reading goes on/.test(
+    document.getElementById('notice').textContent), 30000, 'the sentence under the picture');
+  assert.equal(await page.evaluate(() => window.jubPage.state), 'running');
+  assert.equal(await page.$eval('#message', (e) => e.hidden), true, 'the picture stays');
+  assert.ok(await page.evaluate(() => window.jubPage.firstPictureAt !== null));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
