@@ -67,6 +67,31 @@ async function readUpTo(response, limit, watch, url, issueSize = 0) {
   return bytes.subarray(0, length);
 }
 
+// The first count bytes of a whole file's answer, and the body's reader to read the rest from
+// (with what came beyond them); null when the answer ends before them.
+async function readHead(response, count, watch, url) {
+  const body = response.body.getReader();
+  const header = new Uint8Array(count);
+  let length = 0;
+  showProgress(0, reader.issueBytes);
+  while (length < count) {
+    let chunk;
+    try {
+      chunk = await body.read();
+    } catch (err) {
+      if (watch.stalled) throw new Stalled(url.href, length, reader.issueBytes);
+      throw new NotFetched(stoppedArriving(length, reader.issueBytes), `${url.href}: ${err.message}`, true);
+    }
+    if (chunk.done) return null;
+    watch.got(chunk.value.length);
+    const take = Math.min(chunk.value.length, count - length);
+    header.set(chunk.value.subarray(0, take), length);
+    length += take;
+    if (length === count) return { header, body, extra: chunk.value.subarray(take) };
+  }
+  return null;
+}
+
 function refusal(url, status) {
   if (status === 404 || status === 410) return new NotFetched(`No issue file at ${url.href} (the server answered ${status}).`, `HTTP ${status}`);
   return new NotFetched(`The server could not send the issue file at ${url.href} (it answered ${status}); try again later.`, `HTTP ${status}`, true);
@@ -153,6 +178,15 @@ export async function fetchIssue(onSource) {
         response.body.cancel().catch(() => {});
         response = await get({});
         if (!response.ok) throw refusal(url, response.status);
+      }
+      // The whole file in one answer (a server without ranges, or one that compresses it): read
+      // as it comes, the reading starting once the header is here, unless its length says it is
+      // no issue (then the reader says what it is).
+      const length = Number(response.headers.get('Content-Length')) || 0;
+      if (response.headers.get('Content-Encoding') || !length || length === reader.issueBytes) {
+        const head = await readHead(response, headerBytes, watch, url);
+        if (head) return { source: url.href, url, size: reader.issueBytes, header: head.header, streamed: { ...head, controller } };
+        throw new NotFetched(stoppedArriving(0, reader.issueBytes), `${url.href}: the answer ended before the issue's header`, true);
       }
       return { source: url.href, url, bytes: await readUpTo(response, reader.issueBytes, watch, url) };
     } finally {

@@ -15,7 +15,7 @@ import { installCopy } from './copy.js';
 import { installOffline, keepForOffline } from './offline.js';
 import { keepPlacesFor, remember, remembered, placeInAddress } from './continue.js';
 import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './loading.js';
-import { IssueChanged, RangedIssue } from './ranged_issue.js';
+import { IssueChanged, RangedIssue, StreamedIssue } from './ranged_issue.js';
 import { stallSentence } from './stall_watch.js';
 import { show, showProgress, hideMessage } from './messages.js';
 import { clock, advanceHeld } from './clock.js';
@@ -178,9 +178,11 @@ function writeIssueAt(at, chunk) {
   FS.close(stream);
 }
 
-function rangedIssue(url, size, header, validator) {
-  const issue = new RangedIssue({
-    url: url.href, size, header, validator, plan: reader.fetchPlan, stallMs: kStallMs,
+// The issue as it arrives: by ranges, or (streamed) as one answer of the whole file.
+function arrivingIssue({ url, size, header, validator, streamed }) {
+  const Kind = streamed ? StreamedIssue : RangedIssue;
+  const issue = new Kind({
+    url: url.href, size, header, validator, streamed, plan: reader.fetchPlan, stallMs: kStallMs,
     writeAt: (at, chunk) => { if (ranged === issue) writeIssueAt(at, chunk); },
     onComplete: () => {
       keepForOffline(url.href, issue.bytes);
@@ -196,7 +198,9 @@ function rangedIssue(url, size, header, validator) {
       if (ranged !== issue) return;
       page.state = 'error';
       const changed = err instanceof IssueChanged;
-      page.sentence = changed ? `The issue at ${url.href} changed while it was being read; read it again.` : stoppedArriving(issue.received, size);
+      const stopped = stoppedArriving(issue.received, size);
+      page.sentence = changed ? `The issue at ${url.href} changed while it was being read; read it again.`
+        : err.stalled ? stopped.replace('; try again.', `: ${err.message}; try again.`) : stopped;
       if (reading) {
         reader.jub._jub_stop();
         wake();
@@ -344,8 +348,9 @@ loadReader(page).then(async () => {
   }
   keepPlacesFor(issue.source);
   if (issue.bytes && issue.url) keepForOffline(issue.url.href, issue.bytes);
-  ranged = issue.header ? rangedIssue(issue.url, issue.size, issue.header, issue.validator) : null;
+  ranged = issue.header ? arrivingIssue(issue) : null;
   const place = placeInAddress();
+  page.issueBytesAtStart = ranged ? ranged.received : issue.bytes.length;  // what the reading begins on
   const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);
   // The rest of the issue after the first picture, or after a while if it never comes; at
   // once for a place, whose walk waits for the whole issue.

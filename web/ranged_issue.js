@@ -209,3 +209,50 @@ RangedIssue.kLeastAskBytes = 64 * 1024;
 RangedIssue.kBackgroundBytes = 256 * 1024;
 RangedIssue.kRetries = 3;
 RangedIssue.kRetryMs = 500;
+
+// An issue file read from one answer of the whole file (a server without ranges, or one that
+// compresses it): its bytes arrive in order after the header, and the reader's reads wait for
+// theirs; nothing is ever asked for. The answer breaking or stalling ends the reading.
+export class StreamedIssue extends RangedIssue {
+  // streamed: the answer's body reader, the bytes that came after the header with it, and the
+  // fetch's AbortController.
+  constructor({ streamed, ...rest }) {
+    super({ ...rest, plan: [], validator: '' });
+    this.streamed = streamed;
+  }
+
+  need(offset, count) {
+    if (this.failed) return Promise.reject(this.failed);
+    if (this.has(offset, count)) return Promise.resolve();
+    return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
+  }
+
+  // The rest of the answer, from where the header ended, at once: there is nothing to wait for.
+  async background() {
+    const { body, extra, controller } = this.streamed;
+    const watch = new StallWatch(controller, this.stallMs);
+    let at = this.received;
+    try {
+      const take = (chunk) => {
+        if (at + chunk.length > this.size) throw new Error(`the answer holds more than the issue's ${this.size} bytes`);
+        this.arrived(0, at, chunk);
+        at += chunk.length;
+      };
+      if (extra.length) take(extra);
+      for (;;) {
+        const { done, value } = await body.read();
+        if (done) break;
+        watch.got(value.length);
+        take(value);
+      }
+      if (at < this.size) throw new Error(`the answer ended after ${at} bytes`);
+    } catch (err) {
+      const stalled = watch.stalled;
+      const failure = stalled ? new Error(stallSentence(this.stallMs)) : err;
+      failure.stalled = stalled;
+      this.fail(failure);
+    } finally {
+      watch.stop();
+    }
+  }
+}

@@ -1,7 +1,8 @@
 // The issue read on demand: with a server that honours ranges the reader starts after the
 // header and the title picture, fetches what each read needs and the rest in the background,
-// and shows what the player shows; a server that sends whole files is read whole; a download
-// that breaks part-way is said in one sentence and nothing of the missing bytes is read.
+// and shows what the player shows; a server that sends whole files is read as the file comes,
+// the reading starting on its header; a download that breaks part-way is said in one sentence
+// and nothing of the missing bytes is read.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { serve, waitFor } from './browser.mjs';
@@ -28,7 +29,9 @@ for (const ranges of [true, false]) {
     await walkAsPlayer(env, page, assert);
     const before = await page.evaluate(() => window.jubPage.issueBytesAtFirstPicture);
     if (ranges) assert.ok(before <= kFirstPictureBound, `${before} bytes of the issue before the title picture (at most ${kFirstPictureBound})`);
-    else assert.equal(before, kIssueBytes, 'read whole');
+    else assert.equal(before, kIssueBytes, 'the title picture lies at the file\'s end');
+    const atStart = await page.evaluate(() => window.jubPage.issueBytesAtStart);
+    assert.ok(atStart < kIssueBytes / 10, `the reading began on the first ${atStart} bytes, not the whole file`);
     await waitFor(page, () => window.jubPage.issueComplete, 15000, 'the whole issue');
     await until(page, () => window.jubPage.where === '02-reviews/menu-reviews', 1000, 'the place, once the whole issue is here');
     assert.equal(server.served['/JUB.EXE'], kIssueBytes, 'every byte once');

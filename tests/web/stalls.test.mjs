@@ -39,8 +39,8 @@ async function openStalling() {
   return page;
 }
 
-for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['half', /^1,826,492 of 3,652,985 bytes$/], ['silent', null]]) {
-  test(`a server that ${how === 'silent' ? 'never answers' : how === 'half' ? 'stalls half-way' : 'stalls after its headers'} gets a sentence and Try again`, async () => {
+for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['silent', null]]) {
+  test(`a server that ${how === 'silent' ? 'never answers' : 'stalls after its headers'} gets a sentence and Try again`, async () => {
     mode = how;
     const page = await openStalling();
     if (progress) {
@@ -48,9 +48,7 @@ for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['half', /
       assert.match(await page.$eval('#detail', (e) => e.textContent), progress);
     }
     await waitFor(page, () => window.jubPage.state === 'stalled', 10000, 'the stall');
-    assert.equal(await page.$eval('#sentence', (e) => e.textContent), how === 'half'
-      ? 'The issue stopped arriving after 1,826,492 of 3,652,985 bytes: the server sent less than 1,024 bytes in 2 seconds; try again.'
-      : 'The server has sent nothing for 2 seconds; the issue did not arrive.');
+    assert.equal(await page.$eval('#sentence', (e) => e.textContent), 'The server has sent nothing for 2 seconds; the issue did not arrive.');
     assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'no picture behind the message');
     assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
@@ -61,18 +59,28 @@ for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['half', /
   });
 }
 
-test('a connection that breaks half-way is said in one sentence, with Try again', async () => {
-  mode = 'cut';
-  const page = await openStalling();
-  await waitFor(page, () => window.jubPage.state === 'error', 10000, 'the broken download');
-  assert.equal(await page.$eval('#sentence', (e) => e.textContent), 'The issue stopped arriving after 1,826,492 of 3,652,985 bytes; try again.');
-  assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
-  assert.equal(await page.evaluate(() => window.jubPage.presents), 0, 'nothing of the missing bytes is read');
-  mode = 'whole';
-  await page.click('#retry');
-  await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 15000, 'the reading');
-  await page.close();
-});
+// The whole file in one answer is read as it comes: the reading starts once the header is here
+// (its reads wait for their bytes), and the answer stalling or breaking half-way ends it in one
+// sentence. (The title picture lies at the file's end: it waits for nearly all of it.)
+for (const how of ['half', 'cut']) {
+  test(`a whole-file answer that ${how === 'half' ? 'stalls' : 'breaks'} half-way, after the reading began, is said in one sentence, with Try again`, async () => {
+    mode = how;
+    const page = await openStalling();
+    await waitFor(page, () => window.jubPage.state === 'error', 15000, 'the end of the download');
+    assert.ok(await page.evaluate(() => window.jubPage.startedAt !== undefined && window.jubPage.startedAt !== null), 'the reading had begun');
+    assert.equal(await page.evaluate(() => window.jubPage.firstPictureAt), null, 'no picture of missing bytes');
+    assert.equal(await page.$eval('#sentence', (e) => e.textContent), how === 'half'
+      ? 'The issue stopped arriving after 1,826,492 of 3,652,985 bytes: the server sent less than 1,024 bytes in 2 seconds; try again.'
+      : 'The issue stopped arriving after 1,826,492 of 3,652,985 bytes; try again.');
+    assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none', 'the sentence in place of the picture');
+    assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
+    mode = 'whole';
+    await Promise.all([page.waitForNavigation(), page.click('#retry')]);
+    await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 15000, 'the reading');
+    await page.close();
+  });
+}
 
 test('a dropped file is read as the issue', async () => {
   mode = 'whole';
