@@ -120,7 +120,7 @@ assert sitemap.count('<loc>') == len(index['blocks']) + 1 and '<loc>https://exam
 class Links(html.parser.HTMLParser):
     def handle_starttag(self, tag, attrs):
         for name, value in attrs:
-            if name in ('href', 'src') and value and not re.match(r'[a-z]+:', value): self.found.append(value)
+            if name in ('href', 'src') and value and not re.match(r'[a-z]+:|#', value): self.found.append(value)
 top = os.path.realpath(os.path.join(root, 'html'))
 for d, _, fs in os.walk(top):
     for f in fs:

@@ -19,6 +19,7 @@
 #include "tools/export/export_items.h"
 #include "tools/export/block_files.h"
 #include "tools/export/html_edition.h"
+#include "tools/export/reading_view.h"
 #include "formats/prose_format.h"
 
 namespace jub {
@@ -607,3 +608,46 @@ TEST(ExportItemsTest, EveryBlockOnceWithItsOwnStem) {
 
 }  // namespace
 }  // namespace jub
+
+namespace jub::exporter {
+namespace {
+
+// The reading view's blocks of a framed document: a heading standing alone, a paragraph
+// wrapped over rows, list items, a box diagram with its edges and a table kept row for row
+// (their common indent taken off), short lines next to each other not taken for headings.
+TEST(ExportReadingViewTest, HeadingsParagraphsItemsAndKeptColumns) {
+  const std::string top = "\xC9" + std::string(78, '\xCD') + "\xBB";
+  const auto cells = cellsOf({top, framed("A Heading Alone"), framed(""),
+                              framed("The limits are the point. With no pixels to hide behind, every choice"),
+                              framed("is visible, and the pieces that last accept the grid."), framed(""),
+                              framed("\xFE One item"), framed("\xFE Another item"), framed(""),
+                              framed("  \xDA\xC4\xC4\xC4\xBF"), framed("  \xB3 A \xB3   \xB3 B \xB3"), framed("  \xC0\xC4\xC4\xC4\xD9"), framed(""),
+                              framed("Name     Year     Size"), framed("Zenith   1985     1 MB"), framed(""),
+                              framed("Row one"), framed("Row two"), framed("")});
+  const auto blocks = readingBlocksOf(cells);
+  using Kind = ReadingBlock::Kind;
+  const std::vector<std::tuple<Kind, std::string, int>> expected = {
+      {Kind::Heading, "A Heading Alone", 2},
+      {Kind::Paragraph, "The limits are the point. With no pixels to hide behind, every choice is visible, and the pieces that last accept the grid.", 4},
+      {Kind::Item, "\u25A0 One item", 7},
+      {Kind::Item, "\u25A0 Another item", 8},
+      {Kind::Preformatted, "\u250C\u2500\u2500\u2500\u2510\n\u2502 A \u2502   \u2502 B \u2502\n\u2514\u2500\u2500\u2500\u2518\n", 10},
+      {Kind::Preformatted, "Name     Year     Size\nZenith   1985     1 MB\n", 14},
+      {Kind::Paragraph, "Row one", 17},
+      {Kind::Paragraph, "Row two", 18},
+  };
+  ASSERT_EQ(blocks.size(), expected.size());
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(blocks[i].kind, std::get<0>(expected[i]));
+    EXPECT_EQ(blocks[i].text, std::get<1>(expected[i]));
+    EXPECT_EQ(blocks[i].line, std::get<2>(expected[i]));
+  }
+  const std::string html = readingViewHtml(blocks);
+  EXPECT_NE(html.find("<h2 id=\"R2\">A Heading Alone <a class=\"line\" href=\"#L2\""), std::string::npos) << html;
+  EXPECT_NE(html.find("<ul>\n<li id=\"R7\">One item"), std::string::npos) << "the bullet left to the list";
+  EXPECT_NE(html.find("<pre>\u250C\u2500\u2500\u2500\u2510\n\u2502 A \u2502   \u2502 B \u2502\n"), std::string::npos) << "the diagram as it stands";
+}
+
+}  // namespace
+}  // namespace jub::exporter

@@ -220,19 +220,52 @@ test('the web font draws every code as the console font\'s glyph, dot for pixel,
   await page.close();
 });
 
-test('on a phone the 80 columns scale down as a whole to the width, and nothing scrolls sideways', async () => {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await open(page, '02-reviews/03-sixteen-inks.html');
-  const m = await page.evaluate(() => {
-    const pre = document.querySelector('pre.screen');
-    const zoom = Number(getComputedStyle(pre).zoom);
-    return { width: document.documentElement.scrollWidth, inner: window.innerWidth, pre: pre.getBoundingClientRect().width, text: 16 * zoom };
-  });
-  assert.ok(m.width <= m.inner, `the page is ${m.width} px wide in a ${m.inner} px viewport`);
-  assert.ok(m.pre <= m.inner, 'the screen fits the width');
-  assert.ok(m.text >= 7.8, `text ${m.text.toFixed(1)} px high`);
-  await page.close();
+// A phone (390 x 844), with JavaScript on and off: no page wider than the screen; a document
+// opens in its reading view (text of 16 px and more), the screen view a tap away and where a
+// line's link lands; a menu's entries as a list of large targets; the pictures to the width.
+test('on a phone every page fits the width, documents read in their reading view, targets are large', async () => {
+  const picture = '05-screenshots/' + fs.readdirSync(path.join(html(), '05-screenshots')).find((f) => f.startsWith('picture-01'));
+  for (const script of [true, false]) {
+    const page = await browser.newPage();
+    await page.setJavaScriptEnabled(script);
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    for (const file of ['index.html', '02-reviews/03-sixteen-inks.html', '02-reviews/menu-reviews.html', picture]) {
+      await open(page, file);
+      const m = await page.evaluate(() => ({ width: document.documentElement.scrollWidth, inner: window.innerWidth }));
+      assert.ok(m.width <= m.inner, `${file} (script ${script}) is ${m.width} px wide in a ${m.inner} px viewport`);
+    }
+    await open(page, '02-reviews/03-sixteen-inks.html');
+    const doc = await page.evaluate(() => {
+      const reading = document.getElementById('reading-view');
+      const p = reading.querySelector('p');
+      return { screen: getComputedStyle(document.getElementById('screen-view')).display, reading: getComputedStyle(reading).display,
+        size: parseFloat(getComputedStyle(p).fontSize), words: reading.textContent };
+    });
+    assert.equal(doc.screen, 'none', 'the screen view one tap away');
+    assert.equal(doc.reading, 'block');
+    assert.ok(doc.size >= 16, `reading text ${doc.size} px`);
+    assert.match(doc.words, /little space around it/, 'the words reflowed');
+    const small = await page.$$eval('nav.top a, .views a, .downloads a', (as) => as.map((a) => [a.textContent, a.getBoundingClientRect().height])
+      .filter(([, h]) => h < 24));
+    assert.deepEqual(small, [], 'links of 24 px and more');
+    await page.goto(pathToFileURL(path.join(html(), '02-reviews/03-sixteen-inks.html')).href + '#L12');
+    assert.equal(await page.$eval('#screen-view', (e) => getComputedStyle(e).display), 'block', 'a line\'s link shows the screen view');
+    assert.equal(await page.$eval('#reading-view', (e) => getComputedStyle(e).display), 'none');
+    await open(page, '02-reviews/menu-reviews.html');
+    const entries = await page.$$eval('.entry-list a', (as) => as.map((a) => a.getBoundingClientRect()).map((r) => [r.width, r.height]));
+    assert.ok(entries.length >= 6 && entries.every(([w, h]) => w >= 24 && h >= 24), `the entries as large targets: ${JSON.stringify(entries)}`);
+    await open(page, picture);
+    assert.ok(await page.$eval('img', (i) => i.getBoundingClientRect().right <= window.innerWidth), 'the picture to the width');
+    await page.close();
+  }
+  // On a desktop both views stand, the screen first.
+  const wide = await browser.newPage();
+  await open(wide, '02-reviews/03-sixteen-inks.html');
+  assert.deepEqual(await wide.evaluate(() => ['screen-view', 'reading-view'].map((id) => getComputedStyle(document.getElementById(id)).display)),
+    ['block', 'block']);
+  await open(wide, '02-reviews/menu-reviews.html');
+  assert.equal(await wide.$eval('.entry-list', (e) => getComputedStyle(e).display), 'none', 'the bars are the entries on a desktop');
+  await wide.close();
 });
 
 test('with --reader each page links to the same place in the web edition, which opens there', async () => {

@@ -18,6 +18,7 @@
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
 #include "tools/export/checksum.h"
+#include "tools/export/reading_view.h"
 #include "formats/prose_format.h"
 #include "formats/text_format.h"
 #include "tools/export/web_font.h"
@@ -71,6 +72,25 @@ std::string styleSheet() {
       "pre.screen span[id^=\"L\"] { scroll-margin-top: 48px; }\n"
       "pre.screen span[id^=\"L\"]:target::before { content: \"\u25B6\"; position: absolute; left: -16px; color: " + css(textColour(14)) + "; }\n"
       "details.files, section.about { margin: 16px 0; }\n"
+      "/* The reading view: the words in a readable size and high contrast, tables and diagrams as they stand. */\n"
+      ".reading-view { font: 18px/1.5 system-ui, sans-serif; color: #EEE; max-width: 40em; margin: 32px 0; }\n"
+      ".reading-view h2 { font-size: 1.25em; color: #FFF; margin: 1.2em 0 0.4em; }\n"
+      ".reading-view .kept { overflow-x: auto; }\n"
+      ".reading-view pre { font: 16px/16px '" + std::string(kWebFontFamily) + "'; margin: 0.8em 0; }\n"
+      ".reading-view a.line { color: #999; text-decoration: none; font-size: 0.8em; padding: 0 0.3em; }\n"
+      ".views a, nav.top a, .entry-list a, .downloads a { display: inline-block; min-height: 24px; padding: 2px 0; }\n"
+      ".entry-list { display: none; }\n"
+      "img { max-width: 100%; height: auto; image-rendering: pixelated; }\n"
+      "/* A narrow screen: the reading view; the screen view where a link lands in it or is asked for. */\n"
+      "@media (max-width: 760px) {\n"
+      "  body { margin: 12px; }\n"
+      "  .screen-view { display: none; overflow-x: auto; }\n"
+      "  .screen-view:target, .screen-view:has(:target) { display: block; }\n"
+      "  .screen-view:target ~ .reading-view, .screen-view:has(:target) ~ .reading-view { display: none; }\n"
+      "  .entry-list { display: block; }\n"
+      "  .entry-list a { display: block; padding: 8px 0; font: 18px/1.4 system-ui, sans-serif; }\n"
+      "  nav.entries pre.screen, nav.top { overflow-wrap: anywhere; }\n"
+      "}\n"
       "details.files code, section.about code { font: inherit; overflow-wrap: anywhere; }\n"
       "a.bar { color: inherit; text-decoration: none; outline: none; }\n"
       "/* The highlight bar, as the reader draws it: the bar's cells on blue, their ink kept. */\n"
@@ -328,9 +348,16 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   for (const ExportItem& item : items) {
     std::string body = backNav(item) + "<h1>" + escape(item.pageTitle()) + "</h1>\n";
     switch (item.kind) {
-      case ExportItem::Kind::Document:
-        body += cellsAsHtml(issue.subspan(item.offset, item.length));
+      case ExportItem::Kind::Document: {
+        // The screen as the reader shows it, and the same words as a page to read: on a narrow
+        // screen the reading view, the screen one tap away (or where a #L link lands).
+        const auto cells = issue.subspan(item.offset, item.length);
+        body += "<p class=\"views\"><a href=\"#screen-view\">Screen view</a> · <a href=\"#reading-view\">Reading view</a></p>\n"
+                "<div id=\"screen-view\" class=\"screen-view\">" + cellsAsHtml(cells) + "</div>\n"
+                "<section id=\"reading-view\" class=\"reading-view\" aria-label=\"Reading view\">\n" +
+                readingViewHtml(readingBlocksOf(cells)) + "</section>\n";
         break;
+      }
       case ExportItem::Kind::MenuScreen: {
         // The menu as the reader shows it: each entry's bar a link where it stands, the
         // highlight on the bar that has the focus.
@@ -343,6 +370,13 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
           bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html", name});
         }
         body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
+        // On a narrow screen, where the bars are small, the entries as a list too.
+        body += "<nav class=\"entry-list\" aria-label=\"Entries as a list\"><ol>\n";
+        for (std::size_t k = 0; k < item.links.size(); ++k) {
+          const ExportItem::Link& l = item.links[k];
+          body += "<li>" + link(item.stem, l.target, l.label.empty() ? std::to_string(k + 1) + ". " + byStem.at(l.target)->pageTitle() : l.label) + "</li>\n";
+        }
+        body += "</ol></nav>\n";
         break;
       }
       case ExportItem::Kind::Picture: {
