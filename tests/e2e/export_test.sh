@@ -114,6 +114,12 @@ assert '<html lang="de">' in page
 assert '<link rel="canonical" href="https://example.org/jub/html/%s.html">' % third['stem'] in page
 assert all(listed[f]['sha256'] in page for f in third['files']), 'the page lists its files with their sums'
 assert ' rel="prev">Previous: ' in page and ' rel="next">Next: ' in page, 'the entries before and after it along its menu' 
+# A thumbnail of every block's first screen, an indexed PNG a fifth of its size, on the contents.
+for b in index['blocks']:
+    png = open(os.path.join(root, 'html/thumbs', b['stem'] + '.png'), 'rb').read()
+    width, height, colour_type = int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big'), png[25]
+    assert (width, height) == ((128, 96) if b['kind'] == 'picture' else (144, 80)) and colour_type == 3, (b['stem'], width, height, colour_type)
+    assert 'src="thumbs/%s.png"' % b['stem'] in contents, b['stem']
 sitemap = open(os.path.join(root, 'html/sitemap.xml')).read()
 assert sitemap.count('<loc>') == len(index['blocks']) + 1 and '<loc>https://example.org/jub/html/index.html</loc>' in sitemap
 # Every link and picture of every page resolves inside html/.

@@ -18,6 +18,7 @@
 #include "formats/ansi_format.h"
 #include "formats/prose_format.h"
 #include "formats/text_format.h"
+#include "places/places.h"
 #include "platform/frame.h"
 #include "platform/vga_dac.h"
 
@@ -33,6 +34,10 @@ std::array<std::uint8_t, 768> pictureColours(std::span<const std::uint8_t, 768> 
 // colours of rule.
 void writePicturePng(std::span<const std::uint8_t> issue, const PictureRef& picture, PaletteRule rule,
                      const std::filesystem::path& path);
+
+// A block's first screen, small: a document's first 25 rows, a menu as it opens, a picture,
+// every fifth dot across and down (nearest, so the colours stay the screen's own).
+Frame thumbnailOf(std::span<const std::uint8_t> issue, const Place& place, PaletteRule rule);
 
 // The issue's icon: its title picture's middle square of 480 x 480 in the colours the reader
 // shows once it has faded in, averaged down to side x side (above 480, enlarged by nearest pixels).

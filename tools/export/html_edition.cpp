@@ -80,6 +80,8 @@ std::string styleSheet() {
       ".reading-view a.line { color: #999; text-decoration: none; font-size: 0.8em; padding: 0 0.3em; }\n"
       ".views a, nav.top a, .entry-list a, .downloads a { display: inline-block; min-height: 24px; padding: 2px 0; }\n"
       ".entry-list { display: none; }\n"
+      "img.thumb { vertical-align: middle; margin: 2px 10px 2px 0; border: 1px solid #333; image-rendering: auto; }\n"
+      ".entry-list ol, nav.entries ul ul { list-style: none; padding-left: 1.5em; }\n"
       "img { max-width: 100%; height: auto; image-rendering: pixelated; }\n"
       "/* A narrow screen: the reading view; the screen view where a link lands in it or is asked for. */\n"
       "@media (max-width: 760px) {\n"
@@ -345,6 +347,22 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
     return nav + "</nav>\n";
   };
 
+  // A small picture of each block's first screen, for the contents and the menus' lists.
+  for (const ExportItem& item : items) {
+    const std::string file = "thumbs/" + item.stem + ".png";
+    std::filesystem::create_directories((folder / "html" / file).parent_path());
+    writePalettedPng(thumbnailOf(issue, item, options.palette), folder / "html" / file);
+    written.push_back("html/" + file);
+  }
+  const auto thumb = [&](const std::string& from, const std::string& stem) {
+    const bool picture = byStem.at(stem)->kind == ExportItem::Kind::Picture;
+    return "<img class=\"thumb\" src=\"" + up(from) + "thumbs/" + escape(stem) + ".png\" alt=\"\" width=\"" + std::string(picture ? "128" : "144") +
+           "\" height=\"" + (picture ? "96" : "80") + "\" loading=\"lazy\">";
+  };
+  const auto linkWithThumb = [&](const std::string& from, const std::string& to, const std::string& text) {
+    return "<a href=\"" + up(from) + to + ".html\">" + thumb(from, to) + "<span>" + escape(text) + "</span></a>";
+  };
+
   for (const ExportItem& item : items) {
     std::string body = backNav(item) + "<h1>" + escape(item.pageTitle()) + "</h1>\n";
     switch (item.kind) {
@@ -374,7 +392,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         body += "<nav class=\"entry-list\" aria-label=\"Entries as a list\"><ol>\n";
         for (std::size_t k = 0; k < item.links.size(); ++k) {
           const ExportItem::Link& l = item.links[k];
-          body += "<li>" + link(item.stem, l.target, l.label.empty() ? std::to_string(k + 1) + ". " + byStem.at(l.target)->pageTitle() : l.label) + "</li>\n";
+          body += "<li>" + linkWithThumb(item.stem, l.target, l.label.empty() ? std::to_string(k + 1) + ". " + byStem.at(l.target)->pageTitle() : l.label) + "</li>\n";
         }
         body += "</ol></nav>\n";
         break;
@@ -406,13 +424,13 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   std::string tree;
   const std::function<void(const std::string&)> menuTree = [&](const std::string& screen) {
     const ExportItem& m = *byStem.at(screen);
-    tree += "<li>" + link("index", m.stem, m.pageTitle()) + "\n<ul>\n";
+    tree += "<li>" + linkWithThumb("index", m.stem, m.pageTitle()) + "\n<ul>\n";
     for (const ExportItem::Link& l : m.links) {
       const ExportItem& target = *byStem.at(l.target);
       if (target.kind == ExportItem::Kind::MenuScreen && target.parent == screen) {
         menuTree(target.stem);
       } else {
-        tree += "<li>" + link("index", target.stem, l.label.empty() ? target.pageTitle() : l.label) + "</li>\n";
+        tree += "<li>" + linkWithThumb("index", target.stem, l.label.empty() ? target.pageTitle() : l.label) + "</li>\n";
       }
     }
     tree += "</ul></li>\n";
@@ -426,9 +444,9 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
                                                     : "<noscript><p>(The search needs JavaScript.)</p></noscript>\n") +
       "<nav class=\"entries\"><ul>\n";
   for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
-    body += "<li>" + link("index", stem, byStem.at(stem)->pageTitle()) + "</li>\n";
+    body += "<li>" + linkWithThumb("index", stem, byStem.at(stem)->pageTitle()) + "</li>\n";
   }
-  body += tree + "<li>" + link("index", "99-closing", byStem.at("99-closing")->pageTitle()) + "</li>\n</ul></nav>\n";
+  body += tree + "<li>" + linkWithThumb("index", "99-closing", byStem.at("99-closing")->pageTitle()) + "</li>\n</ul></nav>\n";
   body += aboutTheEdition(options);
   body += "<script src=\"prose.js\"></script>\n<script src=\"search.js\"></script>\n";
   put("index.html", page(options, "index", "Contents", body));

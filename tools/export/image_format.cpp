@@ -115,4 +115,33 @@ Frame titleIcon(std::span<const std::uint8_t> issue, int side) {
   return icon;
 }
 
+namespace {
+
+constexpr int kThumbnailStep = 5;
+
+Frame everyFifthDot(const Frame& frame) {
+  Frame small{frame.width / kThumbnailStep, frame.height / kThumbnailStep, {}};
+  small.pixels.resize(static_cast<std::size_t>(small.width) * small.height);
+  for (int y = 0; y < small.height; ++y) {
+    for (int x = 0; x < small.width; ++x) small.pixels[static_cast<std::size_t>(y) * small.width + x] = frame.at(x * kThumbnailStep, y * kThumbnailStep);
+  }
+  return small;
+}
+
+}  // namespace
+
+Frame thumbnailOf(std::span<const std::uint8_t> issue, const Place& place, PaletteRule rule) {
+  const auto block = issue.subspan(place.offset, place.length);
+  if (place.kind == Place::Kind::MenuScreen) return everyFifthDot(menuImageOf(block, place.bars));
+  if (place.kind == Place::Kind::Document) return everyFifthDot(imageOf(block.first(std::min<std::size_t>(block.size(), 25 * kRowBytes))));
+  const auto pixels = issue.subspan(place.offset, kPixelBytes);
+  const auto colours = pictureColours(issue.subspan(place.paletteOffset).first<768>(), rule);
+  Frame picture{kPictureFrameWidth, kPictureFrameHeight, std::vector<std::uint32_t>(pixels.size())};
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::size_t c = pixels[i] * 3u;
+    picture.pixels[i] = rgbFromDac(colours[c], colours[c + 1], colours[c + 2]);
+  }
+  return everyFifthDot(picture);
+}
+
 }  // namespace jub::exporter
