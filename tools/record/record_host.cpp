@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "host/new_frame.h"
 #include "platform/host_view.h"
@@ -70,13 +71,21 @@ void RecordHost::showProgress(const HostView& view) {
   nextProgress_ = now + std::chrono::milliseconds(250);
   const double recorded = static_cast<double>(view.lastRetraceNs() - videoStartNs()) / 1e9;
   const double wall = std::chrono::duration<double>(now - wallStart_).count();
+  // What bounds the speed: the workers (presenting and coding) when the reading waits for them
+  // most of the time, else the reading and the writing.
+  std::string pace;
+  if (video_ != nullptr) {
+    const VideoFile::Pace p = video_->pace();
+    pace = ", " + std::to_string(p.inFlight) + " of " + std::to_string(p.most) + " frames in flight, bound by " +
+           (p.waiting > 0.5 ? "presenting and coding" : "the reading and writing");
+  }
+  const double speed = wall > 0 ? recorded / wall : 0.0;
   if (expectedNs_ > 0) {
-    std::fprintf(stderr, "\rrecord: %.1f of %.1f s, %llu frames, %.1f times real time ", recorded,
-                 static_cast<double>(expectedNs_) / 1e9, static_cast<unsigned long long>(frames_), wall > 0 ? recorded / wall : 0.0);
+    std::fprintf(stderr, "\rrecord: %.1f of %.1f s, %llu frames, %.1f times real time%s ", recorded, static_cast<double>(expectedNs_) / 1e9,
+                 static_cast<unsigned long long>(frames_), speed, pace.c_str());
   } else {
-    std::fprintf(stderr, "\rrecord: %.1f s (the script %.1f s, then to the issue's end), %llu frames, %.1f times real time ",
-                 recorded, static_cast<double>(scriptNs_) / 1e9, static_cast<unsigned long long>(frames_),
-                 wall > 0 ? recorded / wall : 0.0);
+    std::fprintf(stderr, "\rrecord: %.1f s (the script %.1f s, then to the issue's end), %llu frames, %.1f times real time%s ",
+                 recorded, static_cast<double>(scriptNs_) / 1e9, static_cast<unsigned long long>(frames_), speed, pace.c_str());
   }
 }
 

@@ -16,6 +16,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -372,6 +373,15 @@ class VideoFile::Impl {
   }
 
   std::uint64_t frames() const { return framesOut_; }
+
+  Pace pace() {
+    const auto now = std::chrono::steady_clock::now();
+    const double span = std::chrono::duration<double>(now - paceFrom_).count();
+    Pace p{submitted_ - written_, maxInFlight_, span > 0 ? std::min(1.0, waited_ / span) : 0};
+    paceFrom_ = now;
+    waited_ = 0;
+    return p;
+  }
   std::string encoderName() const { return encoder_->name; }
 
  private:
@@ -461,7 +471,11 @@ class VideoFile::Impl {
       {
         std::unique_lock lock(mutex_);
         if (written_ == submitted_ || written_ + 1 >= pts_.size()) return;
-        if (wait) resultReady_.wait(lock, [&] { return results_.count(written_) != 0; });
+        if (wait && results_.count(written_) == 0) {
+          const auto from = std::chrono::steady_clock::now();
+          resultReady_.wait(lock, [&] { return results_.count(written_) != 0; });
+          waited_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+        }
         const auto it = results_.find(written_);
         if (it == results_.end()) return;
         result = std::move(it->second);
@@ -556,6 +570,8 @@ class VideoFile::Impl {
   std::uint64_t submitted_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t framesOut_ = 0;  // frames in the file: at a constant rate, one a tick
+  std::chrono::steady_clock::time_point paceFrom_ = std::chrono::steady_clock::now();
+  double waited_ = 0;  // seconds the caller waited for a result since paceFrom_
   std::size_t maxInFlight_ = 2;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
@@ -570,5 +586,6 @@ void VideoFile::repeat(std::uint64_t atNs) { impl_->repeat(atNs); }
 void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }
 std::uint64_t VideoFile::frames() const { return impl_->frames(); }
 std::string VideoFile::encoderName() const { return impl_->encoderName(); }
+VideoFile::Pace VideoFile::pace() { return impl_->pace(); }
 
 }  // namespace jub::record

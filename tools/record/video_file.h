@@ -93,6 +93,14 @@ class VideoFile {
 
   std::uint64_t frames() const;
   std::string encoderName() const;
+  // For the progress line: the frames handed on and not yet written, the most there may be,
+  // and the share of the time since the last call that the caller spent waiting for the
+  // workers (presenting and coding) rather than running the reading and writing.
+  struct Pace {
+    std::uint64_t inFlight = 0, most = 0;
+    double waiting = 0;
+  };
+  Pace pace();
 
  private:
   class Impl;
