@@ -81,6 +81,21 @@ for (const edition of ['edition', 'varied']) {
   });
 }
 
+// A screen reader reads a page's words, not its frame: no node of the screen view is only box
+// drawing or shading, and the words of a row still come in order.
+test('screen readers hear the words of a screen, not its frame', async () => {
+  const page = await browser.newPage();
+  await open(page, '00-introduction.html');
+  const snapshot = await page.accessibility.snapshot({ interestingOnly: false, root: await page.$('#screen-view') });
+  const names = [];
+  const walk = (node) => { if (node.name) names.push(node.name); (node.children || []).forEach(walk); };
+  walk(snapshot);
+  const frames = names.filter((n) => /^[\s\u2500-\u259F\u25A0]*[\u2500-\u259F\u25A0][\s\u2500-\u259F\u25A0]*$/.test(n));
+  assert.deepEqual(frames.slice(0, 5), [], `${frames.length} nodes of frame alone`);
+  assert.ok(names.some((n) => /How to read this issue/.test(n)), 'the heading\'s words');
+  await page.close();
+});
+
 test('a document page holds its text as text, in its colours', async () => {
   const page = await browser.newPage();
   await open(page, '00-introduction.html');

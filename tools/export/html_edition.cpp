@@ -239,7 +239,13 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
     out += "<span id=\"L" + std::to_string(r + 1) + "\"></span>";  // page.html#L12: line 12
     int current = -1;
     const BarLink* open = nullptr;
+    // Each cell is a frame's (box drawing, shading) or a word's; a blank goes with the cell
+    // before it (with the frame at a row's start). The frame's runs are hidden from screen
+    // readers, which read the words in order.
+    bool frame = true, currentFrame = true;
     for (std::size_t c = 0; c < kColumns; ++c) {
+      const std::uint8_t code = screen.at(static_cast<int>(r), static_cast<int>(c)).code;
+      if (!isBlank(code)) frame = isFrame(code);
       const auto bar = std::find_if(bars.begin(), bars.end(), [&](const BarLink& b) {
         return b.row == static_cast<int>(r) && b.column == static_cast<int>(c);
       });
@@ -251,10 +257,11 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
         open = &*bar;
       }
       const auto [ch, attr] = screen.at(static_cast<int>(r), static_cast<int>(c));
-      if (attr != current) {
+      if (attr != current || frame != currentFrame) {
         if (current >= 0) out += "</span>";
-        out += "<span class=\"a" + hex2(attr) + "\">";
+        out += "<span class=\"a" + hex2(attr) + "\"" + (frame ? " aria-hidden=\"true\"" : "") + ">";
         current = attr;
+        currentFrame = frame;
       }
       std::string glyph;
       appendUtf8(glyph, unicodeForCp437(ch));
