@@ -71,6 +71,78 @@ std::string utf8(const std::vector<std::uint8_t>& codes) {
   return out;
 }
 
+// The codes of a row inside its frame: from after a vertical bar at its start to before one at
+// its end (blanks around them left out); the whole row where it has none.
+std::vector<std::uint8_t> insideFrame(const CellRows& cells, int row) {
+  int first = 0, last = kColumns - 1;
+  while (first < kColumns && isBlank(cells.at(row, first).code)) ++first;
+  while (last >= first && isBlank(cells.at(row, last).code)) --last;
+  if (first < last && isVerticalBar(cells.at(row, first).code) && isVerticalBar(cells.at(row, last).code)) ++first, --last;
+  std::vector<std::uint8_t> codes;
+  for (int c = first; c <= last; ++c) codes.push_back(cells.at(row, c).code);
+  return codes;
+}
+
+// Whether a row keeps its columns: box drawing between its words, or two wide gaps.
+bool keepsColumns(const std::vector<std::uint8_t>& codes) {
+  std::size_t first = 0, last = codes.size();
+  while (first < last && isDecoration(codes[first])) ++first;
+  while (last > first && isDecoration(codes[last - 1])) --last;
+  if (first >= last) return false;
+  int gaps = 0, run = 0;
+  for (std::size_t i = first; i < last; ++i) {
+    if (isFrame(codes[i]) && codes[i] != 0xFE) return true;
+    run = isBlank(codes[i]) ? run + 1 : 0;
+    if (run == 3) ++gaps;
+  }
+  return gaps >= 2;
+}
+
+// A row, inside its frame, of nothing but single-line box drawing, arrows and blanks: the top
+// or bottom of a diagram whose middle keeps its columns.
+bool diagramEdge(const std::vector<std::uint8_t>& codes) {
+  bool any = false;
+  for (std::uint8_t c : codes) {
+    const bool single = c == 0xB3 || c == 0xB4 || c == 0xBF || c == 0xC0 || c == 0xC1 || c == 0xC2 || c == 0xC3 || c == 0xC4 ||
+                        c == 0xC5 || c == 0xD9 || c == 0xDA || c == 'v' || c == '^' || c == 0x18 || c == 0x19 || c == 0x1E || c == 0x1F;
+    if (!isBlank(c) && !single) return false;
+    any = any || !isBlank(c);
+  }
+  return any;
+}
+
+// For each row, whether it is kept as it stands (see the header), and each kept run's rows as
+// text without the indent they share.
+std::vector<std::string> keptRows(const CellRows& cells) {
+  std::vector<std::string> kept(static_cast<std::size_t>(cells.rows()));
+  std::vector<bool> taken(kept.size(), false);
+  for (int r = 0; r < cells.rows();) {
+    if (!keepsColumns(insideFrame(cells, r))) {
+      ++r;
+      continue;
+    }
+    int start = r, end = r;
+    while (start > 0 && !taken[static_cast<std::size_t>(start) - 1] && diagramEdge(insideFrame(cells, start - 1))) --start;
+    while (end < cells.rows() && (keepsColumns(insideFrame(cells, end)) || diagramEdge(insideFrame(cells, end)))) ++end;
+    std::size_t indent = kColumns;
+    for (int k = start; k < end; ++k) {
+      const auto codes = insideFrame(cells, k);
+      const auto lead = static_cast<std::size_t>(std::find_if_not(codes.begin(), codes.end(), isBlank) - codes.begin());
+      if (lead < codes.size()) indent = std::min(indent, lead);
+    }
+    for (int k = start; k < end; ++k) {
+      const auto codes = insideFrame(cells, k);
+      std::string row;
+      for (std::size_t i = std::min(indent, codes.size()); i < codes.size(); ++i) appendUtf8(row, unicodeForCp437(codes[i] == 0 ? 0x20 : codes[i]));
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      kept[static_cast<std::size_t>(k)] = row.empty() ? " " : row;
+      taken[static_cast<std::size_t>(k)] = true;
+    }
+    r = end;
+  }
+  return kept;
+}
+
 int firstWordLength(const Line& line) {
   const auto end = std::find_if(line.text.begin(), line.text.end(), isBlank);
   return static_cast<int>(end - line.text.begin());
@@ -87,9 +159,15 @@ std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> bytes) {
     lines.push_back(lineOf(cells, r));
     if (!lines.back().text.empty()) widest = std::max(widest, lines.back().indent + static_cast<int>(lines.back().text.size()));
   }
+  const std::vector<std::string> kept = keptRows(cells);
   std::vector<ProseParagraph> out;
   const Line* previous = nullptr;  // the last line of the paragraph being built
   for (const Line& line : lines) {
+    if (const std::string& row = kept[static_cast<std::size_t>(line.number - 1)]; !row.empty()) {
+      out.push_back({row, {{0, line.number}}, true});
+      previous = nullptr;
+      continue;
+    }
     if (line.text.empty()) {
       if (!out.empty() && !out.back().text.empty()) out.push_back({});
       previous = nullptr;

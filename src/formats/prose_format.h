@@ -24,6 +24,7 @@ struct ProseParagraph {
   std::string text;  // UTF-8; empty for a blank line
   // Where each of its screen lines begins in text, and that line's number (from 1).
   std::vector<std::pair<std::size_t, int>> lines;
+  bool kept = false;  // a row kept as it stands (a table's, a diagram's, code)
 };
 
 std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> cells);

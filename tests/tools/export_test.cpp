@@ -452,6 +452,14 @@ TEST(ExportProseTest, WrappedLinesJoinFramesGoHeadingsAndBlankLinesStay) {
        "Karte im Rechner mit der Bauart VGA-Karte zu tun hat.\n"},
       {"a banner's shading goes, its words stay",
        {"\xB0\xB0\xB0 J U B \xB0\xB0\xB0", framed(""), framed("\x82t\x82")}, "J U B\n\n\xC3\xA9t\xC3\xA9\n"},
+      {"a box diagram, its edges and the arrow under it, is kept as it stands, less its shared indent",
+       {framed("  \xDA\xC4\xC4\xC4\xBF   \xDA\xC4\xC4\xC4\xBF"), framed("  \xB3 A \xC3\xC4>\xC4\xB4 B \xB3"),
+        framed("  \xC0\xC4\xC4\xC4\xD9   \xC0\xC4\xC2\xC4\xD9"), framed("          v")},
+       "\u250C\u2500\u2500\u2500\u2510   \u250C\u2500\u2500\u2500\u2510\n\u2502 A \u251C\u2500>\u2500\u2524 B \u2502\n"
+       "\u2514\u2500\u2500\u2500\u2518   \u2514\u2500\u252C\u2500\u2518\n        v\n"},
+      {"a table's rows keep their columns, and the text after them flows again",
+       {framed("Name        Year     Size"), framed("Zenith      1985     1 MB"), framed(""), framed("After the table.")},
+       "Name        Year     Size\nZenith      1985     1 MB\n\nAfter the table.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -503,6 +511,16 @@ TEST(ExportProseTest, EveryLineOfEveryDocumentIsInItsProseWhereItsLineNumberSays
       const CellRows rows(cells);
       std::set<int> said;
       for (const ProseParagraph& p : proseOf(cells)) {
+        if (p.kept) {  // a row kept as it stands: every word inside its frame, box drawing too
+          const int line = p.lines.front().second;
+          std::vector<std::string> all;
+          for (const std::string& w : split(rowText(rows, line - 1))) all.push_back(w);
+          const auto bar = [](const std::string& w) { return w == "\u2551" || w == "\u2502"; };
+          if (all.size() >= 2 && bar(all.front()) && bar(all.back())) all = std::vector<std::string>(all.begin() + 1, all.end() - 1);
+          EXPECT_EQ(split(p.text), all) << "kept line " << line;
+          said.insert(line);
+          continue;
+        }
         for (std::size_t i = 0; i < p.lines.size(); ++i) {
           const auto [offset, line] = p.lines[i];
           const std::size_t end = i + 1 < p.lines.size() ? p.lines[i + 1].first : p.text.size();

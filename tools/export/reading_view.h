@@ -1,11 +1,9 @@
-// A document as a page to read on any screen: its prose as HTML (headings as headings,
-// paragraphs to reflow, list items as items) and what must keep its columns (tables, code, box
-// diagrams) as preformatted blocks exactly as the rows hold them, each block linked to its
-// line of the screen view (#L12).
-//   A row keeps its columns when, inside its frame (the vertical bars at its ends), it holds
-// box-drawing characters between its words, or two gaps of three blanks or more (a table's
-// columns); such rows in a row make one block, the paragraphs they held left out. A paragraph
-// of one short line that ends without a stop is a heading.
+// A document as a page to read on any screen: its prose (proseOf) as HTML (headings as
+// headings, paragraphs to reflow, list items as items) and the rows it keeps as they stand
+// (tables, code, box diagrams) as preformatted blocks, each block linked to its line of the
+// screen view (#L12).
+//   A paragraph of one short line that ends without a stop, with a blank line or nothing on
+// either side, is a heading.
 #pragma once
 
 #include <cstdint>
