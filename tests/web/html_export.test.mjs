@@ -318,6 +318,8 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   const marks = await page.evaluate(() => [...document.querySelectorAll('pre.screen span[id^="L"]')]
     .filter((s) => getComputedStyle(s, '::before').content !== 'none').map((s) => s.id));
   assert.deepEqual(marks, ['L' + line], 'the row landed on, and only it, is marked');
+  const marked = await page.$$eval('pre.screen mark', (ms) => ms.map((m) => m.textContent).join(' '));
+  assert.equal(marked.replace(/[\s║]+/g, ' ').trim().toLowerCase(), 'little space around it: the same', 'the phrase marked where it stands');
   await open(page, 'index.html');
   await page.type('#search', 'the');
   await page.waitForFunction(() => /found/.test(document.getElementById('found').textContent), { timeout: 5000 });

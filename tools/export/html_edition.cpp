@@ -72,6 +72,8 @@ std::string styleSheet() {
       "pre.screen span[id^=\"L\"] { scroll-margin-top: 48px; }\n"
       "pre.screen span[id^=\"L\"]:target::before { content: \"\u25B6\"; position: absolute; left: -16px; color: " + css(textColour(14)) + "; }\n"
       "details.files, section.about { margin: 16px 0; }\n"
+      "/* A search's phrase where the page lands: marked, its own colours kept. */\n"
+      "pre.screen mark { background: none; color: inherit; outline: 2px solid " + css(textColour(14)) + "; outline-offset: -1px; }\n"
       "/* The reading view: the words in a readable size and high contrast, tables and diagrams as they stand. */\n"
       ".reading-view { font: 18px/1.5 system-ui, sans-serif; color: #EEE; max-width: 40em; margin: 32px 0; }\n"
       ".reading-view h2 { font-size: 1.25em; color: #FFF; margin: 1.2em 0 0.4em; }\n"

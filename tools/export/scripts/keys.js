@@ -59,3 +59,58 @@ function fit() {
 }
 window.addEventListener('resize', fit);
 fit();
+
+// A search's hit, landed on (page.html#L12 from the contents): the phrase marked where it
+// begins, in that row and the next, as the search matched it (case, accents, punctuation and
+// runs of blanks aside).
+function markFound() {
+  var found = null;
+  try { found = JSON.parse(sessionStorage.getItem('jub.found') || 'null'); sessionStorage.removeItem('jub.found'); } catch (err) { return; }
+  var at = /^#L(\d+)$/.exec(location.hash);
+  if (!found || !at || found.href !== location.href) return;
+  var fold = function (c) {
+    if (/[\s!-/:-@[-`{-~\u00A1-\u00BF\u2010-\u2027\u2030-\u205E\u2500-\u259F]/.test(c)) return ' ';
+    return c.toLowerCase().normalize('NFKD').charAt(0);
+  };
+  // The text nodes of the row and the next, each character's fold, blanks run together.
+  var start = document.getElementById('L' + at[1]);
+  var end = document.getElementById('L' + (Number(at[1]) + 2));
+  var nodes = [];
+  var walker = document.createTreeWalker(start.parentNode, NodeFilter.SHOW_TEXT);
+  var inside = false;
+  for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+    if (!inside && start.compareDocumentPosition(n) & Node.DOCUMENT_POSITION_FOLLOWING) inside = true;
+    if (end && end.compareDocumentPosition(n) & Node.DOCUMENT_POSITION_FOLLOWING) break;
+    if (inside) nodes.push(n);
+  }
+  var folded = '', from = [];
+  nodes.forEach(function (node, k) {
+    for (var i = 0; i < node.data.length; i++) {
+      var f = fold(node.data[i]);
+      if (f === ' ' && (folded === '' || folded.charAt(folded.length - 1) === ' ')) continue;
+      folded += f;
+      from.push([k, i]);
+    }
+  });
+  var phrase = '';
+  for (var i = 0; i < found.phrase.length; i++) {
+    var f = fold(found.phrase[i]);
+    if (!(f === ' ' && (phrase === '' || phrase.charAt(phrase.length - 1) === ' '))) phrase += f;
+  }
+  phrase = phrase.trim();
+  var hit = phrase ? folded.indexOf(phrase) : -1;
+  if (hit < 0) return;
+  var first = from[hit], last = from[hit + phrase.length - 1];
+  // Each text node's part of the phrase in a mark, the last first so that offsets hold.
+  for (var k = last[0]; k >= first[0]; k--) {
+    var node = nodes[k];
+    var a = k === first[0] ? first[1] : 0, b = k === last[0] ? last[1] + 1 : node.data.length;
+    if (a >= b) continue;
+    var part = node.splitText(a);
+    part.splitText(b - a);
+    var mark = document.createElement('mark');
+    part.parentNode.replaceChild(mark, part);
+    mark.appendChild(part);
+  }
+}
+window.addEventListener('load', markFound);

@@ -79,6 +79,10 @@ function jubFind(prose, query, limit) {
       var a = document.createElement('a');
       a.href = f.stem + '.html#L' + f.line;
       a.textContent = f.title + ', line ' + f.line;
+      // The page marks the phrase in the row it lands on.
+      a.addEventListener('click', function () {
+        try { sessionStorage.setItem('jub.found', JSON.stringify({ href: a.href, phrase: box.value })); } catch (err) { /* none */ }
+      });
       li.appendChild(a);
       li.appendChild(document.createTextNode(': …' + f.excerpt + '…'));
       results.appendChild(li);
