@@ -484,3 +484,42 @@ test('index.json names every file the export wrote, each block where it lies in 
   assert.deepEqual(written.filter((f) => !named.has(f)), [], 'files no block names');
 });
 
+
+// html/ alone, uploaded to a sub-path of a web server: every link and picture of every page
+// answers 200, and the search lands on its line and marks it there as from disk.
+test('html/ alone on a server, under a sub-path: every link answers, and the search works', async () => {
+  const site = path.join(work, 'site');
+  fs.cpSync(html(), path.join(site, 'sub/jub'), { recursive: true });
+  const server = await serve(site);
+  try {
+    const base = server.url + 'sub/jub/';
+    const seen = new Set();
+    const queue = [base + 'index.html'];
+    while (queue.length) {
+      const url = queue.shift();
+      if (seen.has(url)) continue;
+      seen.add(url);
+      const response = await fetch(url);
+      assert.equal(response.status, 200, url);
+      if (!url.endsWith('.html')) continue;
+      const page = await response.text();
+      for (const [, ref] of page.matchAll(/(?:href|src)="([^"#]+)(?:#[^"]*)?"/g)) {
+        if (/^[a-z]+:/.test(ref)) continue;
+        const target = new URL(ref, url).href;
+        assert.ok(target.startsWith(base), `${url} links outside html/: ${ref}`);
+        queue.push(target);
+      }
+    }
+    assert.ok(seen.size > 300, `${seen.size} files reached`);
+    const page = await browser.newPage();
+    await page.goto(base + 'index.html');
+    await page.type('#search', 'little SPACE around   it: the same');
+    await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+    await Promise.all([page.waitForNavigation(), page.click('#results a[href*="02-reviews/03-sixteen-inks.html#L"]')]);
+    const marked = await page.$$eval('pre.screen mark', (ms) => ms.map((m) => m.textContent).join(' '));
+    assert.equal(marked.replace(/[\s║]+/g, ' ').trim().toLowerCase(), 'little space around it: the same');
+    await page.close();
+  } finally {
+    await server.close();
+  }
+});
