@@ -33,6 +33,12 @@ TEST(Utf8Test, OnlyWellFormedSequencesAreUtf8) {
   std::string all;
   for (int code = 0; code < 256; ++code) appendUtf8(all, unicodeForCp437(static_cast<std::uint8_t>(code)));
   EXPECT_TRUE(isUtf8(all));
+  // Every length of UTF-8 written back as it was read, beyond the first plane too.
+  for (const char* text : {"a", "\xC3\xB6", "\xE2\x95\x94", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"}) {
+    std::string back;
+    for (char32_t c : codePointsOf(text).value()) appendUtf8(back, c);
+    EXPECT_EQ(back, text) << testing::PrintToString(std::string(text));
+  }
 }
 
 TEST(Utf8Test, TextWithACodeForEachCharacterComesBackInCodePage437) {
