@@ -178,7 +178,20 @@ int exportIssue(const std::vector<std::string_view>& args) {
     // SAUCE holds code page 437: "Jürgen Möller" fits, an emoji or a control code does not.
     const auto inSauce = cp437OfUtf8(*name);
     if (!inSauce || inSauce->size() > 20) {
-      return refuse(std::string(option) + " takes up to 20 characters of code page 437 (ASCII, and letters such as é, ß or Ñ)", kExitCommandLine);
+      std::string why = " (ASCII, and letters such as é, ß or Ñ)";
+      if (inSauce) {
+        why += ", not " + std::to_string(inSauce->size());
+      } else if (const auto points = codePointsOf(*name)) {
+        for (char32_t c : *points) {  // the first character the code page lacks, named
+          std::string one;
+          appendUtf8(one, c);
+          if (!cp437OfUtf8(one) || c < 0x20) {
+            why += c >= 0x20 && c != 0x7F ? "; '" + one + "' is not one of them" : "; a control character is not one of them";
+            break;
+          }
+        }
+      }
+      return refuse(std::string(option) + " takes up to 20 characters of code page 437" + why, kExitCommandLine);
     }
     (std::string_view(option) == "--author" ? credits.author : credits.group) = *name;
   }

@@ -175,10 +175,10 @@ done <<'CASES'
 --date 19961301|--date takes a date of the calendar
 --palette stored|--palette takes shown
 --reader ftp://x.org/|--reader takes the web edition's http:// or https:// address
---author ABCDEFGHIJKLMNOPQRSTU|--author takes up to 20 characters of code page 437
---author ÄBCDEFGHIJKLMNOPQRSTU|--author takes up to 20 characters of code page 437
---group Ærø|--group takes up to 20 characters of code page 437
---author 😀|--author takes up to 20 characters of code page 437
+--author ABCDEFGHIJKLMNOPQRSTU|--author takes up to 20 characters of code page 437 (ASCII, and letters such as é, ß or Ñ), not 21
+--author ÄBCDEFGHIJKLMNOPQRSTU|--author takes up to 20 characters of code page 437 (ASCII, and letters such as é, ß or Ñ), not 21
+--group Ærø|--group takes up to 20 characters of code page 437 (ASCII, and letters such as é, ß or Ñ); 'ø' is not one of them
+--author 😀|--author takes up to 20 characters of code page 437 (ASCII, and letters such as é, ß or Ñ); '😀' is not one of them
 CASES
 # Letters of code page 437 in the credits and the titles reach SAUCE as its bytes.
 timeout 60 "$jubtool" export --formats ansi --author 'Jürgen Möller' --group 'Ñandú' "$demo/JUB.EXE" sauce > /dev/null 2>&1 &&
