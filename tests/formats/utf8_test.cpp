@@ -36,7 +36,8 @@ TEST(Utf8Test, OnlyWellFormedSequencesAreUtf8) {
   // Every length of UTF-8 written back as it was read, beyond the first plane too.
   for (const char* text : {"a", "\xC3\xB6", "\xE2\x95\x94", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"}) {
     std::string back;
-    for (char32_t c : codePointsOf(text).value()) appendUtf8(back, c);
+    const std::u32string points = codePointsOf(text).value_or(U"");
+    for (char32_t c : points) appendUtf8(back, c);
     EXPECT_EQ(back, text) << testing::PrintToString(std::string(text));
   }
 }
