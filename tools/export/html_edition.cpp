@@ -18,6 +18,7 @@
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
 #include "tools/export/checksum.h"
+#include "tools/export/html_text.h"
 #include "tools/export/reading_view.h"
 #include "formats/prose_format.h"
 #include "formats/text_format.h"
@@ -26,21 +27,6 @@
 namespace jub::exporter {
 
 namespace {
-
-
-std::string escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string hex2(unsigned v) {
   char s[3];
@@ -184,17 +170,17 @@ std::string downloads(const ExportItem& item, const std::set<std::string>& forma
     if (k.documentsOnly && item.kind != ExportItem::Kind::Document) continue;
     const std::string path = std::string(k.folder) + "/" + item.stem + std::string(k.extension);
     const std::string href = up(item.stem) + "files/" + path;
-    links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escape(href) + "\" download>" + std::string(k.linkText) + "</a>";
+    links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escapeHtml(href) + "\" download>" + std::string(k.linkText) + "</a>";
     sauce = sauce || k.folder == std::string_view("ansi") || k.folder == std::string_view("xbin");
     const FileSum sum = sumOf(path);
-    files += "<li><a href=\"" + escape(href) + "\" download>" + escape(path) + "</a>: " + withCommas(sum.size) +
+    files += "<li><a href=\"" + escapeHtml(href) + "\" download>" + escapeHtml(path) + "</a>: " + withCommas(sum.size) +
              " bytes, SHA-256 <code>" + sum.sha256 + "</code></li>\n";
   }
   if (links.empty()) return "";
   std::string about = "<details class=\"files\"><summary>About these files</summary>\n";
   if (sauce) {
     const auto field = [](const char* name, const std::string& value) {
-      return "<dt>" + std::string(name) + "</dt><dd>" + (value.empty() ? "—" : escape(value)) + "</dd>";
+      return "<dt>" + std::string(name) + "</dt><dd>" + (value.empty() ? "—" : escapeHtml(value)) + "</dd>";
     };
     about += "<p>The ANSI and XBin files end in a SAUCE record:</p>\n<dl>" + field("Title", cutAtWord(item.pageTitle(), 35)) +
              field("Author", credits.author) + field("Group", credits.group) + field("Date", credits.date) + "</dl>\n";
@@ -213,9 +199,9 @@ std::string up(const std::string& stem) {
 std::string page(const HtmlOptions& options, const std::string& stem, const std::string& title, const std::string& body,
                  const std::string& bodyClass = "") {
   const std::string root = up(stem);
-  const std::string canonical = options.site.empty() ? "" : "<link rel=\"canonical\" href=\"" + escape(options.site + stem + ".html") + "\">\n";
-  return "<!doctype html>\n<html lang=\"" + escape(options.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + escape(title) +
+  const std::string canonical = options.site.empty() ? "" : "<link rel=\"canonical\" href=\"" + escapeHtml(options.site + stem + ".html") + "\">\n";
+  return "<!doctype html>\n<html lang=\"" + escapeHtml(options.lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" + escapeHtml(title) +
          " — JUB</title>\n" + canonical + "<link rel=\"icon\" href=\"" + root + "favicon.png\">\n<link rel=\"stylesheet\" href=\"" + root +
          "style.css\">\n</head>\n<body" +
          (bodyClass.empty() ? "" : " class=\"" + bodyClass + "\"") + ">\n<main>\n" + body +
@@ -254,8 +240,8 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
       if (bar != bars.end() && open == nullptr) {
         if (current >= 0) out += "</span>";
         current = -1;
-        out += "<a class=\"bar\" href=\"" + escape(bar->href) + "\"" +
-               (bar->name.empty() ? "" : " aria-label=\"" + escape(bar->name) + "\"") + ">";
+        out += "<a class=\"bar\" href=\"" + escapeHtml(bar->href) + "\"" +
+               (bar->name.empty() ? "" : " aria-label=\"" + escapeHtml(bar->name) + "\"") + ">";
         open = &*bar;
       }
       const auto [ch, attr] = screen.at(static_cast<int>(r), static_cast<int>(c));
@@ -267,7 +253,7 @@ std::string cellsAsHtml(std::span<const std::uint8_t> cells, const std::vector<B
       }
       std::string glyph;
       appendUtf8(glyph, unicodeForCp437(ch));
-      out += escape(glyph);
+      out += escapeHtml(glyph);
       if (open != nullptr && static_cast<int>(c) + 1 >= open->column + open->width) {
         out += "</span></a>";
         current = -1;
@@ -296,12 +282,12 @@ namespace {
 // What a curator keeps of an export: the issue file, its size and sum, and how it was made.
 std::string aboutTheEdition(const HtmlOptions& options) {
   const HtmlOptions::Issue& issue = options.issue;
-  std::string name = escape(issue.name);
-  if (issue.included) name = "<a href=\"issue/" + escape(issue.name) + "\" download>" + name + "</a>";
+  std::string name = escapeHtml(issue.name);
+  if (issue.included) name = "<a href=\"issue/" + escapeHtml(issue.name) + "\" download>" + name + "</a>";
   return "<section class=\"about\" aria-label=\"About this edition\"><h2>About this edition</h2>\n<dl>"
          "<dt>The issue file</dt><dd>" + name + ", " + withCommas(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
-         "<dt>Exported by</dt><dd>jubtool " + escape(kVersion) + " (" + escape(kCommit) + ")</dd>"
-         "<dt>With</dt><dd><code>" + escape(options.exportedWith) + "</code></dd>"
+         "<dt>Exported by</dt><dd>jubtool " + escapeHtml(kVersion) + " (" + escapeHtml(kCommit) + ")</dd>"
+         "<dt>With</dt><dd><code>" + escapeHtml(options.exportedWith) + "</code></dd>"
          "<dt>Every file</dt><dd>index.json beside html/ lists each with its size and SHA-256</dd></dl></section>\n";
 }
 
@@ -332,7 +318,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
     return sums[path] = sumOfFile(from);
   };
   const auto link = [&](const std::string& from, const std::string& to, const std::string& text, const char* extra = "") {
-    return "<a href=\"" + up(from) + to + ".html\"" + extra + ">" + escape(text) + "</a>";
+    return "<a href=\"" + up(from) + to + ".html\"" + extra + ">" + escapeHtml(text) + "</a>";
   };
   const auto backNav = [&](const ExportItem& item) {
     std::string nav = "<nav class=\"top\">";
@@ -352,7 +338,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         if (at + 1 < links.size()) nav += " · " + link(item.stem, links[at + 1].target, "Next: " + named(links[at + 1]), " rel=\"next\"");
       }
     }
-    if (!reader.empty()) nav += " · <a href=\"" + escape(reader + "#" + item.stem) + "\" class=\"reader\">Read it in the reader</a>";
+    if (!reader.empty()) nav += " · <a href=\"" + escapeHtml(reader + "#" + item.stem) + "\" class=\"reader\">Read it in the reader</a>";
     return nav + "</nav>\n";
   };
 
@@ -365,15 +351,15 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   }
   const auto thumb = [&](const std::string& from, const std::string& stem) {
     const bool picture = byStem.at(stem)->kind == ExportItem::Kind::Picture;
-    return "<img class=\"thumb\" src=\"" + up(from) + "thumbs/" + escape(stem) + ".png\" alt=\"\" width=\"" + std::string(picture ? "128" : "144") +
+    return "<img class=\"thumb\" src=\"" + up(from) + "thumbs/" + escapeHtml(stem) + ".png\" alt=\"\" width=\"" + std::string(picture ? "128" : "144") +
            "\" height=\"" + (picture ? "96" : "80") + "\" loading=\"lazy\">";
   };
   const auto linkWithThumb = [&](const std::string& from, const std::string& to, const std::string& text) {
-    return "<a href=\"" + up(from) + to + ".html\">" + thumb(from, to) + "<span>" + escape(text) + "</span></a>";
+    return "<a href=\"" + up(from) + to + ".html\">" + thumb(from, to) + "<span>" + escapeHtml(text) + "</span></a>";
   };
 
   for (const ExportItem& item : items) {
-    std::string body = backNav(item) + "<h1>" + escape(item.pageTitle()) + "</h1>\n";
+    std::string body = backNav(item) + "<h1>" + escapeHtml(item.pageTitle()) + "</h1>\n";
     switch (item.kind) {
       case ExportItem::Kind::Document: {
         // The screen as the reader shows it, and the same words as a page to read: on a narrow
@@ -413,7 +399,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
         writePicturePng(issue, {item.offset, item.paletteOffset}, options.palette, folder / "html" / file);
         written.push_back("html/" + file);
         const std::string name = item.stem.substr(item.stem.rfind('/') + 1) + ".png";
-        body += "<p><img src=\"" + escape(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escape(item.pageTitle()) +
+        body += "<p><img src=\"" + escapeHtml(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escapeHtml(item.pageTitle()) +
                 ", 640 × 480\"></p>\n";
         break;
       }
@@ -463,8 +449,8 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   written.push_back("html/favicon.png");
   if (!options.site.empty()) {
     std::string sitemap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
-    sitemap += "<url><loc>" + escape(options.site + "index.html") + "</loc></url>\n";
-    for (const ExportItem& item : items) sitemap += "<url><loc>" + escape(options.site + item.stem + ".html") + "</loc></url>\n";
+    sitemap += "<url><loc>" + escapeHtml(options.site + "index.html") + "</loc></url>\n";
+    for (const ExportItem& item : items) sitemap += "<url><loc>" + escapeHtml(options.site + item.stem + ".html") + "</loc></url>\n";
     put("sitemap.xml", sitemap + "</urlset>\n");
   }
   put("prose.js", proseData(items, issue));

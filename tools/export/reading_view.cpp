@@ -6,22 +6,11 @@
 #include "formats/cells.h"
 #include "formats/cp437.h"
 #include "formats/prose_format.h"
+#include "tools/export/html_text.h"
 
 namespace jub::exporter {
 
 namespace {
-
-std::string escapeHtml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
-  }
-  return out;
-}
 
 bool isItem(const std::string& text) {
   static const char* kBullets[] = {"\u25A0 ", "\u2022 ", "\u00B7 ", "\u2219 ", "- ", "* ", "\u25BA "};
