@@ -111,34 +111,36 @@ bool diagramEdge(const std::vector<std::uint8_t>& codes) {
   return any;
 }
 
-// For each row, whether it is kept as it stands (see the header), and each kept run's rows as
-// text without the indent they share.
+// For each row, the text it is kept as (see the header): its run's rows without the indent
+// they share; "" for a row that is not kept.
 std::vector<std::string> keptRows(const CellRows& cells) {
-  std::vector<std::string> kept(static_cast<std::size_t>(cells.rows()));
-  std::vector<bool> taken(kept.size(), false);
-  for (int r = 0; r < cells.rows();) {
-    if (!keepsColumns(insideFrame(cells, r))) {
+  const int rows = cells.rows();
+  std::vector<std::vector<std::uint8_t>> inside;
+  for (int r = 0; r < rows; ++r) inside.push_back(insideFrame(cells, r));
+  const auto keeps = [&](int r) { return keepsColumns(inside[static_cast<std::size_t>(r)]); };
+  const auto edge = [&](int r) { return diagramEdge(inside[static_cast<std::size_t>(r)]); };
+  std::vector<std::string> kept(static_cast<std::size_t>(rows));
+  for (int r = 0, taken = 0; r < rows;) {  // taken: the rows before it that a run holds
+    if (!keeps(r)) {
       ++r;
       continue;
     }
     int start = r, end = r;
-    while (start > 0 && !taken[static_cast<std::size_t>(start) - 1] && diagramEdge(insideFrame(cells, start - 1))) --start;
-    while (end < cells.rows() && (keepsColumns(insideFrame(cells, end)) || diagramEdge(insideFrame(cells, end)))) ++end;
+    while (start > taken && edge(start - 1)) --start;
+    while (end < rows && (keeps(end) || edge(end))) ++end;
     std::size_t indent = kColumns;
     for (int k = start; k < end; ++k) {
-      const auto codes = insideFrame(cells, k);
+      const auto& codes = inside[static_cast<std::size_t>(k)];
       const auto lead = static_cast<std::size_t>(std::find_if_not(codes.begin(), codes.end(), isBlank) - codes.begin());
       if (lead < codes.size()) indent = std::min(indent, lead);
     }
     for (int k = start; k < end; ++k) {
-      const auto codes = insideFrame(cells, k);
-      std::string row;
-      for (std::size_t i = std::min(indent, codes.size()); i < codes.size(); ++i) appendUtf8(row, unicodeForCp437(codes[i] == 0 ? 0x20 : codes[i]));
+      const auto& codes = inside[static_cast<std::size_t>(k)];
+      std::string row = utf8(std::vector<std::uint8_t>(codes.begin() + static_cast<std::ptrdiff_t>(std::min(indent, codes.size())), codes.end()));
       while (!row.empty() && row.back() == ' ') row.pop_back();
-      kept[static_cast<std::size_t>(k)] = row.empty() ? " " : row;
-      taken[static_cast<std::size_t>(k)] = true;
+      kept[static_cast<std::size_t>(k)] = row;  // never empty: a kept row holds a mark past its indent
     }
-    r = end;
+    r = taken = end;
   }
   return kept;
 }
@@ -189,7 +191,7 @@ std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> bytes) {
       out.back().lines.emplace_back(out.back().text.size(), line.number);
       out.back().text += utf8(line.text);
     } else {
-      out.push_back({utf8(line.text), {{0, line.number}}});
+      out.push_back({utf8(line.text), {{0, line.number}}, false, line.item});
     }
     previous = &line;
   }

@@ -25,6 +25,7 @@ struct ProseParagraph {
   // Where each of its screen lines begins in text, and that line's number (from 1).
   std::vector<std::pair<std::size_t, int>> lines;
   bool kept = false;  // a row kept as it stands (a table's, a diagram's, code)
+  bool item = false;  // a list item: its text begins with its bullet
 };
 
 std::vector<ProseParagraph> proseOf(std::span<const std::uint8_t> cells);

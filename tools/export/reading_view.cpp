@@ -1,23 +1,9 @@
 #include "tools/export/reading_view.h"
 
-#include <algorithm>
-#include <map>
-
-#include "formats/cells.h"
-#include "formats/cp437.h"
 #include "formats/prose_format.h"
 #include "tools/export/html_text.h"
 
 namespace jub::exporter {
-
-namespace {
-
-bool isItem(const std::string& text) {
-  static const char* kBullets[] = {"\u25A0 ", "\u2022 ", "\u00B7 ", "\u2219 ", "- ", "* ", "\u25BA "};
-  return std::any_of(std::begin(kBullets), std::end(kBullets), [&](const char* b) { return text.starts_with(b); });
-}
-
-}  // namespace
 
 std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells) {
   std::vector<ReadingBlock> blocks;
@@ -29,15 +15,15 @@ std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells) {
     const int line = p.lines.front().second;
     if (p.kept) {  // rows kept as they stand, one block for rows that follow each other
       const bool joins = !blocks.empty() && blocks.back().kind == ReadingBlock::Kind::Preformatted && i > 0 && prose[i - 1].kept;
-      if (joins) blocks.back().text += (p.text == " " ? "" : p.text) + "\n";
-      else blocks.push_back({ReadingBlock::Kind::Preformatted, (p.text == " " ? "" : p.text) + "\n", line});
+      if (joins) blocks.back().text += p.text + "\n";
+      else blocks.push_back({ReadingBlock::Kind::Preformatted, p.text + "\n", line});
       continue;
     }
     ReadingBlock b{ReadingBlock::Kind::Paragraph, p.text, line};
     const char end = p.text.back();
     // A heading stands alone: one short line without a stop, a blank line (or nothing) around it.
     const bool alone = (i == 0 || blankAt(i - 1)) && blankAt(i + 1);
-    if (isItem(p.text)) b.kind = ReadingBlock::Kind::Item;
+    if (p.item) b.kind = ReadingBlock::Kind::Item;
     else if (alone && p.lines.size() == 1 && p.text.size() <= 60 && std::string(".,;:!?\"')").find(end) == std::string::npos) b.kind = ReadingBlock::Kind::Heading;
     blocks.push_back(b);
   }
