@@ -21,7 +21,6 @@
 #include "tools/export/html_text.h"
 #include "tools/export/reading_view.h"
 #include "formats/prose_format.h"
-#include "formats/text_format.h"
 #include "tools/export/web_font.h"
 
 namespace jub::exporter {
@@ -111,29 +110,20 @@ std::size_t utf16Offset(const std::string& text, std::size_t offset) {
   return units;
 }
 
-// The reading text of every document and the words of every menu, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]],
-// each offset in the text's UTF-16 code units.
-// A menu screen's words, for the search: each row that holds any, without the frame and
-// shading at its ends, one paragraph a row.
+// A menu screen's words, for the search: each row that holds any, its frame and shading as
+// blanks (wordsOf), one paragraph a row.
 std::vector<ProseParagraph> menuWords(std::span<const std::uint8_t> cells) {
   std::vector<ProseParagraph> out;
-  const std::string text = textOf(cells);
-  std::size_t start = 0;
-  for (int row = 1; start < text.size(); ++row) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::u32string line = codePointsOf(text.substr(start, end - start)).value_or(U"");
-    const auto decoration = [](char32_t c) { return c == U' ' || (c >= 0x2500 && c <= 0x259F); };
-    while (!line.empty() && decoration(line.back())) line.pop_back();
-    std::size_t lead = 0;
-    while (lead < line.size() && decoration(line[lead])) ++lead;
-    std::string words;
-    for (std::size_t i = lead; i < line.size(); ++i) appendUtf8(words, line[i]);
-    if (!words.empty()) out.push_back({words, {{0, row}}});
-    start = end + 1;
+  const CellRows rows(cells);
+  for (int r = 0; r < rows.rows(); ++r) {
+    std::string words = wordsOf(rows, r);
+    if (!words.empty()) out.push_back({std::move(words), {{0, r + 1}}});
   }
   return out;
 }
 
+// The reading text of every document and the words of every menu, for the search box: [stem, title, [[text, [[offset, line], ...]], ...]],
+// each offset in the text's UTF-16 code units.
 std::string proseData(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue) {
   std::string out = "var jubProse = [\n";
   for (const ExportItem& item : items) {
