@@ -36,13 +36,16 @@ export function stoppedArriving(got, total) {
 }
 
 // Up to limit bytes of response's body; the count shown names the issue's size when it is known
-// (issueSize), else what the answer says it holds.
-async function readUpTo(response, limit, watch, url, issueSize = 0) {
+// (issueSize), else what the answer says it holds. keepRest: the body goes on being read
+// elsewhere: the answer is { bytes, body, extra }, with the body's reader and what came beyond
+// the limit with its last chunk.
+async function readUpTo(response, limit, watch, url, issueSize = 0, { keepRest = false } = {}) {
   const body = response.body.getReader();
   const bytes = new Uint8Array(limit);
   const total = Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
   const shownTotal = issueSize || total;
   let length = 0;
+  let extra = new Uint8Array(0);
   showProgress(0, shownTotal);
   while (length < limit) {
     let chunk;
@@ -58,38 +61,14 @@ async function readUpTo(response, limit, watch, url, issueSize = 0) {
     const take = Math.min(value.length, limit - length);
     bytes.set(value.subarray(0, take), length);
     length += take;
+    extra = value.subarray(take);
     showProgress(length, shownTotal);
   }
-  body.cancel().catch(() => {});
+  if (!keepRest) body.cancel().catch(() => {});
   if (total && length < total) {
     throw new NotFetched(stoppedArriving(length, shownTotal), `${url.href}: the connection closed early`, true);
   }
-  return bytes.subarray(0, length);
-}
-
-// The first count bytes of a whole file's answer, and the body's reader to read the rest from
-// (with what came beyond them); null when the answer ends before them.
-async function readHead(response, count, watch, url) {
-  const body = response.body.getReader();
-  const header = new Uint8Array(count);
-  let length = 0;
-  showProgress(0, reader.issueBytes);
-  while (length < count) {
-    let chunk;
-    try {
-      chunk = await body.read();
-    } catch (err) {
-      if (watch.stalled) throw new Stalled(url.href, length, reader.issueBytes);
-      throw new NotFetched(stoppedArriving(length, reader.issueBytes), `${url.href}: ${err.message}`, true);
-    }
-    if (chunk.done) return null;
-    watch.got(chunk.value.length);
-    const take = Math.min(chunk.value.length, count - length);
-    header.set(chunk.value.subarray(0, take), length);
-    length += take;
-    if (length === count) return { header, body, extra: chunk.value.subarray(take) };
-  }
-  return null;
+  return keepRest ? { bytes: bytes.subarray(0, length), body, extra } : bytes.subarray(0, length);
 }
 
 function refusal(url, status) {
@@ -184,8 +163,10 @@ export async function fetchIssue(onSource) {
       // no issue (then the reader says what it is).
       const length = Number(response.headers.get('Content-Length')) || 0;
       if (response.headers.get('Content-Encoding') || !length || length === reader.issueBytes) {
-        const head = await readHead(response, headerBytes, watch, url);
-        if (head) return { source: url.href, url, size: reader.issueBytes, header: head.header, streamed: { ...head, controller } };
+        const head = await readUpTo(response, headerBytes, watch, url, reader.issueBytes, { keepRest: true });
+        if (head.bytes.length === headerBytes) {
+          return { source: url.href, url, size: reader.issueBytes, header: head.bytes, streamed: { body: head.body, extra: head.extra, controller } };
+        }
         throw new NotFetched(stoppedArriving(0, reader.issueBytes), `${url.href}: the answer ended before the issue's header`, true);
       }
       return { source: url.href, url, bytes: await readUpTo(response, reader.issueBytes, watch, url) };
