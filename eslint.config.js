@@ -24,6 +24,10 @@ export default [
     rules: { 'no-unused-vars': ['error', { caughtErrors: 'none', varsIgnorePattern: '^jub' }] },
   },
   {
+    files: ['tools/export/scripts/keys.js'],  // search.js's folding: every page loads it before keys.js
+    languageOptions: { globals: { jubFolded: 'readonly' } },
+  },
+  {
     files: ['tests/**/*.mjs', 'bench/**/*.mjs', 'scripts/**/*.mjs', 'eslint.config.js'],
     languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
   },

@@ -354,6 +354,13 @@ test('the contents search lands on the line after accents and double blanks (the
     const rows = fs.readFileSync(path.join(work, 'varied/text', file.replace(/\.html$/, '.txt')), 'utf8').split('\n');
     assert.match(rows[Number(line) - 1], /Niemand weiß, warum/, `${hit}: the line where the phrase is`);
   }
+  // Landed on, the phrase is marked as the search matched it: "weiss" for "weiß", case aside.
+  await page.evaluate(() => { document.getElementById('search').value = ''; });
+  await page.type('#search', 'NIEMAND WEISS warum');
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  await Promise.all([page.waitForNavigation(), page.click('#results a')]);
+  assert.equal(await page.$$eval('pre.screen mark', (ms) => ms.map((m) => m.textContent).join('')), 'Niemand weiß, warum');
+  await page.goBack();
   const contents = await page.$eval('body', (e) => e.innerText);
   assert.ok(contents.includes('ÜBERSICHT · COVER STORY') && contents.includes('1. Señor Muñoz à la façade'), 'the contents name the menus and entries with every letter');
   await page.goto(pathToFileURL(path.join(work, 'varied/html/00-introduction.html')).href);

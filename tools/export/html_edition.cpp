@@ -195,7 +195,7 @@ std::string page(const HtmlOptions& options, const std::string& stem, const std:
          " — JUB</title>\n" + canonical + "<link rel=\"icon\" href=\"" + root + "favicon.png\">\n<link rel=\"stylesheet\" href=\"" + root +
          "style.css\">\n</head>\n<body" +
          (bodyClass.empty() ? "" : " class=\"" + bodyClass + "\"") + ">\n<main>\n" + body +
-         "</main>\n<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
+         "</main>\n<script src=\"" + root + "search.js\"></script>\n<script src=\"" + root + "keys.js\"></script>\n</body>\n</html>\n";
 }
 
 
@@ -433,7 +433,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   }
   body += tree + "<li>" + linkWithThumb("index", "99-closing", byStem.at("99-closing")->pageTitle()) + "</li>\n</ul></nav>\n";
   body += aboutTheEdition(options);
-  body += "<script src=\"prose.js\"></script>\n<script src=\"search.js\"></script>\n";
+  body += "<script src=\"prose.js\"></script>\n";  // (search.js, as every page loads it, after)
   put("index.html", page(options, "index", "Contents", body));
   writePng(titleIcon(issue, 64), folder / "html" / "favicon.png");
   written.push_back("html/favicon.png");

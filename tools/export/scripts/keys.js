@@ -61,18 +61,14 @@ window.addEventListener('resize', fit);
 fit();
 
 // A search's hit, landed on (page.html#L12 from the contents): the phrase marked where it
-// begins, in that row and the next, as the search matched it (case, accents, punctuation and
-// runs of blanks aside).
+// begins, in that row and the next, as the search matched it (its folding, from search.js,
+// which every page loads).
 function markFound() {
   var found = null;
   try { found = JSON.parse(sessionStorage.getItem('jub.found') || 'null'); sessionStorage.removeItem('jub.found'); } catch (err) { return; }
   var at = /^#L(\d+)$/.exec(location.hash);
-  if (!found || !at || found.href !== location.href) return;
-  var fold = function (c) {
-    if (/[\s!-/:-@[-`{-~\u00A1-\u00BF\u2010-\u2027\u2030-\u205E\u2500-\u259F]/.test(c)) return ' ';
-    return c.toLowerCase().normalize('NFKD').charAt(0);
-  };
-  // The text nodes of the row and the next, each character's fold, blanks run together.
+  if (!found || !at || found.href !== location.href || typeof jubFolded === 'undefined') return;
+  // The text nodes of the row and the next, folded as the search folds (jubFolded, search.js).
   var start = document.getElementById('L' + at[1]);
   var end = document.getElementById('L' + (Number(at[1]) + 2));
   var nodes = [];
@@ -83,24 +79,13 @@ function markFound() {
     if (end && end.compareDocumentPosition(n) & Node.DOCUMENT_POSITION_FOLLOWING) break;
     if (inside) nodes.push(n);
   }
-  var folded = '', from = [];
-  nodes.forEach(function (node, k) {
-    for (var i = 0; i < node.data.length; i++) {
-      var f = fold(node.data[i]);
-      if (f === ' ' && (folded === '' || folded.charAt(folded.length - 1) === ' ')) continue;
-      folded += f;
-      from.push([k, i]);
-    }
-  });
-  var phrase = '';
-  for (var i = 0; i < found.phrase.length; i++) {
-    var f = fold(found.phrase[i]);
-    if (!(f === ' ' && (phrase === '' || phrase.charAt(phrase.length - 1) === ' '))) phrase += f;
-  }
-  phrase = phrase.trim();
-  var hit = phrase ? folded.indexOf(phrase) : -1;
+  var where = [];  // each character of the rows: its node and its place there
+  nodes.forEach(function (node, k) { for (var i = 0; i < node.data.length; i++) where.push([k, i]); });
+  var folded = jubFolded(nodes.map(function (node) { return node.data; }).join(''));
+  var phrase = jubFolded(found.phrase).text.trim();
+  var hit = phrase ? folded.text.indexOf(phrase) : -1;
   if (hit < 0) return;
-  var first = from[hit], last = from[hit + phrase.length - 1];
+  var first = where[folded.from[hit]], last = where[folded.from[hit + phrase.length - 1]];
   // Each text node's part of the phrase in a mark, the last first so that offsets hold.
   for (var k = last[0]; k >= first[0]; k--) {
     var node = nodes[k];
