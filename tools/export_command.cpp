@@ -48,7 +48,7 @@ const char* kindName(ExportItem::Kind k) {
 // index.json: the tool, the issue and the export's options, every block where it lies in the
 // issue with its files, and every file of the export with its size and SHA-256.
 std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles,
-                      const exporter::HtmlOptions::Issue& issue, const std::string& exportedWith, const std::filesystem::path& folder) {
+                      const exporter::HtmlOptions::Issue& issue, const std::string& exportedWith, exporter::FileSums& sums) {
   std::ostringstream o;
   o << "{\n  \"tool\": {\"name\": \"jubtool\", \"version\": " << jsonString(kVersion) << ", \"commit\": " << jsonString(kCommit)
     << "},\n  \"issue\": {\"file\": " << jsonString(issue.name) << ", \"size\": " << issue.size << ", \"sha256\": \"" << issue.sha256
@@ -80,7 +80,7 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   for (const ExportItem& b : items) every.insert(every.end(), b.files.begin(), b.files.end());
   std::sort(every.begin(), every.end());
   for (std::size_t f = 0; f < every.size(); ++f) {
-    const exporter::FileSum sum = exporter::sumOfFile(folder / every[f]);
+    const exporter::FileSum& sum = sums.of(every[f]);
     o << "    {\"path\": " << jsonString(every[f]) << ", \"size\": " << sum.size << ", \"sha256\": \"" << sum.sha256 << "\"}"
       << (f + 1 < every.size() ? "," : "") << "\n";
   }
@@ -278,6 +278,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     if (terminal) std::fputs("\n", stderr);
     exporter::HtmlOptions edition{formats, reader, palette, lang, site.empty() || site.ends_with("/") ? site : site + "/", credits, {}, optionsGiven(args, positional)};
     edition.issue = {file.filename().string(), issue.bytes.size(), exporter::sha256Of(issue.bytes), given.has("--include-issue")};
+    exporter::FileSums sums(partial.path());
     std::vector<std::string> html;
     if (formats.contains("html")) {
       if (edition.issue.included) {
@@ -285,10 +286,10 @@ int exportIssue(const std::vector<std::string_view>& args) {
         exporter::writeFile(partial.path() / "html" / "issue" / edition.issue.name, std::string(issue.bytes.begin(), issue.bytes.end()));
         html.push_back("html/issue/" + edition.issue.name);
       }
-      const auto pages = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), edition);
+      const auto pages = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), edition, sums);
       html.insert(html.end(), pages.begin(), pages.end());
     }
-    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, partial.path()));
+    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, sums));
     if (formats.contains("zip")) exporter::writeZipOf(partial.path(), "issue.zip", target.filename().string());
 
     if (interruptSignal() != 0) {

@@ -61,4 +61,10 @@ FileSum sumOfFile(const std::filesystem::path& path) {
   return sum;
 }
 
+const FileSum& FileSums::of(const std::string& path) {
+  const auto known = known_.find(path);
+  if (known != known_.end()) return known->second;
+  return known_[path] = sumOfFile(folder_ / path);
+}
+
 }  // namespace jub::exporter

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 
@@ -17,5 +18,17 @@ struct FileSum {
   std::string sha256;
 };
 FileSum sumOfFile(const std::filesystem::path& path);
+
+// The sizes and sums of an export's files by their paths in its folder: each file read once,
+// however often its sum is asked for (a block's page and index.json both name it).
+class FileSums {
+ public:
+  explicit FileSums(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  const FileSum& of(const std::string& path);
+
+ private:
+  std::filesystem::path folder_;
+  std::map<std::string, FileSum> known_;
+};
 
 }  // namespace jub::exporter

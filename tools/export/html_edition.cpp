@@ -150,8 +150,7 @@ std::string up(const std::string& stem);
 
 // The block's files in the other formats, as links to download them (html/'s own copies), and
 // below them each file's size and SHA-256 with the SAUCE fields of the files that carry them.
-std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const SauceCredits& credits,
-                      const std::function<FileSum(const std::string&)>& sumOf) {
+std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const SauceCredits& credits, FileSums& sums) {
   std::string links, files;
   bool sauce = false;
   for (const BlockFile& k : kBlockFiles) {
@@ -162,7 +161,7 @@ std::string downloads(const ExportItem& item, const std::set<std::string>& forma
     const std::string href = up(item.stem) + "files/" + path;
     links += std::string(links.empty() ? "" : " · ") + "<a href=\"" + escapeHtml(href) + "\" download>" + std::string(k.linkText) + "</a>";
     sauce = sauce || k.folder == std::string_view("ansi") || k.folder == std::string_view("xbin");
-    const FileSum sum = sumOf(path);
+    const FileSum& sum = sums.of(path);
     files += "<li><a href=\"" + escapeHtml(href) + "\" download>" + escapeHtml(path) + "</a>: " + withCommas(sum.size) +
              " bytes, SHA-256 <code>" + sum.sha256 + "</code></li>\n";
   }
@@ -284,7 +283,7 @@ std::string aboutTheEdition(const HtmlOptions& options) {
 }  // namespace
 
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, const HtmlOptions& options) {
+                                          const std::filesystem::path& folder, const HtmlOptions& options, FileSums& sums) {
   const std::string& reader = options.reader;
   std::vector<std::string> written;
   const auto put = [&](const std::string& name, const std::string& bytes) {
@@ -293,20 +292,18 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
   };
   std::map<std::string, const ExportItem*> byStem;
   for (const ExportItem& item : items) byStem[item.stem] = &item;
-  // Each block file once more inside html/ (a second name for it where the file system allows),
-  // with its size and sum.
-  std::map<std::string, FileSum> sums;
-  const auto sumOf = [&](const std::string& path) {
-    const auto known = sums.find(path);
-    if (known != sums.end()) return known->second;
-    const std::filesystem::path from = folder / path, to = folder / "html" / "files" / path;
-    std::filesystem::create_directories(to.parent_path());
-    std::error_code ec;
-    std::filesystem::create_hard_link(from, to, ec);
-    if (ec && !std::filesystem::copy_file(from, to, ec)) throw ExportError("cannot copy " + path + " into html/: " + ec.message());
-    written.push_back("html/files/" + path);
-    return sums[path] = sumOfFile(from);
-  };
+  // Each block file once more inside html/, for its page's downloads: a second name for it
+  // where the file system allows, else a copy.
+  for (const ExportItem& item : items) {
+    for (const std::string& path : item.files) {
+      const std::filesystem::path from = folder / path, to = folder / "html" / "files" / path;
+      std::filesystem::create_directories(to.parent_path());
+      std::error_code ec;
+      std::filesystem::create_hard_link(from, to, ec);
+      if (ec && !std::filesystem::copy_file(from, to, ec)) throw ExportError("cannot copy " + path + " into html/: " + ec.message());
+      written.push_back("html/files/" + path);
+    }
+  }
   const auto link = [&](const std::string& from, const std::string& to, const std::string& text, const char* extra = "") {
     return "<a href=\"" + up(from) + to + ".html\"" + extra + ">" + escapeHtml(text) + "</a>";
   };
@@ -401,7 +398,7 @@ std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, 
       }
       body += "</ol></nav>\n";
     }
-    body += downloads(item, options.formats, options.credits, sumOf);
+    body += downloads(item, options.formats, options.credits, sums);
     put(item.stem + ".html", page(options, item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 

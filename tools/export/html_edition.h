@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/export/checksum.h"
 #include "tools/export/export_items.h"
 
 namespace jub::exporter {
@@ -40,9 +41,10 @@ struct HtmlOptions {
 // (the font, the pictures, and each block's files in the other formats as html/files/FOLDER/…,
 // linked where they stand when the file system lets it, else copied), so that html/ alone is a
 // whole site; returns the files written, relative to folder. Each page lists its block's files
-// with their sizes and SHA-256 sums; the contents page, the issue's and the tool's.
+// with their sizes and SHA-256 sums (sums: of the files in folder); the contents page, the
+// issue's and the tool's.
 std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, const HtmlOptions& options);
+                                          const std::filesystem::path& folder, const HtmlOptions& options, FileSums& sums);
 
 // Whether text may stand as the web edition's address: http or https, well-formed UTF-8, no
 // blanks or controls.
