@@ -71,12 +71,17 @@ export class RangedIssue {
   need(offset, count) {
     if (this.failed) return Promise.reject(this.failed);
     if (this.has(offset, count)) return Promise.resolve();
-    // A read inside a part of the plan asks for the whole part: a picture is read a window at
-    // a time, and each window would otherwise wait for a round trip of its own.
+    this.ask(offset, count);
+    return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
+  }
+
+  // Asks for the bytes a read waits for. A read inside a part of the plan asks for the whole
+  // part: a picture is read a window at a time, and each window would otherwise wait for a
+  // round trip of its own.
+  ask(offset, count) {
     const part = this.plan.find(([o, n]) => offset >= o && offset < o + n);
     const [from, length] = part && offset + count <= part[0] + part[1] ? part : [offset, Math.max(count, RangedIssue.kLeastAskBytes)];
     this.fetchMissing(from, length).catch((err) => this.fail(err));
-    return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
   }
 
   // Fetches the runs of pages in [offset, offset + count) that nobody has asked for yet; the
@@ -200,7 +205,7 @@ export class RangedIssue {
       // fetching ask for it themselves now.
       if (this.failed) return;
       this.onBackgroundFailure(err);
-      for (const w of this.waiters) this.fetchMissing(w.offset, Math.max(w.count, 1)).catch((e) => this.fail(e));
+      for (const w of this.waiters) this.ask(w.offset, w.count);
     }
   }
 }
@@ -221,11 +226,7 @@ export class StreamedIssue extends RangedIssue {
     this.streamed = streamed;
   }
 
-  need(offset, count) {
-    if (this.failed) return Promise.reject(this.failed);
-    if (this.has(offset, count)) return Promise.resolve();
-    return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
-  }
+  ask() {}  // the bytes come in order by themselves
 
   // The rest of the answer, from where the header ended, at once: there is nothing to wait for.
   async background() {
