@@ -134,14 +134,12 @@ int record(const std::vector<std::string_view>& args) {
     else if (*name == "av1") codec = record::Codec::Av1;
     else return refuse("--codec takes lossless, h264 or av1, not '" + printable(*name) + "'", kExitCommandLine);
   }
-  record::Chroma chroma = record::Chroma::Yuv420;
+  record::VideoOptions options;
   if (auto planes = given.value("--chroma")) {
     if (*planes != "420" && *planes != "444") return refuse("--chroma takes 420 or 444, not '" + printable(*planes) + "'", kExitCommandLine);
     if (*planes == "444" && codec != record::Codec::H264) return refuse("--chroma 444 is for --codec h264", kExitCommandLine);
-    if (*planes == "444") chroma = record::Chroma::Yuv444;
+    if (*planes == "444") options.chroma = record::Chroma::Yuv444;
   }
-  record::VideoOptions options;
-  options.chroma = chroma;
   if (auto problem = encoderOptions(given, codec, options)) return refuse(*problem, kExitCommandLine);
   std::uint64_t memory = record::kDefaultMemoryBytes;
   if (auto text = given.value("--memory")) {
