@@ -86,7 +86,12 @@ const page = {
   issueBytesAtFirstPicture: 0,
   // The reader's reads of the issue file: whether its bytes are here, and a promise of them.
   has(offset, count) { return !ranged || ranged.has(offset, count); },
-  need(offset, count) { return ranged ? ranged.need(offset, count) : Promise.resolve(); },
+  need(offset, count) {
+    if (!ranged) return Promise.resolve();
+    const o = opening;
+    if (o) o.add(count, 0);
+    return ranged.need(offset, count).then(() => { if (o) o.add(0, count); });
+  },
   get waitingReads() { return ranged ? ranged.waiters.length : 0; },
   get issueComplete() { return !ranged || ranged.done; },
   native: drawing.native,
@@ -96,6 +101,10 @@ const page = {
       page.firstPictureAt = performance.now();
       page.issueBytesAtFirstPicture = ranged ? ranged.received : (issueBytes() || []).length;
       firstPictureShown();
+    }
+    if (opening) {
+      opening = null;  // the place is open
+      hideMessage();
     }
     drawing.present(at, width, height, firstRow, rows);
   },
@@ -184,10 +193,7 @@ function arrivingIssue({ url, size, header, validator, streamed }) {
   const issue = new Kind({
     url: url.href, size, header, validator, streamed, plan: reader.fetchPlan, stallMs: kStallMs,
     writeAt: (at, chunk) => { if (ranged === issue) writeIssueAt(at, chunk); },
-    onComplete: () => {
-      keepForOffline(url.href, issue.bytes);
-      if (ranged === issue && reading) reader.jub._jub_issue_arrived();
-    },
+    onComplete: () => keepForOffline(url.href, issue.bytes),
     onBackgroundFailure: (err) => {
       if (ranged !== issue) return;
       page.backgroundFailure = err.message;
@@ -222,32 +228,76 @@ async function stopReading() {
   await reading;
 }
 
+// The table of places, while the issue arrives: the module says which bytes it reads that are
+// not here yet (menu screens, the tops of documents: jub_places_need); they are fetched ahead
+// of the rest, a round at a time, until it has made the table and the reading in progress
+// uses it. False when the issue stopped arriving or another took its place. counted(n) is
+// told the bytes of each round asked for, and then of each range come.
+async function learnPlaces(issue, counted = () => {}) {
+  for (;;) {
+    if (ranged !== issue || page.state === 'error') return false;
+    const lines = reader.jub.UTF8ToString(reader.jub._jub_places_need());
+    if (!lines) return true;
+    const ranges = mergedRanges(lines.trim().split('\n').map((line) => line.split(' ').map(Number)));
+    counted(ranges.reduce((sum, [, n]) => sum + n, 0), 0);
+    try {
+      await Promise.all(ranges.map(([o, n]) => issue.need(o, n, true).then(() => counted(0, n))));
+    } catch {
+      return false;
+    }
+  }
+}
+
+// Ranges [offset, length] in the file's order, those less than kMergeGapBytes apart made one:
+// a request costs a round trip, a few bytes between two cost nearly nothing.
+const kMergeGapBytes = 2048;
+function mergedRanges(ranges) {
+  const merged = [];
+  for (const [o, n] of [...ranges].sort((a, b) => a[0] - b[0])) {
+    const last = merged[merged.length - 1];
+    if (last && o <= last[0] + last[1] + kMergeGapBytes) last[1] = Math.max(last[1], o + n - last[0]);
+    else merged.push([o, n]);
+  }
+  return merged;
+}
+
+// While a reading opens at a place before the whole issue is here: the count of the bytes it
+// waits for (the table's, then those its walk reads on the way), until its first frame.
+let opening = null;
+function countOpening(place, issueSize) {
+  const o = { place, asked: 0, got: 0 };
+  o.show = () => showProgress(o.got, o.asked, `to open ${place} (the issue has ${issueSize.toLocaleString('en-US')})`);
+  o.add = (asked, got) => {
+    o.asked += asked;
+    o.got += got;
+    if (opening === o) o.show();
+  };
+  o.show();
+  return o;
+}
+
+let plays = 0;  // readings started: a later one takes the place of one still opening
+
 // Reads bytes as the issue and plays it until it ends, from the place named (none: the start).
 async function play(bytes, source, place) {
+  const mine = ++plays;
   under.hidden = true;
   resume.hidden = true;
   page.notice = null;
   await stopReading();
-  if (place && ranged && !ranged.done) {
-    // The walk to a place needs the table of places, which needs the whole issue: the count
-    // of its bytes says how far that is.
-    const issue = ranged;
-    const count = () => showProgress(issue.received, issue.size, 'to open ' + place);
-    count();
-    const counting = setInterval(() => {
-      if (page.state === 'error' || ranged !== issue) clearInterval(counting);  // its sentence stands now
-      else count();
-    }, 250);
-    await issue.whenDone;
-    clearInterval(counting);
-    bytes = ranged.bytes;
-  }
   releaseAll();
   const FS = reader.jub.FS;
   for (const name of FS.readdir(reader.issueFolder)) {
     if (name !== '.' && name !== '..') FS.unlink(reader.issueFolder + '/' + name);
   }
   if (bytes) FS.writeFile(reader.issuePath, bytes);
+  opening = null;
+  if (place && ranged && !ranged.done) {
+    // The walk to a place needs the table of places first; its bytes come ahead of the rest.
+    const o = countOpening(place, ranged.size);
+    opening = o;
+    if (!await learnPlaces(ranged, o.add) || mine !== plays) return;
+  }
   page.source = source;
   page.sentence = null;
   page.exitCode = null;
@@ -256,11 +306,17 @@ async function play(bytes, source, place) {
   page.text = null;
   trail.clear();
   page.startedAt = performance.now();
-  hideMessage();
+  if (!opening) hideMessage();
   stage.focus();
-  const whole = !ranged || ranged.done ? 1 : 0;
-  reading = Promise.resolve(reader.jub.ccall('jub_run', 'number', ['string', 'number'], [place || '', whole], { async: true }));
+  reading = Promise.resolve(reader.jub.ccall('jub_run', 'number', ['string'], [place || ''], { async: true }));
   reader.jub._jub_set_hidden(document.hidden ? 1 : 0);
+  // A reading begun before the table was made learns it while it runs: by ranges once the
+  // first screen's bytes are here (nothing shares the line with them), streamed as they come.
+  if (ranged && !opening) {
+    const issue = ranged;
+    const firstScreen = issue instanceof StreamedIssue ? [] : reader.fetchPlan.slice(1, 3);
+    Promise.all(firstScreen.map(([o, n]) => issue.need(o, n))).then(() => learnPlaces(issue), () => {});
+  }
   const code = await reading;
   reading = null;
   sleptOrEnded();
@@ -353,7 +409,7 @@ loadReader(page).then(async () => {
   page.issueBytesAtStart = ranged ? ranged.received : issue.bytes.length;  // what the reading begins on
   const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);
   // The rest of the issue after the first picture, or after a while if it never comes; at
-  // once for a place, whose walk waits for the whole issue.
+  // once for a place, whose walk reads its way there.
   if (ranged) ranged.background(place ? Promise.resolve() : Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]));
   if (!place) offerToContinue();
   await start;

@@ -67,20 +67,22 @@ export class RangedIssue {
     return true;
   }
 
-  // Resolves once the bytes are here; rejects when the download has failed.
-  need(offset, count) {
+  // Resolves once the bytes are here; rejects when the download has failed. exact: ask for
+  // just these bytes (a few, ahead of the rest), not the part of the plan or the least ask.
+  need(offset, count, exact = false) {
     if (this.failed) return Promise.reject(this.failed);
     if (this.has(offset, count)) return Promise.resolve();
-    this.ask(offset, count);
+    this.ask(offset, count, exact);
     return new Promise((resolve, reject) => this.waiters.push({ offset, count, resolve, reject }));
   }
 
   // Asks for the bytes a read waits for. A read inside a part of the plan asks for the whole
   // part: a picture is read a window at a time, and each window would otherwise wait for a
   // round trip of its own.
-  ask(offset, count) {
+  ask(offset, count, exact = false) {
     const part = this.plan.find(([o, n]) => offset >= o && offset < o + n);
-    const [from, length] = part && offset + count <= part[0] + part[1] ? part : [offset, Math.max(count, RangedIssue.kLeastAskBytes)];
+    const [from, length] = exact ? [offset, count]
+      : part && offset + count <= part[0] + part[1] ? part : [offset, Math.max(count, RangedIssue.kLeastAskBytes)];
     this.fetchMissing(from, length).catch((err) => this.fail(err));
   }
 
@@ -129,7 +131,10 @@ export class RangedIssue {
     try {
       const headers = { Range: `bytes=${start}-${end - 1}` };
       if (this.validator) headers['If-Range'] = this.validator;
-      const response = await fetch(this.url, { headers, signal: controller.signal });
+      // Not through the HTTP cache: it lets one request of an address run at a time, and the
+      // ranges of the table of places are asked for side by side (the page keeps the whole issue
+      // itself: offline.js).
+      const response = await fetch(this.url, { headers, signal: controller.signal, cache: 'no-store' });
       if (response.status === 200 && this.validator) throw new IssueChanged('the server sent the whole file again: it is another one now');
       if (response.status !== 206) throw new Error(`the server answered ${response.status} to a range of the issue`);
       const validator = validatorOf(response.headers);

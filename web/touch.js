@@ -102,9 +102,12 @@ export function installTouch(page) {
     const g = gesture;
     clock.cancel(g.still);
     const text = page.text;
-    if (!cancelled && !g.moved && text) {
-      if (text.kind === 'picture') tapWhenSteady('Space');  // any key closes a picture
-      else if (text.kind === 'menu') {
+    // Before the reader's words come (the table of places is still on its way), a frame of a
+    // picture's size is a picture.
+    const kind = text ? text.kind : frame().width === reader.sizes.pictureWidth ? 'picture' : null;
+    if (!cancelled && !g.moved && kind) {
+      if (kind === 'picture') tapWhenSteady('Space');  // any key closes a picture
+      else if (kind === 'menu') {
         const k = barAt(text.bars, cellAt(screen.getBoundingClientRect(), frame(), reader.sizes, e.clientX, e.clientY));
         if (k > 0) choose(k);
       }

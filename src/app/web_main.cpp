@@ -35,13 +35,13 @@ extern "C" {
 // Plays the issue in /issue, from its start or from place (empty: the start); returns the
 // program's exit code, 1 after reporting why the issue cannot be read, or -1 when the page
 // stopped it. A place the issue does not have is told to the page, and the reading starts at
-// the beginning; a line past a document's end opens its last view.
-// whole: 0 while the page is still fetching the issue (it has the size and the first bytes):
-// then no place may be named, and jub_issue_arrived hands the table of places over later.
-EMSCRIPTEN_KEEPALIVE int jub_run(const char* place, int whole) {
+// the beginning; a line past a document's end opens its last view. The issue may still be
+// arriving: then no place may be named until jub_places_need has nothing more to ask for.
+EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
   std::unique_ptr<jub::Reading> reading;
+  std::vector<jub::ByteRange> missing;
   auto problem = jub::openReading(std::nullopt, kIssueFolder, reading);
-  if (!problem && whole != 0) problem = reading->readPlaces();
+  if (!problem) problem = reading->readPlaces(jub::pageHas, missing);
   if (problem) {
     report(*problem);
     return 1;
@@ -62,10 +62,24 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place, int whole) {
   }
 }
 
-// The whole issue has arrived: the reading in progress learns its table of places.
-EMSCRIPTEN_KEEPALIVE void jub_issue_arrived() {
-  if (activeHost == nullptr || activeReading->readPlaces()) return;
-  activeHost->usePlaces(activeReading->places());
+// The byte ranges of the issue that the table of places still reads and the page has not
+// got, "offset length" a line, for the page to fetch ahead of the rest; "" once the table is
+// made, and the reading in progress then uses it. Without a reading (the page is about to
+// open one at a place) it reads /issue anew; an issue that cannot be read at all gives ""
+// too, and jub_run says why.
+EMSCRIPTEN_KEEPALIVE const char* jub_places_need() {
+  static std::string out;
+  out.clear();
+  std::unique_ptr<jub::Reading> own;
+  jub::Reading* reading = activeReading;
+  if (reading == nullptr && !jub::openReading(std::nullopt, kIssueFolder, own)) reading = own.get();
+  if (reading == nullptr) return "";
+  const bool known = !reading->places().empty();
+  std::vector<jub::ByteRange> missing;
+  if (reading->readPlaces(jub::pageHas, missing)) return "";
+  if (!known && missing.empty() && activeHost != nullptr) activeHost->usePlaces(reading->places());
+  for (const jub::ByteRange& r : missing) out += std::to_string(r.offset) + " " + std::to_string(r.length) + "\n";
+  return out.c_str();
 }
 
 // The parts of an issue the program reads first, in its order, as the page should fetch them

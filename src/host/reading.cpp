@@ -32,12 +32,20 @@ Reading::~Reading() {
 }
 
 std::optional<std::string> Reading::readPlaces() {
+  std::vector<ByteRange> none;
+  return readPlaces(BytesHere(), none);
+}
+
+std::optional<std::string> Reading::readPlaces(const BytesHere& here, std::vector<ByteRange>& missing) {
+  missing.clear();
   if (problem_) return problem_;
   if (!places_.empty()) return std::nullopt;  // hosts and walks hold on to the table
   IssueBytes bytes;
   HostFile again(::fcntl(fd_, F_DUPFD_CLOEXEC, 0));
   if (auto problem = readIssueFrom(again, file_, bytes, kContainerSize)) return problem;
-  places_ = placesOf(bytes.bytes);
+  PlacesSoFar table = placesOf(bytes.bytes, here);
+  missing = std::move(table.missing);
+  if (missing.empty()) places_ = std::move(table.places);
   return std::nullopt;
 }
 

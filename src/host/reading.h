@@ -51,6 +51,9 @@ class Reading {
   // or problem() when it could not be read at all.
   // A table once read stays as it is: hosts and walks hold on to it.
   std::optional<std::string> readPlaces();
+  // The same for a file still arriving, whose bytes here says have come: the table is kept
+  // only once none it reads is missing; else missing lists those (placesOf) and there is none.
+  std::optional<std::string> readPlaces(const BytesHere& here, std::vector<ByteRange>& missing);
   // The table read last: empty until readPlaces.
   const std::vector<Place>& places() const { return places_; }
 

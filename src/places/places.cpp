@@ -92,11 +92,38 @@ namespace {
 
 struct Walker {
   std::span<const std::uint8_t> issue;
+  const BytesHere& here;  // empty: every byte is here
   std::vector<Place> places;
+  std::vector<ByteRange> missing;
 
-  std::string barLabel(const MenuLayout& l, int k) const {
-    return barLabelOf(blockOf(issue, l.screenOffset, kScreenBytes), l, k);
+  void miss(ByteRange r) {
+    if (std::find(missing.begin(), missing.end(), r) == missing.end()) missing.push_back(r);
   }
+
+  std::span<const std::uint8_t> screen(std::uint32_t offset) {
+    if (here && !here(offset, kScreenBytes)) miss({offset, kScreenBytes});
+    return blockOf(issue, offset, kScreenBytes);
+  }
+
+  // A document's heading, searched for in the rows here from its top only.
+  std::string heading(std::uint32_t offset, std::uint32_t length, int fromRow) {
+    const std::uint32_t rows = (length + kRowBytes - 1) / kRowBytes;
+    std::uint32_t hereRows = rows;
+    if (here) {
+      hereRows = 0;
+      while (hereRows < rows && here(offset + hereRows * kRowBytes, std::min<std::uint32_t>(kRowBytes, length - hereRows * kRowBytes))) ++hereRows;
+    }
+    std::string found = headingOf(blockOf(issue, offset, std::min(length, hereRows * kRowBytes)), fromRow);
+    if (found.empty() && hereRows < rows) {
+      // As many rows again as are here: a document with no words near its top takes a few
+      // rounds, not one for every kHeadingAskRows rows.
+      const std::uint32_t from = hereRows * kRowBytes;
+      miss({offset + from, std::min<std::uint32_t>(std::max<std::uint32_t>(kHeadingAskRows, hereRows) * kRowBytes, length - from)});
+    }
+    return found;
+  }
+
+  std::string barLabel(const MenuLayout& l, int k) { return barLabelOf(screen(l.screenOffset), l, k); }
 
   Place& screenPlace(MenuId id, const std::string& stem, const std::vector<std::string>& path, const std::string& parent,
                      const std::vector<int>& entries) {
@@ -109,7 +136,7 @@ struct Walker {
     p.offset = m.layout.screenOffset;
     p.length = kScreenBytes;
     p.bars = m.layout;
-    p.title = headingOf(blockOf(issue, p.offset, p.length), 0);
+    p.title = headingOf(screen(p.offset), 0);
     p.parent = parent;
     p.entries = entries;
     places.push_back(p);
@@ -157,7 +184,7 @@ struct Walker {
           p.stem = prefix + twoDigits(k) + "-" + name;
           p.offset = e.document.documentOffset;
           p.length = e.document.documentLength;
-          p.title = headingOf(blockOf(issue, p.offset, p.length), 3);
+          p.title = heading(p.offset, p.length, 3);
           break;
         case MenuEntry::Kind::Picture:
           p.kind = Place::Kind::Picture;
@@ -190,14 +217,14 @@ Place startPicture(const std::string& stem, const char* role, const char* title,
   return p;
 }
 
-Place startDocument(std::span<const std::uint8_t> issue, const std::string& stem, const char* role, DocumentRef d,
-                    int headingFrom, Place::Stage stage) {
+Place startDocument(Walker& w, const std::string& stem, const char* role, DocumentRef d, int headingFrom,
+                    Place::Stage stage) {
   Place p;
   p.stem = stem;
   p.role = role;
   p.offset = d.documentOffset;
   p.length = d.documentLength;
-  p.title = headingOf(blockOf(issue, p.offset, p.length), headingFrom);
+  p.title = w.heading(p.offset, p.length, headingFrom);
   p.stage = stage;
   return p;
 }
@@ -217,22 +244,24 @@ const std::string& Place::pageTitle() const {
   return role;
 }
 
-std::vector<Place> placesOf(std::span<const std::uint8_t> issue) {
-  Walker w{issue, {}, {}};
+std::vector<Place> placesOf(std::span<const std::uint8_t> issue) { return placesOf(issue, BytesHere()).places; }
+
+PlacesSoFar placesOf(std::span<const std::uint8_t> issue, const BytesHere& here) {
+  Walker w{issue, here, {}, {}, {}};
   w.places.push_back(startPicture("picture-title", "TitlePicture", "Title picture", kTitlePicture, Place::Stage::TitlePicture));
   w.places.push_back(startPicture("picture-issue", "IssuePicture", "Issue picture", kIssuePicture, Place::Stage::IssuePicture));
-  w.places.push_back(startDocument(issue, "00-introduction", "IntroductionDocument", kIntroductionDocument, 3,
+  w.places.push_back(startDocument(w, "00-introduction", "IntroductionDocument", kIntroductionDocument, 3,
                                    Place::Stage::Introduction));
   w.screenPlace(MenuId::MainMenu, "menu-main", {}, "", {});
   w.walk(MenuId::MainMenu, "", {}, "menu-main", {});
-  Place closing = startDocument(issue, "99-closing", "ClosingDocument", kClosingDocument, 0, Place::Stage::LeavingMenus);
+  Place closing = startDocument(w, "99-closing", "ClosingDocument", kClosingDocument, 0, Place::Stage::LeavingMenus);
   // Read where a menu entry opens it, so that the reader can scroll it and go back.
   if (!w.closingRoute.empty()) {
     closing.stage = Place::Stage::Menus;
     closing.entries = w.closingRoute;
   }
   w.places.push_back(closing);
-  return w.places;
+  return {std::move(w.places), std::move(w.missing)};
 }
 
 std::optional<PlaceName> parsePlaceName(std::string_view text) {

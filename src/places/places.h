@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -62,6 +63,25 @@ struct Place {
 // Every block of the issue once, in reading order. issue: the file's bytes; a block that lies
 // past their end reads as blank (no label, no title), never outside them.
 std::vector<Place> placesOf(std::span<const std::uint8_t> issue);
+
+// The table made from an issue that is still arriving (the web edition reads it before the
+// rest of the file): here says which of the file's bytes have come. The table reads every
+// menu screen whole and each document from its top down to its heading; missing lists what
+// of that has not come yet, in reading order, and while it holds anything the table is not the
+// issue's (fetch those bytes and make it again). A document's search for its heading stops at
+// the first row not here and asks for kHeadingAskRows rows from there, or as many as are here.
+struct ByteRange {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  bool operator==(const ByteRange&) const = default;
+};
+using BytesHere = std::function<bool(std::uint32_t offset, std::uint32_t length)>;
+struct PlacesSoFar {
+  std::vector<Place> places;
+  std::vector<ByteRange> missing;
+};
+inline constexpr int kHeadingAskRows = 8;
+PlacesSoFar placesOf(std::span<const std::uint8_t> issue, const BytesHere& here);
 
 // The readers of the issue's cells that the table is made with; any cells are safe to read.
 // The first row from fromRow on that holds a letter or digit, as plain ASCII (other codes as

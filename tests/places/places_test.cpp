@@ -173,6 +173,45 @@ TEST(PlaceTableTest, ABlockPastTheEndOfAShortFileReadsAsBlank) {
   EXPECT_EQ(findPlace(places, "99-closing")->title, "");
 }
 
+// The web edition makes the table while the issue arrives: it fetches what the table says is
+// missing, round after round, as a page would. The table it ends with is the whole issue's,
+// from a small part of the file, in a few rounds.
+TEST_P(OnEachIssue, ATableMadeAsTheIssueArrivesIsTheWholeIssuesFromAFewOfItsBytes) {
+  const std::vector<std::uint8_t>& issue = GetParam().bytes();
+  std::vector<std::uint8_t> arrived(issue.size(), 0);
+  std::vector<bool> here(issue.size(), false);
+  const BytesHere isHere = [&](std::uint32_t offset, std::uint32_t length) {
+    return std::all_of(here.begin() + offset, here.begin() + offset + length, [](bool b) { return b; });
+  };
+  const auto summary = [](const std::vector<Place>& places) {
+    std::string out;
+    for (const Place& p : places) {
+      out += p.stem + "|" + p.title + "|" + p.label + "|";
+      for (const Place::Link& l : p.links) out += l.label + ">" + l.target + ",";
+      out += "\n";
+    }
+    return out;
+  };
+  std::size_t fetched = 0;
+  int rounds = 0;
+  PlacesSoFar table = placesOf(arrived, isHere);
+  ASSERT_FALSE(table.missing.empty());
+  for (; !table.missing.empty(); table = placesOf(arrived, isHere)) {
+    ASSERT_LT(++rounds, 8) << "rounds of asking";
+    for (const ByteRange& r : table.missing) {
+      ASSERT_LE(std::size_t{r.offset} + r.length, issue.size());
+      ASSERT_FALSE(isHere(r.offset, r.length)) << "asks only for what is missing";
+      std::copy_n(issue.begin() + r.offset, r.length, arrived.begin() + r.offset);
+      std::fill_n(here.begin() + r.offset, r.length, true);
+      fetched += r.length;
+    }
+  }
+  EXPECT_EQ(summary(table.places), summary(places()));
+  EXPECT_LT(fetched, issue.size() / 20) << "bytes fetched for the table";
+  // Every byte here: nothing is missing, and the table is the same as without the question.
+  EXPECT_TRUE(placesOf(issue, [](std::uint32_t, std::uint32_t) { return true; }).missing.empty());
+}
+
 // A reading of the demo issue on the script host, stopped once its script is over.
 struct Reading {
   std::vector<std::optional<PlaceName>> wheres;

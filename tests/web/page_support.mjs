@@ -13,6 +13,8 @@ const root = path.resolve(import.meta.dirname, '../..');
 export const web = path.join(root, 'build/web');
 const jubtool = path.join(root, 'build/release/tools/jubtool');
 export const kIssueBytes = 3652985;
+// A phone on a slow line, as Chromium throttles it: 1.6 Mbit/s down, 150 ms a round trip.
+export const kPhoneLine = { download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 };
 // The varied issue (jubtool make-demo --varied), served as varied/JUB.EXE: ?issue=varied/JUB.EXE.
 export const kVariedIssue = path.join(root, 'build/release/varied/JUB.EXE');
 
@@ -100,12 +102,14 @@ export function playerFrame(env, stop) {
 // held: false for a test of loading alone, on the wall clock (the page as people have it).
 // whole: false for a test of an issue that arrives as it is read; otherwise the page is
 // handed over once all of the issue is here, so that nothing the test sees at a moment
-// depends on how fast the bytes came.
-export async function openPage(env, address = '', { context = env.browser, viewport = null, server = env.server, held = true, whole = true } = {}) {
+// depends on how fast the bytes came. line: the network as Chromium throttles it
+// (kPhoneLine), from the first request on.
+export async function openPage(env, address = '', { context = env.browser, viewport = null, server = env.server, held = true, whole = true, line = null } = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (err) => problems.push(err.message));
   if (viewport) await page.setViewport(viewport);
+  if (line) await page.emulateNetworkConditions(line);
   const [, folder, query, place] = /^([^?#]*)(\?[^#]*)?(#.*)?$/.exec(address);
   const clock = held ? '?clock=held' : '';
   const rest = query ? (held ? '&' : '?') + query.slice(1) : '';
@@ -115,7 +119,8 @@ export async function openPage(env, address = '', { context = env.browser, viewp
     await page.waitForFunction(() => window.jubPage && window.jubPage.state !== 'loading', { timeout: 60000, polling: 20 });
     // The rest of the issue comes after the first picture.
     if (whole && !(await page.evaluate(() => window.jubPage.issueComplete))) {
-      await until(page, () => window.jubPage.firstPictureAt !== null || window.jubPage.state !== 'running', 10000, 'the first picture');
+      await until(page, () => window.jubPage.firstPictureAt !== null || window.jubPage.where !== null || window.jubPage.state !== 'running',
+        10000, 'the first picture, or the place opened');
       await page.waitForFunction(() => window.jubPage.issueComplete || window.jubPage.state !== 'running', { timeout: 60000, polling: 20 });
     }
   }

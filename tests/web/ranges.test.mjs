@@ -40,11 +40,11 @@ for (const ranges of [true, false]) {
   });
 }
 
-test('a place named in the address waits for the whole issue, counting its bytes, then opens as with a whole file', async () => {
+test('a place named in the address opens once the bytes on the way to it are here, counting them, as with a whole file', async () => {
   const slow = await serveWith({ latencyMs: 300 });
   const waiting = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server: slow, held: false });
-  await waitFor(waiting, () => / of 3,652,985 bytes, to open 02-reviews\/03-sixteen-inks@30$/.test(document.getElementById('detail').textContent),
-    10000, 'the count of the bytes on the way');
+  await waitFor(waiting, () => /^[\d,]+ of [\d,]+ bytes, to open 02-reviews\/03-sixteen-inks@30 \(the issue has 3,652,985\)$/.test(
+    document.getElementById('detail').textContent), 10000, 'the count of the bytes on the way');
   await waiting.close();
   const server = await serveWith({});
   const page = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server });

@@ -18,9 +18,10 @@
 //   when a document's top line has changed and then held still for kLineStillNs.
 //   An issue read on demand: a DOS read waits (beforeFileRead) until the page has fetched the
 //   bytes it covers; the wait is wall-clock time only, so the program sees the same bytes at
-//   the same virtual time. Until the whole issue has arrived, the table of places is not
-//   known (menu labels and headings lie all over the file): places and screen text are told
-//   from the moment the page hands the table over (usePlaces).
+//   the same virtual time. Until the bytes the table of places reads have arrived (menu
+//   screens and headings lie all over the file, and the page fetches them ahead of the rest),
+//   the table is not known: places and screen text are told from the moment the page hands
+//   the table over (usePlaces).
 //   Taps: chooseEntry opens an entry of the menu on screen with the keys a reader presses
 //   (MenuChoice), at the program's own pace.
 //   Screen text: the page keeps the screen in words for screen readers (ScreenText), told
@@ -43,6 +44,10 @@
 
 namespace jub {
 
+// Whether the page holds count bytes at offset of the issue file (all of them once it has
+// arrived).
+bool pageHas(std::uint32_t offset, std::uint32_t count);
+
 class WebHost : public ReadingHost {
  public:
   static constexpr std::uint64_t kIdleAfterNs = 1'000'000'000;
@@ -57,7 +62,7 @@ class WebHost : public ReadingHost {
   void atRetrace(HostView& view) override;
   // Waits for the page to have the bytes; a download that failed ends the reading (kStopped).
   void beforeFileRead(std::uint32_t offset, std::size_t count) override;
-  // The table of places, once the whole issue has arrived; it must outlive the reading.
+  // The table of places, once the bytes it reads have arrived; it must outlive the reading.
   void usePlaces(std::span<const Place> places);
 
   // From the page, between two retraces. Returns whether the key is one the PC has.
