@@ -8,6 +8,8 @@ import { showProgress } from './messages.js';
 import { validatorOf } from './ranged_issue.js';
 import { StallWatch } from './stall_watch.js';
 
+const kHeadGraceMs = 500;
+
 // A server that sends nothing for this long has stalled (a test may shorten it).
 export const kStallMs = window.jubStallMs || 20000;
 
@@ -135,6 +137,11 @@ export async function fetchIssue(onSource) {
         }
       };
       const headerBytes = reader.fetchPlan[0][1];
+      // A HEAD beside the first range says whether the server compresses the issue: the browser
+      // asks for a range uncompressed, and the issue compressed is an eighth of its bytes, worth
+      // more on a slow line than ranges are. (Another site's answer may hide the header: ranges.)
+      const compressed = fetch(url, { method: 'HEAD', signal: controller.signal })
+        .then((r) => r.ok && Boolean(r.headers.get('Content-Encoding')), () => false);
       let response;
       try {
         response = await get({ Range: `bytes=0-${headerBytes - 1}` });
@@ -150,7 +157,9 @@ export async function fetchIssue(onSource) {
       }
       if (response.status === 206) {
         const total = Number((/\/(\d+)$/.exec(response.headers.get('Content-Range') || '') || [])[1]);
-        if (total === reader.issueBytes) {
+        // A HEAD that has not answered kHeadGraceMs after the range is taken for a no.
+        const late = new Promise((resolve) => setTimeout(() => resolve(false), kHeadGraceMs));
+        if (total === reader.issueBytes && !(await Promise.race([compressed, late]))) {
           const header = await readUpTo(response, headerBytes, watch, url, total);
           return { source: url.href, url, size: total, header, validator: validatorOf(response.headers) };
         }

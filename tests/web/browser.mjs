@@ -20,8 +20,9 @@ const kTypes = {
 // PATH at another origin (localhost, no CORS headers); latencyMs holds back every
 // answer of a file that long, as a distant server would. compress: the page's own files (HTML,
 // CSS, JavaScript, WebAssembly) are sent gzip-compressed to a browser that accepts it, as
-// common static hosts send them; the issue is never compressed.
-export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0, compress = false } = {}) {
+// common static hosts send them. compressIssue: the issue too, when it is asked for whole (a
+// range is sent as it stands).
+export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0, compress = false, compressIssue = false } = {}) {
   const root = path.resolve(folder);
   const requests = [];
   const served = {};
@@ -88,14 +89,24 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
         send(wanted, file, start, end, res);
         return;
       }
-      if (compress && /\.(html|css|js|wasm)$/.test(file) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const compressing = (compress && /\.(html|css|js|wasm)$/.test(file)) || (compressIssue && /\.exe$/i.test(file));
+      if (compressing && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
         const body = compressed.get(file);
+        res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip', 'Content-Length': body.length });
+        if (req.method === 'HEAD') {
+          res.end();
+          return;
+        }
         served[wanted] = (served[wanted] || 0) + body.length;
-        res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip', 'Content-Length': body.length }).end(body);
+        res.end(body);
         return;
       }
       res.writeHead(200, { 'Content-Type': type, 'Content-Length': st.size });
+      if (req.method === 'HEAD') {
+        res.end();
+        return;
+      }
       send(wanted, file, 0, undefined, res);
     });
   });
@@ -106,7 +117,7 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
   });
 }
 
-// Serves the page's own files from folder and hands every request for /JUB.EXE to issue(req,
+// Serves the page's own files from folder and hands every GET of /JUB.EXE to issue(req,
 // res), for a test that plays a server of its own making (stalls, lies, changes). Resolves to
 // { url, close }; close ends the answers still open.
 export function serveIssueBy(folder, issue) {
@@ -115,6 +126,9 @@ export function serveIssueBy(folder, issue) {
     open.add(res);
     res.on('close', () => open.delete(res));
     const file = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    // A HEAD (the page asks whether the issue comes compressed) is a plain server's answer:
+    // the test's server sees the issue's GETs alone.
+    if (file === '/JUB.EXE' && req.method === 'HEAD') return res.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end();
     if (file === '/JUB.EXE') return issue(req, res);
     const local = path.join(folder, file === '/' ? 'index.html' : file);
     if (!fs.existsSync(local)) return res.writeHead(404).end();

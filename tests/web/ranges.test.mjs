@@ -40,6 +40,17 @@ for (const ranges of [true, false]) {
   });
 }
 
+test('a server that compresses the issue: it is read compressed as it comes, and the page shows what the player shows', async () => {
+  const server = await serveWith({ compressIssue: true, latencyMs: 100 });
+  const page = await openPage(env, '', { server, whole: false });
+  await walkAsPlayer(env, page, assert);
+  await waitFor(page, () => window.jubPage.issueComplete, 15000, 'the whole issue');
+  const sent = server.served['/JUB.EXE'];
+  assert.ok(sent < kIssueBytes / 4, `${sent} bytes sent for the issue`);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('a place named in the address opens once the bytes on the way to it are here, counting them, as with a whole file', async () => {
   const slow = await serveWith({ latencyMs: 300 });
   const waiting = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server: slow, held: false });
