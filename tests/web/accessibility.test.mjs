@@ -48,6 +48,25 @@ test('the page: no serious finding on the title, a document, a menu, a picture a
   await phone.close();
 });
 
+test('the page on a phone, and its sentences after an error on a phone and a desktop: no serious finding', async () => {
+  const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  for (const place of ['menu-main', '00-introduction']) {
+    const page = await openPage(env, '#' + place, { viewport: phone });
+    await until(page, (p) => window.jubPage.where === p, 15000, 'the place', place);
+    await settle(page);
+    assert.deepEqual(await findings(page), [], `${place} on a phone`);
+    await page.close();
+  }
+  for (const [name, viewport] of [['a phone', phone], ['a desktop', null]]) {
+    for (const issue of ['short/JUB.EXE', 'empty/JUB.EXE']) {
+      const page = await openPage(env, '?issue=' + issue, { viewport });
+      await until(page, () => window.jubPage.state === 'error', 10000, 'the error');
+      assert.deepEqual(await findings(page), [], `${issue} on ${name}`);
+      await page.close();
+    }
+  }
+});
+
 test('the HTML edition: no serious finding on its contents, a menu, a document and a picture', async () => {
   const out = path.join(env.work, 'edition');
   execFileSync(path.join(root, 'build/release/tools/jubtool'), ['export', path.join(root, 'build/web/JUB.EXE'), out, '--formats', 'html,png']);

@@ -146,6 +146,31 @@ test('a phone: a tap on a bar opens that entry, a tap closes a picture, Back and
   await page.close();
 });
 
+// Taps on a ten-entry menu: the last entry by one tap; a tap on entry 4 and, 50 ms later, one
+// on entry 10 open entry 10 (the second retargets the first). Each opens as the player opens it.
+test('a phone: a tap on entry 10 of ten opens it, and so do taps on entries 4 then 10 50 ms apart', async () => {
+  const menu = '01-cover-story/02-articles-i/menu-articles-i';
+  const tenth = '01-cover-story/02-articles-i/10-dos-briefly';
+  const opened = playerShot('tenth', [`open ${tenth}`, 'wait 4']);
+  for (const entries of [[10], [4, 10]]) {
+    const page = await openOn(kPhone, '#' + menu);
+    await until(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar on the first entry');
+    const { bars } = await screenText(page);
+    assert.equal(bars.length, 10);
+    for (const [i, k] of entries.entries()) {
+      if (i > 0) await advance(page, 50);
+      const [row, column] = bars[k - 1];
+      const point = await pointOfCell(page, row, column + 1);
+      await page.touchscreen.tap(point.x, point.y);
+    }
+    await until(page, (p) => window.jubPage.where === p, 20000, 'the tenth entry', tenth);
+    await settle(page);
+    assert.equal(differingPixels((await nativeFrame(page)).data, opened.data), 0, `taps on ${entries}: as the player opens it`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  }
+});
+
 test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: the full height', async () => {
   const phone = await openOn(kPhone, '');
   await until(phone, () => window.jubPage.presents > 0, 10000, 'a frame');
