@@ -1,5 +1,7 @@
 #include "places/menu_choice.h"
 
+#include <cstdlib>
+
 #include "places/place_walk.h"
 #include "places/screen_text.h"
 #include "platform/host_view.h"
@@ -14,14 +16,25 @@ void MenuChoice::atRetrace(HostView& view, const Place* onScreen) {
     return;
   }
   const std::uint64_t now = view.lastRetraceNs();
-  if (now < nextKeyNs_) return;
+  if (now < releasedNs_) return;
   const int highlighted = highlightedEntry(*menu_, view);
   if (highlighted == 0) return;
-  const KeyCode key{highlighted == entry_ ? kScanEnter : highlighted < entry_ ? kScanDown : kScanUp};
+  if (highlighted != seen_) seen_ = highlighted, seenSinceNs_ = now;
+  // The keys sent wait in the keyboard's buffer until the program takes them; a bar that has
+  // stood still for kLostNs short of where they lead lost them.
+  if (aim_ == 0 || (highlighted != aim_ && now - seenSinceNs_ >= kLostNs)) aim_ = highlighted;
+  KeyCode key{kScanEnter};
+  if (aim_ != entry_) {
+    if (std::abs(aim_ - highlighted) >= kKeysAhead) return;
+    key = KeyCode{aim_ < entry_ ? kScanDown : kScanUp};
+    aim_ += aim_ < entry_ ? 1 : -1;
+  } else if (highlighted != entry_) {
+    return;  // on its way
+  }
   view.keyEvent(now, key, true);
-  view.keyEvent(now + PlaceWalk::kTapNs, key, false);
-  nextKeyNs_ = now + PlaceWalk::kKeyEveryNs;
-  if (key.code == kScanEnter) menu_ = nullptr;
+  view.keyEvent(now + kTapNs, key, false);
+  releasedNs_ = now + kTapNs;
+  if (key.code == kScanEnter) menu_ = nullptr, aim_ = 0;
 }
 
 }  // namespace jub

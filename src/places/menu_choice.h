@@ -1,9 +1,10 @@
 // Opens an entry of the menu on screen as a reader would with the keys, for a tap on its bar:
-// from the entry highlighted now, Down or Up one entry at a time, then Enter, each key
-// PlaceWalk::kKeyEveryNs after the one before and held PlaceWalk::kTapNs (the keyboard's buffer
-// keeps what comes while the menu still fades in). A new choice while the bar moves
-// retargets it; a choice made for a menu that has left the screen is dropped. The program
-// cannot tell it from a reader.
+// from the entry highlighted now, Down or Up once for each entry on the way, then Enter once
+// the bar stands on it, a key at each retrace as a reader typing fast sends them (the
+// keyboard's buffer keeps them while the program is busy, as it keeps a typist's; at most
+// kKeysAhead ahead of the bar). A new choice while the bar moves retargets it from where the
+// keys sent will leave it; a choice made for a menu that has left the screen is dropped. The
+// program cannot tell it from a reader.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,15 @@ class HostView;
 
 class MenuChoice {
  public:
+  static constexpr std::uint64_t kTapNs = 5'000'000;  // a key down this long
+  static constexpr int kKeysAhead = 8;
+  static constexpr std::uint64_t kLostNs = 2'000'000'000;
+
   // Entry k (from 1) of menu, which the host saw on screen.
-  void choose(const Place& menu, int entry) { menu_ = &menu, entry_ = entry; }
+  void choose(const Place& menu, int entry) {
+    if (menu_ != &menu) aim_ = 0;
+    menu_ = &menu, entry_ = entry;
+  }
   bool pending() const { return menu_ != nullptr; }
 
   // At a retrace, with the block on screen (PlaceTracker::block): sends the key the choice
@@ -27,7 +35,10 @@ class MenuChoice {
  private:
   const Place* menu_ = nullptr;
   int entry_ = 0;
-  std::uint64_t nextKeyNs_ = 0;
+  int aim_ = 0;   // where the keys sent leave the bar; 0 before the first
+  int seen_ = 0;  // the entry highlighted at the last retrace, since seenSinceNs_
+  std::uint64_t seenSinceNs_ = 0;
+  std::uint64_t releasedNs_ = 0;
 };
 
 }  // namespace jub

@@ -11,6 +11,7 @@
 #include "places/place_tracker.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
+#include "platform/scan_codes.h"
 #include "support/pc_helpers.h"
 
 namespace jub {
@@ -27,6 +28,9 @@ class TappingHost : public ReadingHost {
     int entry;
   };
   TappingHost(const std::vector<Place>& places, std::vector<Tap> taps) : tracker_(places), taps_(std::move(taps)) {}
+  // In place of the taps' choice: Down entry - 1 times and Enter at the first tap's moment,
+  // typed as fast as a keyboard sends them (a key down and up every 10 ms).
+  bool typing = false;
 
   const Place* opened = nullptr;
   std::uint64_t openedAfterNs = 0;
@@ -39,7 +43,17 @@ class TappingHost : public ReadingHost {
     const std::uint64_t since = view.lastRetraceNs() - arrivedNs_;
     while (next_ < taps_.size() && since >= taps_[next_].afterNs) {
       menu_ = block;
-      choice_.choose(*block, taps_[next_++].entry);
+      const int entry = taps_[next_++].entry;
+      if (!typing) {
+        choice_.choose(*block, entry);
+        continue;
+      }
+      const std::uint64_t now = view.lastRetraceNs();
+      for (int k = 1; k <= entry; ++k) {
+        const KeyCode key{k < entry ? kScanDown : kScanEnter};
+        view.keyEvent(now + (k - 1) * 10'000'000, key, true);
+        view.keyEvent(now + (k - 1) * 10'000'000 + 5'000'000, key, false);
+      }
     }
     choice_.atRetrace(view, block);
     if (next_ == taps_.size() && block != menu_ && menu_ != nullptr) {
@@ -71,8 +85,9 @@ TEST(MenuChoiceTest, ATapOpensTheEntryItNames) {
       {{{0, 1}}, "01-cover-story/menu-cover-story", 2.0},
       {{{seconds(2), 6}}, "06-final-words/menu-final-words", 1.0},
       // A second tap while the bar moves towards the first: the second one opens.
-      {{{seconds(2), 4}, {seconds(2.15), 6}}, "06-final-words/menu-final-words", 1.0},
-      {{{seconds(2), 6}, {seconds(2.25), 2}}, "02-reviews/menu-reviews", 1.0},
+      {{{seconds(2), 4}, {seconds(2.05), 6}}, "06-final-words/menu-final-words", 1.0},
+      {{{seconds(2), 6}, {seconds(2.05), 2}}, "02-reviews/menu-reviews", 1.0},
+      {{{seconds(0.3), 6}, {seconds(0.35), 2}}, "02-reviews/menu-reviews", 2.0},
   };
   for (const Case& c : cases) {
     TappingHost host(reading.places(), c.taps);
@@ -81,6 +96,27 @@ TEST(MenuChoiceTest, ATapOpensTheEntryItNames) {
     ASSERT_NE(host.opened, nullptr);
     EXPECT_EQ(host.opened->stem, c.opens);
     EXPECT_LT(host.openedAfterNs - c.taps.front().afterNs, seconds(c.withinS)) << host.opened->stem;
+  }
+}
+
+// A tap opens an entry as fast as the same keys typed do, to within 100 ms: the choice sends
+// each key as soon as the bar has followed the one before.
+TEST(MenuChoiceTest, ATapOpensAsFastAsTheKeysTyped) {
+  Reading reading(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE");
+  ASSERT_FALSE(reading.readPlaces());
+  const char* menu = "01-cover-story/02-articles-i/menu-articles-i";
+  for (const int entry : {1, 6, 10}) {
+    std::uint64_t took[2] = {};
+    for (const bool typing : {false, true}) {
+      TappingHost host(reading.places(), {{seconds(2), entry}});
+      host.typing = typing;
+      ASSERT_FALSE(reading.walkTo(host, menu));
+      reading.run(host);
+      ASSERT_NE(host.opened, nullptr);
+      EXPECT_EQ(host.opened->entry, entry);
+      took[typing ? 1 : 0] = host.openedAfterNs;
+    }
+    EXPECT_LE(took[0], took[1] + 100'000'000) << "entry " << entry << ": tapped " << took[0] << " ns, typed " << took[1] << " ns";
   }
 }
 
