@@ -1,5 +1,6 @@
 // What a point on the picture aims at: the text cell under it, the menu bar that holds the
-// cell, how far a drag moves the highlight. Pure: sizes come from the module (reader.sizes).
+// cell or, where a bar's row is smaller than a finger's target, the bar it lands near; how far
+// a drag moves the highlight. Pure: sizes come from the module (reader.sizes).
 
 // The text cell under a point, or null off the picture. box: the picture's client rectangle;
 // frame: its width and height in dots; sizes: the module's.
@@ -15,6 +16,29 @@ export function cellAt(box, frame, sizes, clientX, clientY) {
 export function barAt(bars, cell) {
   if (!cell || !bars) return 0;
   return bars.findIndex(([row, column, width]) => cell.row === row && cell.column >= column && cell.column < column + width) + 1;
+}
+
+// A tap's target is at least this large either way (WCAG 2.2 target size), in CSS pixels.
+export const kTargetPx = 24;
+
+// The menu entry a point aims at, from 1; 0 for none: the bar under it, else the bar whose
+// target holds it, its row grown about its middle to kTargetPx each way where it is smaller
+// (the picture stays as it is), the nearest one where two targets meet.
+export function barAimedAt(bars, box, frame, sizes, clientX, clientY) {
+  const under = barAt(bars, cellAt(box, frame, sizes, clientX, clientY));
+  if (under || !bars || box.width === 0) return under;
+  const cellWidth = box.width / sizes.columns;
+  const cellHeight = box.height / sizes.rows;
+  let best = 0;
+  let nearest = Infinity;
+  bars.forEach(([row, column, width], i) => {
+    const dx = Math.abs(clientX - (box.left + (column + width / 2) * cellWidth));
+    const dy = Math.abs(clientY - (box.top + (row + 0.5) * cellHeight));
+    if (dx > Math.max(width * cellWidth, kTargetPx) / 2 || dy > Math.max(cellHeight, kTargetPx) / 2 || dy >= nearest) return;
+    best = i + 1;
+    nearest = dy;
+  });
+  return best;
 }
 
 // How far a finger moves on a menu for the highlight to move one entry, in client pixels.

@@ -6,7 +6,7 @@
 // on screen press and hold like the keyboard's.
 import { reader } from './reader.js';
 import { drawing, layOut } from './draw.js';
-import { barAt, cellAt, entrySpacingPx } from './aim.js';
+import { barAimedAt, entrySpacingPx } from './aim.js';
 import { hold, tap, tapWhenSteady, toggleFullscreen } from './keys.js';
 import { clock } from './clock.js';
 
@@ -108,7 +108,7 @@ export function installTouch(page) {
     if (!cancelled && !g.moved && kind) {
       if (kind === 'picture') tapWhenSteady('Space');  // any key closes a picture
       else if (kind === 'menu') {
-        const k = barAt(text.bars, cellAt(screen.getBoundingClientRect(), frame(), reader.sizes, e.clientX, e.clientY));
+        const k = barAimedAt(text.bars, screen.getBoundingClientRect(), frame(), reader.sizes, e.clientX, e.clientY);
         if (k > 0) choose(k);
       }
     }

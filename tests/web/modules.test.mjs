@@ -2,7 +2,7 @@
 // the text view shows and says. In node, no browser.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { barAt, cellAt, entrySpacingPx } from '../../web/aim.js';
+import { barAt, barAimedAt, cellAt, entrySpacingPx } from '../../web/aim.js';
 import { Trail, routeOf } from '../../web/trail.js';
 import { viewOf } from '../../web/words.js';
 
@@ -33,6 +33,28 @@ test('a cell is on a bar when it lies within the bar\'s columns of its row', () 
   assert.equal(barAt(undefined, { row: 5, column: 20 }), 0);
   assert.equal(entrySpacingPx(bars, 200, 400, 16), 16, 'two rows of 16 dots at half size');
   assert.equal(entrySpacingPx(bars.slice(0, 1), 200, 400, 16), 0, 'one entry: no drag moves it');
+});
+
+test('a bar\'s target is at least 24 px high: a tap near a small bar opens it, the nearer where two meet', () => {
+  const bars = [[5, 20, 30], [7, 20, 30], [9, 20, 30]];
+  const phone = { left: 0, top: 0, width: 390, height: 390 * 400 / 720 };  // rows 8.67 px high, 17.3 px apart
+  const rowMiddle = (row) => (row + 0.5) * phone.height / 25;
+  const x = (20 + 15) * 390 / 80;  // the bars' middle
+  const cases = [
+    [x, rowMiddle(5), 1, 'on the bar'],
+    [x, rowMiddle(5) - 11.9, 1, 'within 12 px above its middle'],
+    [x, rowMiddle(5) - 12.1, 0, 'beyond'],
+    [x, rowMiddle(6) - 1, 1, 'between two bars, nearer the first'],
+    [x, rowMiddle(6) + 1, 2, 'nearer the second'],
+    [x, rowMiddle(9) + 11.9, 3, 'below the last'],
+    [(20 - 0.5) * 390 / 80, rowMiddle(7), 0, 'beside a bar wider than a target: its columns'],
+  ];
+  for (const [px, py, k, what] of cases) assert.equal(barAimedAt(bars, phone, text, sizes, px, py), k, what);
+  // At the frame's own size a row is 16 px: its target reaches 4 px past it, no further.
+  const desktop = { left: 0, top: 0, width: 720, height: 400 };
+  assert.equal(barAimedAt(bars, desktop, text, sizes, 300, 5 * 16 - 3.9), 1);
+  assert.equal(barAimedAt(bars, desktop, text, sizes, 300, 6 * 16 + 8), 0, 'the row between');
+  assert.equal(barAimedAt(undefined, desktop, text, sizes, 300, 90), 0);
 });
 
 test('the history: a screen opened from the one on screen is pushed, its parent again goes back', () => {
