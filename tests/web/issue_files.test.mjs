@@ -30,7 +30,7 @@ test('every issue the page cannot read is named in one sentence, in place of the
     else assert.equal(sentence, c.sentence, c.query);
     assert.equal(await page.$eval('#message', (e) => e.hidden), false);
     assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none', 'no canvas behind the message');
-    assert.equal(await page.$eval('#hint', (e) => getComputedStyle(e).visibility), 'hidden', 'no hint to click a picture that is not there');
+    assert.equal(await page.$eval('#hint', (e) => getComputedStyle(e).display), 'none', 'no hint to click a picture that is not there');
     assert.equal(await page.evaluate(() => window.jubPage.presents), 0, 'no black screen instead');
     assert.equal(await page.$eval('#retry', (e) => e.hidden), true, 'no Try again where trying again cannot help');
     assert.deepEqual(page.problems, []);

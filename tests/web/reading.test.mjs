@@ -70,7 +70,9 @@ test('F12 toggles exact pixels in the page and never reaches the reader', async 
   await settle(page);
   const box = () => page.$eval('#screen', (e) => [parseFloat(e.style.width), parseFloat(e.style.height)]);
   const [smoothWidth, smoothHeight] = await box();
-  assert.equal(Math.round(smoothWidth * 3), Math.round(smoothHeight * 4), 'a 4:3 box');
+  // 4:3 to the device pixel: a box of whole pixels is 4:3 exactly only where its height is a
+  // multiple of 3.
+  assert.ok(Math.abs(smoothWidth * 3 - smoothHeight * 4) <= 4, `a 4:3 box (${smoothWidth} x ${smoothHeight})`);
   assert.match(await page.$eval('#version', (e) => e.textContent), /^jub \d+\.\d+\.\d+ \(commit [0-9a-f]+\)$/, 'the version in the bar');
   await page.keyboard.press('F12');
   const [width, height] = await box();

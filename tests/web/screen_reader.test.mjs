@@ -130,7 +130,31 @@ test('a 390 px phone: the header keeps every control inside the screen', async (
   await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
   const right = await page.$$eval('#bar button', (bs) => bs.map((b) => b.getBoundingClientRect().right));
   for (const r of right) assert.ok(r <= 390, `a button ends at ${r}`);
+  // A tap lights no button for good: a touch screen does not hover.
+  await page.tap('#copy');
+  const lit = await page.$eval('#copy', (b) => getComputedStyle(b).backgroundColor);
+  assert.equal(lit, await page.$eval('#share', (b) => getComputedStyle(b).backgroundColor), 'the tapped button looks as the others');
   await page.close();
+});
+
+test('a desktop window of any width: the key help is whole, and the hidden keyboard hint takes no room', async () => {
+  for (const width of [800, 1000, 1400]) {
+    const page = await openPage(env, '', { viewport: { width, height: 700 } });
+    await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+    const keys = await page.$eval('#bar .keys', (e) => {
+      const r = e.getBoundingClientRect();
+      return { cut: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1, right: r.right, shown: r.width > 0 };
+    });
+    assert.ok(keys.shown && !keys.cut && keys.right <= width, `${width} px: ${JSON.stringify(keys)}`);
+    assert.equal(await page.$eval('#hint', (e) => e.getBoundingClientRect().width), 0, `${width} px: the hint while the picture has the keys`);
+    // The picture loses the keys: the hint comes, over the picture's top, and moves nothing.
+    const box = () => page.$eval('#screen', (e) => JSON.stringify(e.getBoundingClientRect()));
+    const before = await box();
+    await page.evaluate(() => document.getElementById('stage').blur());
+    assert.ok(await page.$eval('#hint', (e) => e.getBoundingClientRect().width) > 0, `${width} px: the hint once the picture lacks the keys`);
+    assert.equal(await box(), before, `${width} px: the picture stays where it was`);
+    await page.close();
+  }
 });
 
 // The words follow the screen: a document's rows half a second after its top line has stood
