@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "places/place_walk.h"
 #include "places/screen_text.h"
 #include "platform/host_view.h"
 #include "platform/scan_codes.h"

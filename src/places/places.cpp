@@ -105,22 +105,25 @@ struct Walker {
     return blockOf(issue, offset, kScreenBytes);
   }
 
-  // A document's heading, searched for in the rows here from its top only.
+  // A document's heading, searched for in the rows here from its top only: a row not here
+  // ends the search and is asked for, with as many rows again as came before it (at least
+  // kHeadingAskRows), so a document with no words near its top takes a few rounds, not one
+  // for every kHeadingAskRows rows.
   std::string heading(std::uint32_t offset, std::uint32_t length, int fromRow) {
-    const std::uint32_t rows = (length + kRowBytes - 1) / kRowBytes;
-    std::uint32_t hereRows = rows;
-    if (here) {
-      hereRows = 0;
-      while (hereRows < rows && here(offset + hereRows * kRowBytes, std::min<std::uint32_t>(kRowBytes, length - hereRows * kRowBytes))) ++hereRows;
+    const std::span<const std::uint8_t> block = blockOf(issue, offset, length);
+    if (!here) return headingOf(block, fromRow);
+    for (std::uint32_t at = 0, row = 0; at < block.size(); at += kRowBytes, ++row) {
+      const std::uint32_t rowBytes = std::min<std::uint32_t>(kRowBytes, length - at);
+      if (!here(offset + at, rowBytes)) {
+        miss({offset + at, std::min<std::uint32_t>(std::max<std::uint32_t>(kHeadingAskRows, row) * kRowBytes, length - at)});
+        return "";
+      }
+      // The row alone: headingOf's first row with a letter or digit, the rows above having none.
+      if (static_cast<int>(row) >= fromRow) {
+        if (std::string found = headingOf(block.subspan(at, std::min<std::size_t>(rowBytes, block.size() - at)), 0); !found.empty()) return found;
+      }
     }
-    std::string found = headingOf(blockOf(issue, offset, std::min(length, hereRows * kRowBytes)), fromRow);
-    if (found.empty() && hereRows < rows) {
-      // As many rows again as are here: a document with no words near its top takes a few
-      // rounds, not one for every kHeadingAskRows rows.
-      const std::uint32_t from = hereRows * kRowBytes;
-      miss({offset + from, std::min<std::uint32_t>(std::max<std::uint32_t>(kHeadingAskRows, hereRows) * kRowBytes, length - from)});
-    }
-    return found;
+    return "";
   }
 
   std::string barLabel(const MenuLayout& l, int k) { return barLabelOf(screen(l.screenOffset), l, k); }

@@ -104,7 +104,7 @@ void WebHost::atRetrace(HostView& view) {
 bool pageHas(std::uint32_t offset, std::uint32_t count) { return jub_has(offset, count) != 0; }
 
 void WebHost::beforeFileRead(std::uint32_t offset, std::size_t count) {
-  if (jub_has(offset, static_cast<double>(count)) != 0) return;
+  if (pageHas(offset, static_cast<std::uint32_t>(count))) return;
   if (jub_need(offset, static_cast<double>(count)) == 0) throw ProgramExit{kStopped};
 }
 
