@@ -8,10 +8,9 @@
 // usage: node bench/web_line.mjs   (after `scripts/build web`)
 import path from 'node:path';
 import { serve, launch } from '../tests/web/browser.mjs';
-import { kPhoneLine } from '../tests/web/page_support.mjs';
+import { kPhone, kPhoneLine } from '../tests/web/page_support.mjs';
 
 const web = path.resolve(import.meta.dirname, '../build/web');
-const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kDeepPlace = '04-strategies/04-guide-b/01-keeping-files@135';
 const kRuns = 3;
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

@@ -231,8 +231,8 @@ async function stopReading() {
 // The table of places, while the issue arrives: the module says which bytes it reads that are
 // not here yet (menu screens, the tops of documents: jub_places_need); they are fetched ahead
 // of the rest, a round at a time, until it has made the table and the reading in progress
-// uses it. False when the issue stopped arriving or another took its place. counted(n) is
-// told the bytes of each round asked for, and then of each range come.
+// uses it. False when the issue stopped arriving or another took its place. counted(asked,
+// got) is told the bytes of each round asked for, and then of each range come.
 async function learnPlaces(issue, counted = () => {}) {
   for (;;) {
     if (ranged !== issue || page.state === 'error') return false;

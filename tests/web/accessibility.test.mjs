@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { useBrowser, openPage, until, settle, press } from './page_support.mjs';
+import { useBrowser, openPage, until, settle, press, kPhone } from './page_support.mjs';
 
 const env = useBrowser();
 const root = path.resolve(import.meta.dirname, '../..');
@@ -42,22 +42,21 @@ test('the page: no serious finding on the title, a document, a menu, a picture a
   assert.deepEqual(await findings(page), [], 'the end of the issue');
   await page.close();
 
-  const phone = await openPage(env, '#05-screenshots/picture-02-sunset', { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  const phone = await openPage(env, '#05-screenshots/picture-02-sunset', { viewport: kPhone });
   await settle(phone);
   assert.deepEqual(await findings(phone), [], 'a picture on a phone, its keys on screen');
   await phone.close();
 });
 
 test('the page on a phone, and its sentences after an error on a phone and a desktop: no serious finding', async () => {
-  const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
   for (const place of ['menu-main', '00-introduction']) {
-    const page = await openPage(env, '#' + place, { viewport: phone });
+    const page = await openPage(env, '#' + place, { viewport: kPhone });
     await until(page, (p) => window.jubPage.where === p, 15000, 'the place', place);
     await settle(page);
     assert.deepEqual(await findings(page), [], `${place} on a phone`);
     await page.close();
   }
-  for (const [name, viewport] of [['a phone', phone], ['a desktop', null]]) {
+  for (const [name, viewport] of [['a phone', kPhone], ['a desktop', null]]) {
     for (const issue of ['short/JUB.EXE', 'empty/JUB.EXE']) {
       const page = await openPage(env, '?issue=' + issue, { viewport });
       await until(page, () => window.jubPage.state === 'error', 10000, 'the error');

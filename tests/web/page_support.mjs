@@ -13,6 +13,8 @@ const root = path.resolve(import.meta.dirname, '../..');
 export const web = path.join(root, 'build/web');
 const jubtool = path.join(root, 'build/release/tools/jubtool');
 export const kIssueBytes = 3652985;
+// A phone upright, as Chromium emulates it (390 x 844 CSS px, touch).
+export const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // A phone on a slow line, as Chromium throttles it: 1.6 Mbit/s down, 150 ms a round trip.
 export const kPhoneLine = { download: 1.6e6 / 8, upload: 750e3 / 8, latency: 150 };
 // The varied issue (jubtool make-demo --varied), served as varied/JUB.EXE: ?issue=varied/JUB.EXE.

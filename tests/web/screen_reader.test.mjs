@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { useBrowser, openPage, advance, until, settle, web, kVariedIssue } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, settle, web, kVariedIssue, kPhone } from './page_support.mjs';
 import { spokenRow } from '../../web/words.js';
 
 const env = useBrowser();
@@ -126,7 +126,7 @@ test('the keyboard alone: Tab leaves the picture and comes back, every control w
 });
 
 test('a 390 px phone: the header keeps every control inside the screen', async () => {
-  const page = await openPage(env, '', { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  const page = await openPage(env, '', { viewport: kPhone });
   await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
   const right = await page.$$eval('#bar button', (bs) => bs.map((b) => b.getBoundingClientRect().right));
   for (const r of right) assert.ok(r <= 390, `a button ends at ${r}`);

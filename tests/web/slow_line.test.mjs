@@ -5,10 +5,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { waitFor } from './browser.mjs';
-import { useBrowser, openPage, playScript, playerFrame, until, settle, nativeFrame, differingPixels, finger, kPhoneLine } from './page_support.mjs';
+import { useBrowser, openPage, playScript, playerFrame, until, settle, nativeFrame, differingPixels, finger, kPhone, kPhoneLine } from './page_support.mjs';
 
 const env = useBrowser();
-const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
 async function tapPicture(page) {
   const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });

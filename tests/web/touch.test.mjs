@@ -3,11 +3,10 @@
 // the keys on screen are for fingers only, and the page itself never scrolls or zooms.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useBrowser, playScript, playerFrame, openPage, advance, until, finger, nativeFrame, settle, differingPixels } from './page_support.mjs';
+import { useBrowser, playScript, playerFrame, openPage, advance, until, finger, nativeFrame, settle, differingPixels, kPhone } from './page_support.mjs';
 
 const env = useBrowser();
 
-const kPhone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const kTablet = { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
 // The player's frame after a script of its own.
