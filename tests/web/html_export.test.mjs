@@ -10,7 +10,7 @@ import { pathToFileURL, fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
 import { launch, serve, waitFor } from './browser.mjs';
-import { playScript, playerFrame, differingPixels } from './page_support.mjs';
+import { playScript, playerFrame, differingPixels, kPhone } from './page_support.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 let work;
@@ -243,7 +243,7 @@ test('on a phone every page fits the width, documents read in their reading view
   for (const script of [true, false]) {
     const page = await browser.newPage();
     await page.setJavaScriptEnabled(script);
-    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    await page.setViewport(kPhone);
     for (const file of ['index.html', '02-reviews/03-sixteen-inks.html', '02-reviews/menu-reviews.html', picture]) {
       await open(page, file);
       const m = await page.evaluate(() => ({ width: document.documentElement.scrollWidth, inner: window.innerWidth }));
