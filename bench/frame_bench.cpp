@@ -50,9 +50,7 @@ struct Fixture {
 TextScanout introduction(const Fixture& f) {
   TextScanout s;
   s.memory = f.text;
-  s.startAddress = 80;
-  s.presetRowScan = 2;
-  s.lineCompare = 384;
+  s.layout = {.startAddress = 80, .presetRowScan = 2, .lineCompare = 384};
   return s;
 }
 
@@ -92,7 +90,27 @@ void BM_RedrawStatusBar(benchmark::State& state) {
   statusBarCells[0] = ~0ull;
   statusBarCells[1] = (1ull << 16) - 1;  // cells 0 to 79
   s.redrawCells = statusBarCells;
+  s.drawnWith = s.layout;
   for (auto _ : state) benchmark::DoNotOptimize(renderText(s, f.textDac, out));
+}
+
+// The introduction scrolling by a scan line a frame under the status bar, the status bar
+// written again each time: the lines kept move up, one comes into view.
+void BM_ScrollTextByALine(benchmark::State& state) {
+  Fixture f;
+  Frame out;
+  TextScanout s = introduction(f);
+  renderText(s, f.textDac, out);
+  std::array<std::uint64_t, 256> statusBarCells{};
+  statusBarCells[0] = ~0ull;
+  statusBarCells[1] = (1ull << 16) - 1;
+  s.redrawCells = statusBarCells;
+  for (auto _ : state) {
+    s.drawnWith = s.layout;
+    s.layout.presetRowScan = static_cast<std::uint8_t>((s.layout.presetRowScan + 1) % 16);
+    if (s.layout.presetRowScan == 0) s.layout.startAddress = static_cast<std::uint16_t>((s.layout.startAddress + 80) & 0x3FFF);
+    benchmark::DoNotOptimize(renderText(s, f.textDac, out));
+  }
 }
 
 void BM_ScaleTextToWindow(benchmark::State& state) {
@@ -125,6 +143,7 @@ BENCHMARK(BM_MemsetTextFrame);
 BENCHMARK(BM_RenderPictureFrame);
 BENCHMARK(BM_MemsetPictureFrame);
 BENCHMARK(BM_RedrawStatusBar);
+BENCHMARK(BM_ScrollTextByALine);
 BENCHMARK(BM_ScaleTextToWindow);
 
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -20,6 +20,10 @@ struct Frame {
   // Which drawing this is, unique in the process; a frame drawn again to the same pixels keeps
   // it, so a host holding a frame with this serial knows it has these pixels. 0: none.
   std::uint64_t serial = 0;
+  // How this drawing differs from the one it was drawn over in the same buffer (the serial
+  // drawnOver; 0: none of this size): only in the rows [changedFirst, changedEnd).
+  std::uint64_t drawnOver = 0;
+  int changedFirst = 0, changedEnd = 0;
 
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
   // The picture alone: the serial is not compared.

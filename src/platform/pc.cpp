@@ -124,7 +124,7 @@ void Pc::out(std::uint16_t port, std::uint8_t value) {
   switch (port) {
     case kCrtcIndex: crtc_.writeIndex(value); break;
     case kCrtcData:
-      if (crtc_.writeData(value)) scanout_.changed();
+      if (crtc_.writeData(value) && !VgaCrtc::latchedByScanout(crtc_.readIndex())) scanout_.changed();
       break;
     case kDacReadIndex: dac_.writeReadIndex(value); break;
     case kDacWriteIndex: dac_.writeWriteIndex(value); break;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <tuple>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -74,9 +77,13 @@ struct NineDots {
 };
 const NineDots kNineDots;
 
-bool anyMarked(std::span<const std::uint64_t> marks, int firstCell, int count, int cellMask) {
+constexpr int kCellsPerRow = 80;
+constexpr int kAddressMask = 0x3FFF;  // 16 K cells in 32 KB
+constexpr std::int16_t kDraw = -1;
+
+bool anyMarked(std::span<const std::uint64_t> marks, int firstCell, int count) {
   for (int i = 0; i < count; ++i) {
-    const int cell = (firstCell + i) & cellMask;
+    const int cell = (firstCell + i) & kAddressMask;
     if (marks[static_cast<std::size_t>(cell) / 64] >> (cell % 64) & 1) return true;
   }
   return false;
@@ -88,17 +95,129 @@ void ensureSize(Frame& out, int width, int height) {
   out.pixels.resize(static_cast<std::size_t>(width) * height);
 }
 
+// Whether two scan lines of a text frame are the same, word by word (WebAssembly's memcmp goes
+// byte by byte).
+bool sameLine(const std::uint32_t* a, const std::uint32_t* b) {
+  std::uint32_t differ = 0;
+  for (int x = 0; x < kTextFrameWidth; ++x) differ |= a[x] ^ b[x];
+  return differ == 0;
+}
+
+// What a scan line of the screen shows: a row of text memory (the address of its first cell,
+// not yet wrapped at 16 K cells) and one of its scan lines.
+struct Shown {
+  int row;
+  int scan;
+};
+
+Shown shownAt(const TextLayout& l, int line) {
+  if (line > l.lineCompare) return {(line - l.lineCompare - 1) / 16 * kCellsPerRow, (line - l.lineCompare - 1) % 16};
+  const int v = line + l.presetRowScan;
+  return {l.startAddress + v / 16 * kCellsPerRow, v % 16};
+}
+
+bool sameText(Shown a, Shown b) { return ((a.row - b.row) & kAddressMask) == 0 && a.scan == b.scan; }
+
+// The line of a frame laid out as l that showed what `wanted` is, or kDraw: above the split
+// or below it.
+std::int16_t lineShowing(const TextLayout& l, Shown wanted) {
+  const int fromStart = (wanted.row - l.startAddress) & kAddressMask;
+  const int fromZero = wanted.row & kAddressMask;
+  const int candidates[] = {
+      fromStart % kCellsPerRow == 0 ? fromStart / kCellsPerRow * 16 + wanted.scan - l.presetRowScan : -1,
+      fromZero % kCellsPerRow == 0 ? l.lineCompare + 1 + fromZero / kCellsPerRow * 16 + wanted.scan : -1,
+  };
+  for (const int line : candidates) {
+    if (line >= 0 && line < kTextFrameHeight && sameText(shownAt(l, line), wanted)) return static_cast<std::int16_t>(line);
+  }
+  return kDraw;
+}
+
+using LineSources = std::array<std::int16_t, kTextFrameHeight>;
+
+// Where each line of a frame drawn again comes from: the line of the frame before that showed
+// the same text, or kDraw (its row was written, or the frame before did not show it). Lines
+// move one way only, as a scroll moves them: any that would move the other way are drawn.
+LineSources sourcesOf(const TextScanout& s) {
+  LineSources from;
+  int up = 0, down = 0;
+  int markedRow = -1;
+  bool marked = false;
+  for (int line = 0; line < kTextFrameHeight; ++line) {
+    const Shown now = shownAt(s.layout, line);
+    if (now.row != markedRow) {
+      markedRow = now.row;
+      marked = anyMarked(s.redrawCells, now.row, kCellsPerRow);
+    }
+    if (marked) {
+      from[line] = kDraw;
+    } else if (sameText(shownAt(s.drawnWith, line), now)) {
+      from[line] = static_cast<std::int16_t>(line);
+    } else {
+      from[line] = lineShowing(s.drawnWith, now);
+      if (from[line] > line) ++up;
+      if (from[line] != kDraw && from[line] < line) ++down;
+    }
+  }
+  if (up > 0 && down > 0) {
+    for (int line = 0; line < kTextFrameHeight; ++line) {
+      if (from[line] != kDraw && (up >= down ? from[line] < line : from[line] > line)) from[line] = kDraw;
+    }
+  }
+  return from;
+}
+
+// Moves the lines that come from elsewhere in the frame, in runs, in the order that reads each
+// line before it is written over. Returns the lines moved, [first, end).
+std::pair<int, int> moveLines(const LineSources& from, Frame& out) {
+  int first = kTextFrameHeight, end = 0;
+  auto move = [&](int to, int source, int count) {
+    std::memmove(out.pixels.data() + static_cast<std::size_t>(to) * kTextFrameWidth,
+                 out.pixels.data() + static_cast<std::size_t>(source) * kTextFrameWidth,
+                 static_cast<std::size_t>(count) * kTextFrameWidth * sizeof(std::uint32_t));
+    first = std::min(first, to);
+    end = std::max(end, to + count);
+  };
+  bool upward = false;  // lines move towards the top: from below
+  for (int line = 0; line < kTextFrameHeight; ++line) upward = upward || from[line] > line;
+  if (upward) {
+    for (int line = 0; line < kTextFrameHeight;) {
+      if (from[line] <= line) { ++line; continue; }
+      int n = 1;
+      while (line + n < kTextFrameHeight && from[line + n] == from[line] + n) ++n;
+      move(line, from[line], n);
+      line += n;
+    }
+  } else {
+    for (int line = kTextFrameHeight - 1; line >= 0;) {
+      if (from[line] == kDraw || from[line] >= line) { --line; continue; }
+      int n = 1;
+      while (line - n >= 0 && from[line - n] != kDraw && from[line - n] == from[line] - n) ++n;
+      move(line - n + 1, from[line] - n + 1, n);
+      line -= n;
+    }
+  }
+  return {first, end};
+}
+
 }  // namespace
 
 RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& out) {
-  constexpr int kCellsPerRow = 80;
-  constexpr int kAddressMask = 0x3FFF;  // 16 K cells in 32 KB
   constexpr int kNever = 1 << 30;
   ensureSize(out, kTextFrameWidth, kTextFrameHeight);
   LinePalette palette(dac, out.order);
   RenderDependencies used;
-  const bool redrawOnly = !s.redrawCells.empty();
-  if (redrawOnly) used.pixelsChanged = false;
+  const bool reuse = !s.redrawCells.empty();
+  int changedFirst = kTextFrameHeight, changedEnd = 0;
+  LineSources from;
+  if (reuse) {
+    from = sourcesOf(s);
+    std::tie(changedFirst, changedEnd) = moveLines(from, out);
+  } else {
+    from.fill(kDraw);
+    changedFirst = 0;
+    changedEnd = kTextFrameHeight;
+  }
   std::array<std::uint32_t, 16 * kTextFrameWidth> redrawn;  // the lines of one run, to be compared
 
   // Text memory as the beam meets it: the frame's starting contents with each write applied
@@ -110,18 +229,6 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
     memory = written;
   }
   std::size_t nextWrite = 0;
-
-  // Which row of text memory, and which of its scan lines, a scan line of the screen shows.
-  auto position = [&](int line, int& rowAddress, int& scan) {
-    if (line > s.lineCompare) {
-      rowAddress = (line - s.lineCompare - 1) / 16 * kCellsPerRow;
-      scan = (line - s.lineCompare - 1) % 16;
-    } else {
-      const int v = line + s.presetRowScan;
-      rowAddress = s.startAddress + v / 16 * kCellsPerRow;
-      scan = v % 16;
-    }
-  };
 
   // The cells of the row being drawn, looked up once for its scan lines (again when a colour
   // or a cell changes): the glyph's nine-dot rows and the two colours.
@@ -142,20 +249,21 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       written[s.writes[nextWrite].offset] = s.writes[nextWrite].value;
       cellsChanged = true;
     }
-    int rowAddress;
-    int scan;
-    position(line, rowAddress, scan);
+    const Shown shown = shownAt(s.layout, line);
+    const int rowAddress = shown.row;
+    const int scan = shown.scan;
     // The lines that follow on in the same row, up to the next change of a colour or a cell,
-    // are drawn together, cell by cell.
+    // are drawn together, cell by cell (or taken from the frame before together).
     const int nextPaletteLine = palette.pendingLine(kNever);
     const int nextWriteLine = nextWrite < s.writes.size() ? s.writes[nextWrite].line : kNever;
     const int limit = std::min({kTextFrameHeight, nextPaletteLine + 1, nextWriteLine + 1});
+    const bool taken = from[line] != kDraw;
     int run = 1;
-    for (int r, sc; line + run < limit && run < 16; ++run) {
-      position(line + run, r, sc);
-      if (r != rowAddress || sc != scan + run) break;
+    for (; line + run < limit && run < 16; ++run) {
+      const Shown next = shownAt(s.layout, line + run);
+      if (next.row != rowAddress || next.scan != scan + run || (from[line + run] != kDraw) != taken) break;
     }
-    if (redrawOnly && !anyMarked(s.redrawCells, rowAddress, kCellsPerRow, kAddressMask)) {
+    if (taken) {
       if (cellsChanged) cellsRow = -1;  // the cells looked up no longer hold
       line += run;
       continue;
@@ -181,7 +289,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
 
     const int cursorCol = s.cursorEnabled ? ((cursorAt - rowAddress) & kAddressMask) : kNever;
     std::uint32_t* const framePixels = out.pixels.data() + static_cast<std::size_t>(line) * kTextFrameWidth;
-    std::uint32_t* const rowPixels = redrawOnly ? redrawn.data() : framePixels;
+    std::uint32_t* const rowPixels = reuse ? redrawn.data() : framePixels;
     for (int col = 0; col < kCellsPerRow; ++col) {
       const Cell& c = cells[col];
       std::uint32_t* px = rowPixels + col * 9;
@@ -194,14 +302,21 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
         putNineDots(px, bits, c.fg, c.bg);
       }
     }
-    if (redrawOnly) {
-      const std::size_t count = static_cast<std::size_t>(run) * kTextFrameWidth;
-      if (!std::equal(redrawn.begin(), redrawn.begin() + count, framePixels)) {
-        std::copy_n(redrawn.begin(), count, framePixels);
-        used.pixelsChanged = true;
+    if (reuse) {  // only the lines that came out different count as changed
+      for (int k = 0; k < run; ++k) {
+        const std::uint32_t* drawn = redrawn.data() + static_cast<std::size_t>(k) * kTextFrameWidth;
+        std::uint32_t* const target = framePixels + static_cast<std::size_t>(k) * kTextFrameWidth;
+        if (sameLine(drawn, target)) continue;
+        std::copy_n(drawn, kTextFrameWidth, target);
+        changedFirst = std::min(changedFirst, line + k);
+        changedEnd = std::max(changedEnd, line + k + 1);
       }
     }
     line += run;
+  }
+  if (changedEnd > changedFirst) {
+    used.changedFirst = changedFirst;
+    used.changedEnd = changedEnd;
   }
   return used;
 }

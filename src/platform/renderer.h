@@ -5,6 +5,10 @@
 // the ninth. Attribute bit 7 blinks (off: the glyph is drawn in the background colour); the
 // cursor fills its scan lines in the foreground colour while its blink phase is on.
 // Graphics (640 x 480): display memory byte n is pixel (n mod 640, n div 640).
+// A text frame drawn again after only cells were written or the display scrolled (start
+// address, preset row scan) takes every line whose row was not written from the line of the
+// frame before that showed the same row and scan line: a scroll moves the lines it keeps and
+// draws only those that came into view.
 // Colours go through the DAC, and cells come from text memory, as they stood when each line
 // was drawn.
 #pragma once
@@ -25,12 +29,17 @@ struct TextWrite {
   std::uint8_t value;
 };
 
-struct TextScanout {
-  std::span<const std::uint8_t> memory;  // 32 KB of text memory as the frame began
-  std::span<const TextWrite> writes;     // in the order made
+// Where the text a frame shows lay: the latched start address, preset row scan and line compare.
+struct TextLayout {
   std::uint16_t startAddress = 0;
   std::uint8_t presetRowScan = 0;
   std::uint16_t lineCompare = 0x3FF;
+};
+
+struct TextScanout {
+  std::span<const std::uint8_t> memory;  // 32 KB of text memory as the frame began
+  std::span<const TextWrite> writes;     // in the order made
+  TextLayout layout;
   bool cursorEnabled = false;
   std::uint16_t cursorLocation = 0;
   int cursorStart = 0;
@@ -38,9 +47,11 @@ struct TextScanout {
   bool cursorPhaseOn = true;
   bool blinkPhaseOn = true;
   // When not empty: one bit a cell (cell n is bit n % 64 of word n / 64). Only the scan lines
-  // that show a marked cell are drawn; the others stand in the frame as it was last drawn,
-  // which the caller vouches for (same registers, colours and phases, other cells unwritten).
+  // that show a marked cell, or that the frame as last drawn (laid out as drawnWith) did not
+  // show, are drawn; the others are taken from that frame, which the caller vouches for (the
+  // same cursor registers, colours and phases, other cells unwritten).
   std::span<const std::uint64_t> redrawCells;
+  TextLayout drawnWith;
 };
 
 // What the frame depended on besides memory and registers: when neither is true, the next
@@ -48,7 +59,11 @@ struct TextScanout {
 struct RenderDependencies {
   bool blinkingCell = false;
   bool cursor = false;
-  bool pixelsChanged = true;  // with redrawCells: whether any line drawn came out different
+  // The lines [changedFirst, changedEnd) of the frame that may differ from what it held before
+  // (lines drawn again are compared; lines moved count as changed); every line of a drawing
+  // from scratch. None: the frame is as it was.
+  int changedFirst = 0, changedEnd = 0;
+  bool pixelsChanged() const { return changedEnd > changedFirst; }
 };
 
 RenderDependencies renderText(const TextScanout& scanout, const VgaDac& dac, Frame& out);

@@ -26,7 +26,7 @@ void Scanout::restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uin
 void Scanout::topOfFrame(const VgaCrtc& crtc) {
   const std::uint8_t prs = crtc.presetRowScan();
   const std::uint16_t lc = crtc.lineCompare();
-  if (prs != latchedPresetRowScan_ || lc != latchedLineCompare_) changed();
+  if (prs != latchedPresetRowScan_ || lc != latchedLineCompare_) ++generation_;  // the text moved
   latchedPresetRowScan_ = prs;
   latchedLineCompare_ = lc;
 }
@@ -39,7 +39,7 @@ void Scanout::afterRetrace(const VgaCrtc& crtc, VgaDac& dac, std::span<const std
     std::copy(textMemory.begin(), textMemory.end(), textAtFrameStart_.begin());
     textWrites_.clear();
   }
-  if (crtc.startAddress() != latchedStart_) changed();
+  if (crtc.startAddress() != latchedStart_) ++generation_;  // the text moved
   latchedStart_ = crtc.startAddress();
 }
 
@@ -62,9 +62,11 @@ void Scanout::textWritten(std::size_t offset, std::span<const std::uint8_t> byte
 
 const Frame& Scanout::frame(const DrawInputs& d) {
   if (frameReady_) return frame_;
-  // Only text written since the last drawing, with the same blink and cursor phases where it
-  // used them: the lines that show no written cell stand as they are.
+  // Only text written or moved since the last drawing, with the same blink and cursor phases
+  // where it used them: the lines that show no written cell are kept or moved.
   const bool onlyTextWritten = !otherChange_ && d.text && rendered_.text && !phaseChanged(d.retraceCount);
+  const std::uint64_t drawnOver = frame_.serial;
+  const bool sameSize = frame_.width == (d.text ? kTextFrameWidth : kPictureFrameWidth);
   rendered_.generation = generation_;
   rendered_.blinkPhaseOn = blinkPhaseOn(d.retraceCount);
   rendered_.cursorPhaseOn = cursorPhaseOn(d.retraceCount);
@@ -72,9 +74,8 @@ const Frame& Scanout::frame(const DrawInputs& d) {
     TextScanout s;
     s.memory = textAtFrameStart_;
     s.writes = textWrites_;
-    s.startAddress = latchedStart_;
-    s.presetRowScan = latchedPresetRowScan_;
-    s.lineCompare = latchedLineCompare_;
+    s.layout = {latchedStart_, latchedPresetRowScan_, latchedLineCompare_};
+    s.drawnWith = rendered_.layout;
     s.cursorEnabled = d.crtc.cursorEnabled();
     s.cursorLocation = d.crtc.cursorLocation();
     s.cursorStart = d.crtc.cursorStart();
@@ -83,17 +84,18 @@ const Frame& Scanout::frame(const DrawInputs& d) {
     s.blinkPhaseOn = rendered_.blinkPhaseOn;
     if (onlyTextWritten) s.redrawCells = writtenCells_;
     const RenderDependencies used = renderText(s, d.dac, frame_);
+    rendered_.layout = s.layout;
     if (onlyTextWritten) {  // lines left standing keep what they used
       rendered_.used.blinkingCell = rendered_.used.blinkingCell || used.blinkingCell;
       rendered_.used.cursor = rendered_.used.cursor || used.cursor;
     } else {
       rendered_.used = used;
     }
-    if (used.pixelsChanged) frame_.serial = newFrameSerial();
+    if (used.pixelsChanged()) newDrawing(drawnOver, sameSize, used.changedFirst, used.changedEnd);
   } else {
     renderGraphics(d.pixels, d.dac, frame_);
     rendered_.used = {};
-    frame_.serial = newFrameSerial();
+    newDrawing(drawnOver, sameSize, 0, kPictureFrameHeight);
   }
   rendered_.text = d.text;
   otherChange_ = false;
@@ -102,6 +104,13 @@ const Frame& Scanout::frame(const DrawInputs& d) {
   for (const TextWrite& w : textWrites_) markWritten(w.offset, 1);
   frameReady_ = true;
   return frame_;
+}
+
+void Scanout::newDrawing(std::uint64_t drawnOver, bool sameSize, int changedFirst, int changedEnd) {
+  frame_.serial = newFrameSerial();
+  frame_.drawnOver = sameSize ? drawnOver : 0;
+  frame_.changedFirst = sameSize ? changedFirst : 0;
+  frame_.changedEnd = sameSize ? changedEnd : frame_.height;
 }
 
 bool Scanout::phaseChanged(std::uint64_t retraceCount) const {

@@ -7,9 +7,13 @@
 //   The change count: every write that can alter a picture advances it, so a host can tell
 //   whether the next frame may differ from the one it last took (blink and cursor phases in
 //   use count too).
-//   When only text was written since the last frame was drawn, only the scan lines that show
-//   written cells are drawn again: a still document whose status bar is written again at every
-//   pass costs sixteen lines a frame, not four hundred.
+//   When only text was written or the text scrolled (start address, preset row scan, line
+//   compare) since the last frame was drawn, only the scan lines that show written cells or
+//   text the frame before did not show are drawn again; the rest are kept or moved: a still
+//   document whose status bar is written again at every pass costs sixteen lines a frame, and
+//   a document scrolling by a scan line a frame one line more.
+//   The frame stays in one buffer, large enough for either mode, that never moves: a host may
+//   draw from it in place until the next retrace.
 #pragma once
 
 #include <array>
@@ -27,6 +31,7 @@ namespace jub {
 
 class Scanout {
  public:
+  Scanout() { frame_.pixels.reserve(static_cast<std::size_t>(kPictureFrameWidth) * kPictureFrameHeight); }
 
   // A raster (re)started at line 0, after a mode set.
   void restart(const VgaCrtc& crtc, VgaDac& dac, std::span<const std::uint8_t> textMemory);
@@ -42,7 +47,8 @@ class Scanout {
   // Bytes of text memory at offset changed while the beam was on line; frameHandedOut: the frame
   // has already been handed out (the beam is past the start of vertical retrace).
   void textWritten(std::size_t offset, std::span<const std::uint8_t> bytes, int line, bool frameHandedOut);
-  // Anything else that can change a picture: display memory, a CRTC or DAC register.
+  // Anything else that can change a picture: display memory, a DAC register, a CRTC register
+  // other than those the scan-out latches (VgaCrtc::latchedByScanout).
   void changed() {
     ++generation_;
     otherChange_ = true;
@@ -64,6 +70,8 @@ class Scanout {
   std::uint8_t latchedPresetRowScan() const { return latchedPresetRowScan_; }
 
  private:
+  // The frame now holds a drawing that differs from the one it was drawn over in those rows.
+  void newDrawing(std::uint64_t drawnOver, bool sameSize, int changedFirst, int changedEnd);
   // Whether a blink or cursor phase that the last drawing used has turned since.
   bool phaseChanged(std::uint64_t retraceCount) const;
   std::array<std::uint8_t, kTextMemoryBytes> textAtFrameStart_{};
@@ -83,6 +91,7 @@ class Scanout {
   struct Rendered {
     std::uint64_t generation = 0;
     RenderDependencies used;
+    TextLayout layout;
     bool text = false;
     bool blinkPhaseOn = false;
     bool cursorPhaseOn = false;

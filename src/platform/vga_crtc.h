@@ -27,6 +27,10 @@ class VgaCrtc {
   bool writeData(std::uint8_t value);
   std::uint8_t readData() const { return index_ < kRegisterCount ? regs_[index_] : 0xFF; }
 
+  // Registers whose values reach the screen only as the scan-out latches them: preset row scan
+  // and line compare at the top of a frame, the start address at a retrace.
+  static bool latchedByScanout(std::uint8_t index) { return index == 0x08 || index == 0x0C || index == 0x0D || index == 0x18; }
+
   std::uint8_t reg(int index) const { return regs_[index]; }
   std::uint16_t startAddress() const { return static_cast<std::uint16_t>(regs_[0x0C] << 8 | regs_[0x0D]); }
   std::uint8_t presetRowScan() const { return regs_[0x08] & 0x1F; }

@@ -1,11 +1,13 @@
-// Drawing again only the scan lines that show written cells must give the frame a full drawing
-// gives, whatever the layout: a split showing row 0 a second time, a start address that wraps
-// at 16 K cells, writes made while the beam was drawing, the cursor and blinking cells.
+// Drawing again only the scan lines that show written cells, or that scrolled into view, must
+// give the frame a full drawing gives, whatever the layout: a split showing row 0 a second
+// time, a start address that wraps at 16 K cells, writes made while the beam was drawing, the
+// cursor and blinking cells; and every line that differs must lie among those it reports.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/renderer.h"
@@ -44,9 +46,7 @@ struct Layout {
 
 TextScanout laidOut(const Screen& screen, const Layout& l) {
   TextScanout s = screen.scanout();
-  s.startAddress = l.startAddress;
-  s.presetRowScan = l.presetRowScan;
-  s.lineCompare = l.lineCompare;
+  s.layout = {l.startAddress, l.presetRowScan, l.lineCompare};
   s.cursorEnabled = l.cursor;
   s.cursorLocation = l.cursorLocation;
   s.cursorStart = 13;
@@ -103,9 +103,112 @@ TEST(RendererTest, DrawingOnlyWrittenCellsAgainGivesTheFullFrame) {
     for (int cell : c.cellsMarked) marks[static_cast<std::size_t>(cell) / 64] |= 1ull << (cell % 64);
     TextScanout again = laidOut(after, c.layout);
     again.redrawCells = marks;
+    again.drawnWith = again.layout;
     const RenderDependencies used = renderText(again, dac, frame);
     EXPECT_TRUE(frame == full) << c.what;
-    EXPECT_EQ(used.pixelsChanged, c.pixelsChange) << c.what;
+    EXPECT_EQ(used.pixelsChanged(), c.pixelsChange) << c.what;
+  }
+}
+
+// The lines where two frames differ lie within [first, end).
+void expectChangesWithin(const Frame& before, const Frame& after, const RenderDependencies& used, const std::string& what) {
+  for (int y = 0; y < after.height; ++y) {
+    const bool differs = !std::equal(before.pixels.begin() + y * after.width, before.pixels.begin() + (y + 1) * after.width,
+                                     after.pixels.begin() + y * after.width);
+    if (differs) {
+      EXPECT_TRUE(y >= used.changedFirst && y < used.changedEnd) << what << ": line " << y << " changed unreported";
+    }
+  }
+}
+
+TEST(RendererTest, AScrolledFrameDrawnAgainFromTheOneBeforeIsTheFullFrame) {
+  VgaDac dac;
+  dac.loadTextColours(0, true);
+  dac.beginFrame();
+  const Layout under{.startAddress = 80, .presetRowScan = 2, .lineCompare = 383};
+  const struct {
+    const char* what;
+    Layout from, to;
+    std::vector<int> cellsWritten;  // written between the two frames (and marked)
+  } cases[] = {
+      {"down a scan line under the split", under, {.startAddress = 80, .presetRowScan = 3, .lineCompare = 383}, {5}},
+      {"down into the next row", {.startAddress = 80, .presetRowScan = 15, .lineCompare = 383},
+       {.startAddress = 160, .lineCompare = 383}, {}},
+      {"up a scan line", under, {.startAddress = 80, .presetRowScan = 1, .lineCompare = 383}, {}},
+      {"up into the row before", {.startAddress = 160, .lineCompare = 383},
+       {.startAddress = 80, .presetRowScan = 15, .lineCompare = 383}, {}},
+      {"a jump of ten rows", under, {.startAddress = 880, .presetRowScan = 2, .lineCompare = 383}, {}},
+      {"a jump past the whole screen", under, {.startAddress = 4000, .presetRowScan = 7, .lineCompare = 383}, {}},
+      {"the split moving up as the text scrolls", under, {.startAddress = 80, .presetRowScan = 4, .lineCompare = 300}, {}},
+      {"the split moving down", {.startAddress = 80, .lineCompare = 300}, {.startAddress = 80, .presetRowScan = 1, .lineCompare = 383}, {}},
+      {"no split", {.startAddress = 80}, {.startAddress = 80, .presetRowScan = 9}, {}},
+      {"across the 16 K wrap", {.startAddress = 0x3F70, .presetRowScan = 14}, {.startAddress = 0x3FC0, .presetRowScan = 1}, {}},
+      {"a start address between rows", {.startAddress = 85, .presetRowScan = 15}, {.startAddress = 165}, {}},
+      {"a cell written in a row that moves", under, {.startAddress = 80, .presetRowScan = 3, .lineCompare = 383}, {80 + 5 * 80 + 3}},
+      {"a cell written in the row coming into view", {.startAddress = 80, .presetRowScan = 15, .lineCompare = 383},
+       {.startAddress = 160, .lineCompare = 383}, {160 + 23 * 80}},
+      {"the cursor in a row that moves", {.startAddress = 80, .presetRowScan = 2, .cursor = true, .cursorLocation = 80 + 6 * 80 + 9},
+       {.startAddress = 80, .presetRowScan = 3, .cursor = true, .cursorLocation = 80 + 6 * 80 + 9}, {}},
+      {"nothing moved or written", under, under, {}},
+  };
+  for (const auto& c : cases) {
+    Screen screen = patterned();
+    Frame frame;
+    renderText(laidOut(screen, c.from), dac, frame);
+    const Frame before = frame;
+    std::array<std::uint64_t, 256> marks{};
+    marks[0] = 1;  // a mark somewhere keeps the frame's lines for those not marked
+    for (int cell : c.cellsWritten) {
+      screen.memory[2 * cell] = '#';
+      marks[static_cast<std::size_t>(cell) / 64] |= 1ull << (cell % 64);
+    }
+    Frame full;
+    renderText(laidOut(screen, c.to), dac, full);
+    TextScanout again = laidOut(screen, c.to);
+    again.redrawCells = marks;
+    again.drawnWith = {c.from.startAddress, c.from.presetRowScan, c.from.lineCompare};
+    const RenderDependencies used = renderText(again, dac, frame);
+    EXPECT_TRUE(frame == full) << c.what;
+    expectChangesWithin(before, frame, used, c.what);
+  }
+}
+
+// A reading's scroll, frame after frame, each drawn over the one before: down through rows a
+// scan line at a time, a jump, back up, with the status bar under the split written at every
+// frame and now and then a cell of the text.
+TEST(RendererTest, FramesDrawnEachOverTheOneBeforeStayTheFullFrames) {
+  VgaDac dac;
+  dac.loadTextColours(0, true);
+  dac.beginFrame();
+  Screen screen = patterned();
+  Layout layout{.startAddress = 80, .lineCompare = 383};
+  Frame frame;
+  renderText(laidOut(screen, layout), dac, frame);
+  int scroll = 0;  // in scan lines from row 1
+  for (int step = 0; step < 120; ++step) {
+    const Layout was = layout;
+    scroll += step < 50 ? 1 : step == 50 ? 37 : step < 90 ? -1 : 3;
+    layout.startAddress = static_cast<std::uint16_t>(80 + scroll / 16 * 80);
+    layout.presetRowScan = static_cast<std::uint8_t>(scroll % 16);
+    std::array<std::uint64_t, 256> marks{};
+    const int statusCell = step % 80;
+    screen.memory[2 * statusCell] = static_cast<std::uint8_t>('0' + step % 10);
+    marks[0] |= statusCell < 64 ? 1ull << statusCell : 0;
+    marks[1] |= statusCell >= 64 ? 1ull << (statusCell - 64) : 0;
+    if (step % 7 == 0) {
+      const int cell = layout.startAddress + 80 * (step % 24) + step % 80;
+      screen.memory[2 * cell + 1] = static_cast<std::uint8_t>(step);
+      marks[static_cast<std::size_t>(cell) / 64] |= 1ull << (cell % 64);
+    }
+    const Frame before = frame;
+    TextScanout again = laidOut(screen, layout);
+    again.redrawCells = marks;
+    again.drawnWith = {was.startAddress, was.presetRowScan, was.lineCompare};
+    const RenderDependencies used = renderText(again, dac, frame);
+    Frame full;
+    renderText(laidOut(screen, layout), dac, full);
+    ASSERT_TRUE(frame == full) << "step " << step;
+    expectChangesWithin(before, frame, used, "step " + std::to_string(step));
   }
 }
 
