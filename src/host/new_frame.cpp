@@ -31,4 +31,14 @@ bool takeNewFrame(HostView& view, Frame& shown, ChangedRows* rows) {
   return changed.end > changed.first;
 }
 
+bool takeFrameInPlace(HostView& view, std::uint64_t& taken, ChangedRows& rows) {
+  if (!view.frameChanged()) return false;
+  const Frame& frame = view.frame();
+  if (frame.serial == taken) return false;
+  const bool followsOn = taken != 0 && frame.drawnOver == taken;
+  rows = followsOn ? ChangedRows{frame.changedFirst, frame.changedEnd} : ChangedRows{0, frame.height};
+  taken = frame.serial;
+  return rows.end > rows.first;
+}
+
 }  // namespace jub

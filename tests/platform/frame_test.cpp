@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "host/new_frame.h"
+#include "platform/host_view.h"
 #include "host/script/script_host.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
@@ -280,6 +282,74 @@ TEST(FrameTest, RegisterWritesChangeTheFrameOnlyWithNewValues) {
     }
     EXPECT_EQ(differed, c.changes) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace jub
+
+namespace jub {
+namespace {
+
+// A host that draws as the web page does: only the rows each drawing says it changed, into a
+// canvas of its own, from the frame where it lies. Now and then something else draws the frame
+// first (as a shot does), so the host misses a drawing and must take every row.
+class RowsOnlyHost : public Host {
+ public:
+  void atRetrace(HostView& view) override {
+    if (++retrace_ % 9 == 4) {
+      view.frame();
+      return;
+    }
+    ChangedRows rows;
+    if (!takeFrameInPlace(view, taken_, rows)) return;
+    const Frame& frame = view.frame();
+    if (canvas_.width != frame.width) canvas_ = Frame{frame.width, frame.height, std::vector<std::uint32_t>(frame.pixels.size())};
+    std::copy(frame.pixels.begin() + rows.first * frame.width, frame.pixels.begin() + rows.end * frame.width,
+              canvas_.pixels.begin() + rows.first * frame.width);
+    ++takes;
+    rowsDrawn += rows.end - rows.first;
+    if (!(canvas_ == frame)) ++wrongCanvases;
+  }
+  int takes = 0;
+  int rowsDrawn = 0;
+  int wrongCanvases = 0;
+
+ private:
+  int retrace_ = 0;
+  std::uint64_t taken_ = 0;
+  Frame canvas_;
+};
+
+TEST(FrameTest, RowsEachDrawingReportsKeepACanvasOfThemExact) {
+  RowsOnlyHost host;
+  Pc pc({}, host);
+  pc.setVideoMode(3);
+  for (int row = 0; row < 60; ++row) putText(pc, row, row % 50, "row " + std::to_string(row) + " of the text", static_cast<std::uint8_t>(row % 15 + 1));
+  const auto crtc = [&](std::uint8_t index, int value) {
+    pc.out(kCrtcIndex, index);
+    pc.out(kCrtcData, static_cast<std::uint8_t>(value));
+  };
+  crtc(kCrtcLineCompare, 383);
+  for (int step = 0; step < 200; ++step) {
+    const int scroll = step < 120 ? step : 240 - step;  // down, then back up
+    const int start = 80 + scroll / 16 * 80;
+    crtc(kCrtcStartHigh, start >> 8);
+    crtc(kCrtcStartLow, start & 0xFF);
+    crtc(kCrtcPresetRowScan, scroll % 16);
+    putText(pc, 0, step % 70, std::to_string(step % 10), 0x70);  // the status bar under the split
+    if (step % 40 == 20) {  // a colour of the text changes for a while
+      pc.out(kDacWriteIndex, 1);
+      for (int i = 0; i < 3; ++i) pc.out(kDacData, static_cast<std::uint8_t>(step % 64));
+    }
+    spin(pc, seconds(0.015));
+  }
+  pc.vesaSetMode(0x101);
+  spin(pc, seconds(0.1));
+  pc.setVideoMode(3);
+  spin(pc, seconds(0.1));
+  EXPECT_GT(host.takes, 100);
+  EXPECT_EQ(host.wrongCanvases, 0);
+  EXPECT_LT(host.rowsDrawn, host.takes * 400);  // still frames and the status bar draw fewer rows
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "platform/errors.h"
 #include "platform/host_view.h"
 
-// The page's side (web/page.js sets Module.jubPage before the program starts). The page reads
-// the frame from the module's memory when it next draws: shown_ holds it until the next present.
+// The page's side (web/main.js sets Module.jubPage before the program starts). The page reads
+// the frame from the module's memory, where the PC keeps it, when it next draws.
 EM_JS(void, jub_place, (const char* place, const char* title, const char* parent), {
   Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent));
 });
@@ -81,7 +81,10 @@ void WebHost::atRetrace(HostView& view) {
   // This retrace's frame is on screen from now until the next one: only the rows that differ
   // from those last handed to the page go there.
   ChangedRows rows;
-  if (takeNewFrame(view, shown_, &rows)) {
+  if (takeFrameInPlace(view, takenSerial_, rows)) {
+    const Frame& frame = view.frame();
+    if (frame.width != shown_.width || frame.height != shown_.height) rows = {0, frame.height};
+    shown_ = {frame.pixels.data(), frame.width, frame.height};
     // Rows not yet handed over (the tab was hidden) stay among those to draw.
     dirtyFirst_ = dirtyEnd_ > dirtyFirst_ ? std::min(dirtyFirst_, rows.first) : rows.first;
     dirtyEnd_ = std::max(dirtyEnd_, rows.end);
@@ -164,7 +167,7 @@ void WebHost::takeKeys(HostView& view) {
 
 void WebHost::present() {
   if (dirtyEnd_ <= dirtyFirst_) return;
-  jub_present(shown_.pixels.data(), shown_.width, shown_.height, dirtyFirst_, dirtyEnd_ - dirtyFirst_);
+  jub_present(shown_.pixels, shown_.width, shown_.height, dirtyFirst_, dirtyEnd_ - dirtyFirst_);
   dirtyFirst_ = dirtyEnd_ = 0;
 }
 

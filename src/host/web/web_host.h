@@ -4,9 +4,10 @@
 // almost nothing, then takes the keys the page queued and hands the frame, if it changed, to
 // the page. The page's clock is the wall clock, or for a test one held still that moves only
 // when the test says (no lag cap then: the program runs exactly up to it).
-//   Frames: rendered in the bytes a canvas takes (R, G, B, A: the reading's pixel order), the
-//   rows that changed copied beside, and drawn by the page into a canvas of the frame's own
-//   size (those rows only), which the browser enlarges into its 4:3 box (presentationFor).
+//   Frames: rendered in the bytes a canvas takes (R, G, B, A: the reading's pixel order) and
+//   drawn by the page from where the PC keeps the frame, which stays put until the next
+//   retrace, into a canvas of the frame's own size: only the rows the drawing changed (all of
+//   them when the frame changed size). The browser enlarges it into its 4:3 box (presentationFor).
 //   Idle: once the screen has not changed for kIdleAfterNs, a sleep runs up to kIdleSlackMs
 //   longer, and the retraces it skipped are run back to back on waking; a key or a change of
 //   visibility wakes it at once. Keys keep their wall-clock times in virtual time, so nothing
@@ -91,9 +92,13 @@ class WebHost : public ReadingHost {
   int chosen_ = 0;  // an entry the page chose, for the next retrace
   MenuChoice choice_;
   HeldKeys heldKeys_;
-  // The frame last taken, which the page draws from (RGBA bytes), and the rows of it the page
-  // has yet to draw (none: dirtyEnd_ <= dirtyFirst_).
-  Frame shown_;
+  // The frame last taken, which the page draws from where it lies (RGBA bytes), its serial, and
+  // the rows of it the page has yet to draw (none: dirtyEnd_ <= dirtyFirst_).
+  struct Shown {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+  } shown_;
+  std::uint64_t takenSerial_ = 0;
   int dirtyFirst_ = 0, dirtyEnd_ = 0;
   bool hidden_ = false;
   bool stopping_ = false;
