@@ -20,6 +20,11 @@ class BiosTimer {
     if (nowNs < cachedFromNs_ || nowNs >= cachedUntilNs_) refresh(nowNs);
     return cachedCount_;
   }
+  // The first instant after nowNs at which the count differs from its value at nowNs.
+  std::uint64_t countHoldsUntil(std::uint64_t nowNs) {
+    tickCount(nowNs);
+    return cachedUntilNs_;
+  }
   // Virtual time from nowNs to the next tick.
   std::uint64_t nsToNextTick(std::uint64_t nowNs) const;
 

@@ -212,6 +212,25 @@ std::uint32_t Pc::readTickCount() {
   return timer_.tickCount(now_);
 }
 
+namespace {
+// Reads of readNs each from nowNs on that come before limitNs: at nowNs + k * readNs, k >= 1.
+std::uint64_t readsBefore(std::uint64_t limitNs, std::uint64_t nowNs, std::uint64_t readNs) {
+  return limitNs > nowNs + readNs ? (limitNs - 1 - nowNs) / readNs : 0;
+}
+}  // namespace
+
+std::uint64_t Pc::statusReadsAhead(std::uint8_t status) {
+  const std::uint64_t next = now_ + kPortNs;
+  if (tracing_ || next >= nextEventNs_ || raster_.status(next) != status) return 0;
+  return readsBefore(std::min(raster_.statusHoldsUntil(next), nextEventNs_), now_, kPortNs);
+}
+
+std::uint64_t Pc::tickReadsAhead(std::uint32_t count) {
+  const std::uint64_t next = now_ + kTickReadNs;
+  if (tracing_ || next >= nextEventNs_ || timer_.tickCount(next) != count) return 0;
+  return readsBefore(std::min(timer_.countHoldsUntil(next), nextEventNs_), now_, kTickReadNs);
+}
+
 // --- memory ---------------------------------------------------------------------------------
 
 Pc::Mapped Pc::mapped(std::uint16_t segment, std::uint16_t offset, std::size_t count) {

@@ -91,6 +91,14 @@ class Pc {
   // The tick count at 0000:046Ch, read in one 32-bit access.
   std::uint32_t readTickCount();
 
+  // Busy waits, counted off: how many reads from now on (3DAh, the tick count) would all see
+  // the value given, with nothing falling due among them; passReads lets them go by at once.
+  // A wait that skips them reads what it would have read, at the same moments, in a fraction
+  // of the time. None while ports are traced: there every read is logged.
+  std::uint64_t statusReadsAhead(std::uint8_t status);
+  std::uint64_t tickReadsAhead(std::uint32_t count);
+  void passReads(std::uint64_t reads, std::uint64_t readNs) { now_ += reads * readNs; }
+
   // Memory at segment:offset. Mapped: B800h (32 KB) in text mode, A000h (the 64 KB window) in
   // mode 101h. Anything else is a programming error.
   void writeMemory(std::uint16_t segment, std::uint16_t offset, std::span<const std::uint8_t> bytes);

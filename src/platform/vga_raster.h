@@ -44,6 +44,11 @@ class Raster {
     if (nowNs >= cachedFromNs_ && nowNs < cachedUntilNs_) return cachedStatus_;
     return computeStatus(nowNs);
   }
+  // The first instant after nowNs at which status may read otherwise than at nowNs.
+  std::uint64_t statusHoldsUntil(std::uint64_t nowNs) {
+    status(nowNs);
+    return cachedUntilNs_;
+  }
   // Scan line (0 to linesPerFrame - 1) being drawn at nowNs.
   int lineAt(std::uint64_t nowNs) const;
   // First instant at or after nowNs where a frame starts (line 0) / a vertical retrace starts.

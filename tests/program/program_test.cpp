@@ -129,6 +129,37 @@ TEST(ProgramTest, EscOnMainMenuPlaysTheClosingDocumentAndEndsWithExitCode0) {
   EXPECT_EQ(r.pc.openHandles(), 0);
 }
 
+// The busy waits skip the reads that must see what the last one saw (Pc::statusReadsAhead,
+// tickReadsAhead): the reading must be the one the program makes reading every port cycle by
+// cycle, which it does while ports are traced. Both pictures, the introduction, the main menu
+// and the closing document scrolling by itself to the end, retrace for retrace.
+TEST(ProgramTest, BusyWaitsCountedOffReadAsEveryReadWouldHave) {
+  ScriptBuilder b;
+  toMainMenu(b);
+  b.wait(testing::kMenuUp);
+  b.tap("Down");
+  b.tap("Up");
+  b.tap("Esc");
+  ProgramRun skipping(b.text());
+  ProgramRun everyRead(b.text());
+  everyRead.pc.tracePorts(true, {0x80});  // a port the program never reads: nothing logged, every read made
+  EXPECT_EQ(skipping.run(), 0);
+  EXPECT_EQ(everyRead.run(), 0);
+  EXPECT_EQ(skipping.pc.now(), everyRead.pc.now());
+  const auto& a = skipping.host.retraces();
+  const auto& e = everyRead.host.retraces();
+  ASSERT_EQ(a.size(), e.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ASSERT_EQ(a[i].atNs, e[i].atNs) << "retrace " << i;
+    ASSERT_EQ(a[i].line, e[i].line) << "retrace " << i;
+    ASSERT_EQ(a[i].changed, e[i].changed) << "retrace " << i;
+  }
+  const auto& va = skipping.host.views();
+  const auto& ve = everyRead.host.views();
+  ASSERT_EQ(va.size(), ve.size());
+  for (std::size_t i = 0; i < va.size(); ++i) ASSERT_TRUE(va[i].atNs == ve[i].atNs && va[i].scanLine == ve[i].scanLine) << "view " << i;
+}
+
 // The 16 text colours of mode 3, derived from the hardware's rules: attribute colour c picks DAC
 // entry 0 to 5, 14h, 7 or 38h to 3Fh; entry i holds 2Ah for each of its bits 0 to 2 (blue,
 // green, red) and 15h for each of bits 3 to 5. A fade-in's last step writes level 63 of 64.
