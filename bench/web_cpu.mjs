@@ -7,7 +7,8 @@
 // floor (a bare page that redraws an opaque canvas of the picture's box at every refresh) in the
 // same browser; the page's main-thread time while Down is held, split by Chromium's own profiler
 // (the program and its renderer in WebAssembly, the module's JavaScript glue with its sleep
-// and resume, drawing, the rest); and, in the same run, the native window (jub
+// and resume, drawing, the rest), the program's share per retrace against the same work
+// natively (bench/scroll_cost); and, in the same run, the native window (jub
 // under Xvfb, resized to the page's picture) holding Down in the same document.
 // usage: scripts/with-xvfb node bench/web_cpu.mjs   (after `scripts/build web`; the window part
 // needs a display and xdotool)
@@ -200,6 +201,17 @@ const f = (x) => x.toFixed(1) + ' %';
 console.log(`the page's main thread while Down is held (% of the wall time): the program and its renderer (WebAssembly) ${f(split.wasm)}, ` +
   `the module's JavaScript ${f(split.glue)}, its sleep and resume ${f(split.sleepResume)}, drawing ${f(split.drawing)}, ` +
   `the page's other modules ${f(split.pageOther)}, the browser's own work ${f(split.browser)}, idle ${f(split.idle)}`);
+// The program's own work per retrace (70.09 a second) against the same work natively.
+const pageUs = split.wasm / 100 * 1e6 / 70.09;
+try {
+  const line = execFileSync(path.resolve(import.meta.dirname, '../build/release/bench/scroll_cost'),
+    [path.resolve(import.meta.dirname, '../build/release/demo')], { encoding: 'utf8' });
+  const nativeUs = Number(/([\d.]+) us of CPU a retrace/.exec(line)[1]);
+  console.log(`the program's own work holding Down: ${pageUs.toFixed(0)} us a retrace in the page, ${nativeUs.toFixed(0)} us natively ` +
+    `(bench/scroll_cost): ${(pageUs / nativeUs).toFixed(1)} times`);
+} catch (err) {
+  console.log(`the program's own work holding Down: ${pageUs.toFixed(0)} us a retrace in the page; natively not measured (${err.message.split('\n')[0]})`);
+}
 console.log(`Chromium, a finger dragging the same document up: ${dragShare.toFixed(2)} % of one core over ${kSeconds} s (${dragged} frames drawn)`);
 await browser.close();
 await server.close();
