@@ -225,6 +225,9 @@ std::uint64_t Pc::statusReadsAhead(std::uint8_t status) {
   return readsBefore(std::min(raster_.statusHoldsUntil(next), nextEventNs_), now_, kPortNs);
 }
 
+// The BIOS's buffer changes only at a keyboard event.
+std::uint64_t Pc::keyChecksAhead() const { return tracing_ ? 0 : readsBefore(nextEventNs_, now_, kBiosCallNs); }
+
 std::uint64_t Pc::tickReadsAhead(std::uint32_t count) {
   const std::uint64_t next = now_ + kTickReadNs;
   if (tracing_ || next >= nextEventNs_ || timer_.tickCount(next) != count) return 0;

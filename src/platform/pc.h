@@ -92,12 +92,14 @@ class Pc {
   std::uint32_t readTickCount();
 
   // Busy waits, counted off: how many reads from now on (3DAh, the tick count) would all see
-  // the value given, with nothing falling due among them; passReads lets them go by at once.
-  // A wait that skips them reads what it would have read, at the same moments, in a fraction
-  // of the time. None while ports are traced: there every read is logged.
+  // the value given, and how many checks for a key (AH=01h) would all find none, with nothing
+  // falling due among them; passAccesses lets that many go by at once. A wait that skips them
+  // reads what it would have read, at the same moments, in a fraction of the time. Nothing
+  // is skipped while ports are traced (there every read is logged, and a test compares).
   std::uint64_t statusReadsAhead(std::uint8_t status);
   std::uint64_t tickReadsAhead(std::uint32_t count);
-  void passReads(std::uint64_t reads, std::uint64_t readNs) { now_ += reads * readNs; }
+  std::uint64_t keyChecksAhead() const;
+  void passAccesses(std::uint64_t count, std::uint64_t eachNs) { now_ += count * eachNs; }
 
   // Memory at segment:offset. Mapped: B800h (32 KB) in text mode, A000h (the 64 KB window) in
   // mode 101h. Anything else is a programming error.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "program/display/registers.h"
 #include "program/display/timing.h"
 #include "host/script/script_host.h"
 #include "platform/bios_timer.h"
+#include "platform/host_view.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "support/pc_helpers.h"
@@ -140,6 +144,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DelayCase{"noon", 12ull * 3600 * 1'000'000'000},
                       DelayCase{"acrossMidnight", BiosTimer::kNsPerDay - 500'000'000}),
     [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace jub
+
+namespace jub {
+namespace {
+
+// The busy waits count off the reads that must see what the last one saw. Read one by one
+// instead (ports traced), they must end at the same moments, whatever moment they start at:
+// two PCs side by side through thousands of edges of the display's status, frame events,
+// ticks of the BIOS count and keys.
+// Keeps the PC's time at each retrace: that of the access that reached it.
+class RetraceTimes : public Host {
+ public:
+  void atRetrace(HostView& view) override { times.push_back(view.now()); }
+  std::vector<std::uint64_t> times;
+};
+
+TEST(BusyWaitTest, CountedOffTheWaitsEndWhereReadingEveryCycleEnds) {
+  RetraceTimes skippingHost, readingHost;
+  Pc skipping({}, skippingHost), reading({}, readingHost);
+  reading.tracePorts(true, {0x80});  // a port no wait reads: nothing logged, every read made
+  DataArea data;
+  const auto both = [&](const std::function<void(Pc&)>& wait, const std::string& what) {
+    wait(skipping);
+    wait(reading);
+    ASSERT_EQ(skipping.now(), reading.now()) << what;
+  };
+  both([](Pc& pc) { pc.setVideoMode(3); }, "mode set");
+  for (int i = 0; i < 1500; ++i) {
+    const std::string step = "step " + std::to_string(i);
+    both([&](Pc& pc) { for (int k = 0; k < i % 17; ++k) pc.readTickCount(); }, step + ": a few reads to move the phase");
+    switch (i % 4) {
+      case 0:
+        both([&](Pc& pc) {
+          data.pacingCount = 1400 + static_cast<std::uint32_t>(i % 41);
+          paceDisplay(pc, data);
+        }, step + ": paceDisplay");
+        break;
+      case 1: both(waitRetraceStart, step + ": waitRetraceStart"); break;
+      case 2: both(waitWhileRetrace, step + ": waitWhileRetrace"); break;
+      case 3: both(waitLineStepMoment, step + ": waitLineStepMoment"); break;
+    }
+  }
+  for (int i = 0; i < 6; ++i) both(delayTicks, "delayTicks " + std::to_string(i));
+  for (int i = 0; i < 40; ++i) {
+    both([&](Pc& pc) {
+      const std::uint64_t at = pc.now() + 3'000'000 + static_cast<std::uint64_t>(i) * 7'919;
+      pc.keyEvent(at, KeyCode{kScanDown}, true);
+      pc.keyEvent(at + 50'000'000, KeyCode{kScanDown}, false);
+      while (!pc.biosKeyWaiting()) pc.passAccesses(pc.keyChecksAhead(), Pc::kBiosCallNs);
+      pc.biosReadKey();
+      while (pc.now() < at + 60'000'000) pc.readTickCount();  // past the release
+    }, "a key, " + std::to_string(i));
+  }
+  EXPECT_GT(skippingHost.times.size(), 1000u);
+  EXPECT_TRUE(skippingHost.times == readingHost.times) << "every retrace reached by the same access";
+}
 
 }  // namespace
 }  // namespace jub

@@ -153,6 +153,7 @@ TEST(ProgramTest, BusyWaitsCountedOffReadAsEveryReadWouldHave) {
     ASSERT_EQ(a[i].atNs, e[i].atNs) << "retrace " << i;
     ASSERT_EQ(a[i].line, e[i].line) << "retrace " << i;
     ASSERT_EQ(a[i].changed, e[i].changed) << "retrace " << i;
+    ASSERT_EQ(a[i].calledNs, e[i].calledNs) << "retrace " << i;
   }
   const auto& va = skipping.host.views();
   const auto& ve = everyRead.host.views();

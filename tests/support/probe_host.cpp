@@ -12,7 +12,7 @@ void ProbeHost::atRetrace(HostView& view) {
   if (pc_ == nullptr) throw std::logic_error("a ProbeHost must be given the Pc it watches (watch) before time runs");
   Pc& pc = *pc_;
   const std::uint64_t t = view.lastRetraceNs();
-  retraces_.push_back({t, pc.rasterLine(), view.frameChanged()});  // before a shot takes the frame
+  retraces_.push_back({t, pc.rasterLine(), view.frameChanged(), view.now()});  // before a shot takes the frame
   ScriptHost::atRetrace(view);
   if (keepFrames_) frames_.push_back(view.frame());
   if (check_) check_(pc);

@@ -45,6 +45,7 @@ struct Retrace {
   std::uint64_t atNs = 0;
   int line = 0;          // the raster line the host was called on
   bool changed = false;  // what frameChanged() said
+  std::uint64_t calledNs = 0;  // the PC's time at the call: that of the access that reached the retrace
 };
 
 class ProbeHost : public ScriptHost {

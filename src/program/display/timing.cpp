@@ -16,7 +16,7 @@ std::uint8_t readStatusUntil(Pc& pc, std::uint8_t mask, bool set) {
   for (;;) {
     const std::uint8_t status = pc.in(kInputStatus);
     if (((status & mask) != 0) == set) return status;
-    pc.passReads(pc.statusReadsAhead(status), Pc::kPortNs);
+    pc.passAccesses(pc.statusReadsAhead(status), Pc::kPortNs);
   }
 }
 
@@ -34,7 +34,7 @@ void paceDisplay(Pc& pc, const DataArea& data) {
     // that fit before that changes go by at once.
     const auto still = static_cast<std::uint16_t>(std::min<std::uint64_t>(pc.statusReadsAhead(0) / 2, polls - i));
     if (still > 0) {
-      pc.passReads(2u * still, Pc::kPortNs);
+      pc.passAccesses(2u * still, Pc::kPortNs);
       i = static_cast<std::uint16_t>(i + still);
       continue;
     }
@@ -51,7 +51,7 @@ void delayTicks(Pc& pc) {
     auto elapsed = static_cast<std::int32_t>(count - start);
     if (elapsed < 0) elapsed += static_cast<std::int32_t>(BiosTimer::kTicksPerDay);  // the count passed midnight
     if (elapsed >= kDelayTicks) return;
-    pc.passReads(pc.tickReadsAhead(count), Pc::kTickReadNs);  // the reads that would see count again
+    pc.passAccesses(pc.tickReadsAhead(count), Pc::kTickReadNs);  // the reads that would see count again
   }
 }
 

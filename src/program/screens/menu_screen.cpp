@@ -61,8 +61,7 @@ void runMenu(Pc& pc, DataArea& data) {
   --data.menuSelection;
   paintBar(pc, data, kHighlightedBarBackground);
   for (bool leaving = false; !leaving;) {
-    while (!pc.biosKeyWaiting()) {
-    }
+    while (!pc.biosKeyWaiting()) pc.passAccesses(pc.keyChecksAhead(), Pc::kBiosCallNs);
     pc.biosReadKey();
     paintBar(pc, data, kPlainBarBackground);
     switch (pc.in(kKeyboardData)) {
