@@ -81,15 +81,20 @@ void BM_RenderPictureFrame(benchmark::State& state) {
   }
 }
 
+// The status bar's cells, 0 to 79, marked as written.
+constexpr std::array<std::uint64_t, 256> kStatusBarCells = [] {
+  std::array<std::uint64_t, 256> cells{};
+  cells[0] = ~0ull;
+  cells[1] = (1ull << 16) - 1;
+  return cells;
+}();
+
 void BM_RedrawStatusBar(benchmark::State& state) {
   Fixture f;
   Frame out;
   TextScanout s = introduction(f);
   renderText(s, f.textDac, out);
-  std::array<std::uint64_t, 256> statusBarCells{};
-  statusBarCells[0] = ~0ull;
-  statusBarCells[1] = (1ull << 16) - 1;  // cells 0 to 79
-  s.redrawCells = statusBarCells;
+  s.redrawCells = kStatusBarCells;
   s.drawnWith = s.layout;
   for (auto _ : state) benchmark::DoNotOptimize(renderText(s, f.textDac, out));
 }
@@ -101,10 +106,7 @@ void BM_ScrollTextByALine(benchmark::State& state) {
   Frame out;
   TextScanout s = introduction(f);
   renderText(s, f.textDac, out);
-  std::array<std::uint64_t, 256> statusBarCells{};
-  statusBarCells[0] = ~0ull;
-  statusBarCells[1] = (1ull << 16) - 1;
-  s.redrawCells = statusBarCells;
+  s.redrawCells = kStatusBarCells;
   for (auto _ : state) {
     s.drawnWith = s.layout;
     s.layout.presetRowScan = static_cast<std::uint8_t>((s.layout.presetRowScan + 1) % 16);
