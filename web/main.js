@@ -77,6 +77,8 @@ const page = {
     drawing.flush();
     await nextTask();  // what the browser does meanwhile (history, events) gets its turn
   },
+  // The reading ends: its frame's memory goes with it, so the frame handed over is drawn now.
+  drawNow() { drawing.flush(); },
   presents: 0,       // frames the reader handed over
   get draws() { return drawing.draws; },
   get rowsDrawn() { return drawing.rowsDrawn; },

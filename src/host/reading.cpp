@@ -10,6 +10,7 @@
 #include "host/reading_host.h"
 #include "places/place_walk.h"
 #include "platform/dos_files.h"
+#include "platform/host_view.h"
 #include "platform/errors.h"
 #include "platform/host_file.h"
 #include "program/container_file.h"
@@ -59,6 +60,14 @@ std::optional<std::string> Reading::walkTo(ReadingHost& host, std::string_view p
 Reading::End Reading::run(Host& host, PcConfig config) const {
   config.namedFiles.push_back({kContainerName, file_, fd_});
   Pc pc(std::move(config), host);
+  struct Detach {
+    Host& host;
+    Pc& pc;
+    ~Detach() {
+      HostView view(pc);
+      host.detach(view);
+    }
+  } detach{host, pc};
   auto data = std::make_unique<DataArea>();
   try {
     runProgram(pc, *data);

@@ -22,6 +22,9 @@ class Host {
   virtual ~Host() = default;
   // Called once, when the Pc is built, before the program runs.
   virtual void attach(HostView& view) { (void)view; }
+  // Called once a reading's program has ended (Reading::run), with the Pc still there: a host
+  // that draws from the Pc's own frame draws what it still owes now.
+  virtual void detach(HostView& view) { (void)view; }
   // Called at the start of every vertical retrace.
   virtual void atRetrace(HostView& view) = 0;
   // Called before the program's DOS read of count bytes at offset of the file it opened: a

@@ -8,6 +8,8 @@
 #include "host/reading.h"
 #include "host/script/script.h"
 #include "host/script/script_host.h"
+#include "platform/errors.h"
+#include "platform/host_view.h"
 #include "support/pc_helpers.h"
 
 namespace jub {
@@ -65,6 +67,42 @@ TEST(ReadingTest, AFileCutShortWhileReadIsNamedAsGiven) {
     EXPECT_NE(sentence.find("the issue file " + file.string() + " ended or failed at byte"), std::string::npos) << sentence;
     EXPECT_EQ(sentence.find("JUB.EXE"), std::string::npos) << sentence;
   }
+}
+
+// A host that draws from the PC's own frame is told when the program has ended, with the PC
+// (and its frame) still there: once, however the reading ended.
+class EndWatch : public ScriptHost {
+ public:
+  using ScriptHost::ScriptHost;
+  void atRetrace(HostView& view) override {
+    if (++retraces_ == stopAt_) throw ProgramExit{-1};
+    ScriptHost::atRetrace(view);
+  }
+  void detach(HostView& view) override {
+    ++detached;
+    endedAtNs = view.now();
+  }
+  int stopAt_ = 0;
+  int detached = 0;
+  std::uint64_t endedAtNs = 0;
+
+ private:
+  int retraces_ = 0;
+};
+
+TEST(ReadingTest, TheHostIsToldOnceThatTheProgramEnded) {
+  TempDir dir;
+  dir.write("iss.exe", demoBytes());
+  Reading reading(dir.path() / "iss.exe");
+  ASSERT_FALSE(reading.problem());
+  EndWatch stopped(parseScript("wait 5\n"), {}, 0);
+  stopped.stopAt_ = 100;
+  EXPECT_EQ(reading.run(stopped).exitCode, -1);
+  EXPECT_EQ(stopped.detached, 1);
+  EXPECT_GT(stopped.endedAtNs, 0u);
+  EndWatch stuck(parseScript(kToTheMainMenu), {}, 0);
+  EXPECT_THROW(reading.run(stuck), ScriptStuck);
+  EXPECT_EQ(stuck.detached, 1) << "told as the failure passes through";
 }
 
 TEST(ReadingTest, RefusesWhatIsNoIssueInOneSentence) {

@@ -22,6 +22,10 @@ EM_JS(void, jub_present, (const void* rgba, int width, int height, int firstRow,
   Module.jubPage.present(rgba, width, height, firstRow, rows);
 });
 
+// The page draws the frame it has been handed and not yet drawn, now: the memory it lies in
+// goes with the PC at the end of the reading.
+EM_JS(void, jub_draw_now, (), { Module.jubPage.drawNow(); });
+
 // Whether the page holds count bytes at offset of the issue file.
 EM_JS(int, jub_has, (double offset, double count), { return Module.jubPage.has(offset, count) ? 1 : 0; });
 // Waits while the page fetches them; 0 when the download failed (the page has said so). It
@@ -103,6 +107,8 @@ void WebHost::atRetrace(HostView& view) {
     choice_.atRetrace(view, block);
   }
 }
+
+void WebHost::detach(HostView&) { jub_draw_now(); }
 
 bool pageHas(std::uint32_t offset, std::uint32_t count) { return jub_has(offset, count) != 0; }
 

@@ -82,6 +82,7 @@ class WebHost : public ReadingHost {
     double wallMs;
   };
   void begin(HostView& view) override;  // the wall clock starts here
+  void detach(HostView& view) override;  // the page draws the frame it still owes
   void takeKeys(HostView& view);
   void present();
   void keepPace(HostView& view);
