@@ -39,14 +39,23 @@ std::uint8_t Raster::computeStatus(std::uint64_t nowNs) {
   if (line >= timing_.retraceStartLine && line < timing_.retraceStartLine + timing_.retraceLines) {
     status |= kStatusVerticalRetrace;
   }
-  std::uint64_t boundary = lineBase + dpl;  // below the visible lines only line starts matter
+  // Where the status next changes: the stretch cached runs up to there, so a wait reads on
+  // through it without working it out again.
+  const std::uint64_t blankStart = static_cast<std::uint64_t>(timing_.blankStartChar) * timing_.dotsPerChar;
+  std::uint64_t boundary = lineBase + dpl;
   if (line >= timing_.visibleLines) {
+    // Below the visible lines: until the retrace begins, until it ends, or until the frame's end.
     status |= kStatusDisplayDisabled;
+    const int retraceEnd = timing_.retraceStartLine + timing_.retraceLines;
+    const int next = line < timing_.retraceStartLine ? timing_.retraceStartLine : line < retraceEnd ? retraceEnd : timing_.linesPerFrame;
+    boundary = lineBase + static_cast<std::uint64_t>(next - line) * dpl;
   } else if (chr < timing_.blankStartChar) {
-    boundary = lineBase + static_cast<std::uint64_t>(timing_.blankStartChar) * timing_.dotsPerChar;
+    boundary = lineBase + blankStart;
   } else if (chr < timing_.blankEndChar) {
     status |= kStatusDisplayDisabled;
     boundary = lineBase + static_cast<std::uint64_t>(timing_.blankEndChar) * timing_.dotsPerChar;
+  } else if (line + 1 < timing_.visibleLines) {
+    boundary = lineBase + dpl + blankStart;  // on into the next line, up to its blanking
   }
   cachedStatus_ = status;
   cachedFromNs_ = timeOfDot(dot);

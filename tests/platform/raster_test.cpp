@@ -52,6 +52,17 @@ TEST_P(RasterTimingTest, RetraceOncePerFrameAndBlankingInEveryLine) {
   }
 }
 
+// The status a raster keeps between its edges is the status worked out afresh at that moment,
+// at every moment of two frames (a fresh raster for each), in both modes.
+TEST_P(RasterTimingTest, TheStatusKeptBetweenEdgesIsTheStatusAtEachMoment) {
+  const ModeCase& m = GetParam();
+  Raster kept(m.timing, 1000);
+  for (std::uint64_t t = 1000; t < 1000 + 2 * kept.frameNs(); t += 13) {
+    Raster fresh(m.timing, 1000);
+    ASSERT_EQ(kept.status(t), fresh.status(t)) << "at " << t << " ns";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, RasterTimingTest,
                          ::testing::Values(ModeCase{"mode3", kMode3Timing, 70.087}, ModeCase{"mode101", kMode101Timing, 59.94}),
                          [](const auto& p) { return std::string(p.param.name); });
