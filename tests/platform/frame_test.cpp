@@ -307,11 +307,15 @@ class RowsOnlyHost : public Host {
     std::copy(frame.pixels.begin() + rows.first * frame.width, frame.pixels.begin() + rows.end * frame.width,
               canvas_.pixels.begin() + rows.first * frame.width);
     ++takes;
+    if (frame.width != kTextFrameWidth) ++pictureTakes;
     rowsDrawn += rows.end - rows.first;
+    wholeFrameRows += frame.height;
     if (!(canvas_ == frame)) ++wrongCanvases;
   }
   int takes = 0;
+  int pictureTakes = 0;
   int rowsDrawn = 0;
+  int wholeFrameRows = 0;  // what drawing every take whole would have drawn
   int wrongCanvases = 0;
 
  private:
@@ -343,13 +347,16 @@ TEST(FrameTest, RowsEachDrawingReportsKeepACanvasOfThemExact) {
     }
     spin(pc, seconds(0.015));
   }
-  pc.vesaSetMode(0x101);
-  spin(pc, seconds(0.1));
-  pc.setVideoMode(3);
-  spin(pc, seconds(0.1));
+  for (int k = 0; k < 4; ++k) {  // mode changes at retraces taken and missed
+    pc.vesaSetMode(0x101);
+    spin(pc, seconds(0.1 + 0.015 * k));
+    pc.setVideoMode(3);
+    spin(pc, seconds(0.1 + 0.015 * k));
+  }
   EXPECT_GT(host.takes, 100);
+  EXPECT_GT(host.pictureTakes, 0);
   EXPECT_EQ(host.wrongCanvases, 0);
-  EXPECT_LT(host.rowsDrawn, host.takes * 400);  // still frames and the status bar draw fewer rows
+  EXPECT_LT(host.rowsDrawn, host.wholeFrameRows);  // still frames and the status bar draw fewer rows
 }
 
 }  // namespace
