@@ -87,7 +87,6 @@ void WebHost::atRetrace(HostView& view) {
   ChangedRows rows;
   if (takeFrameInPlace(view, takenSerial_, rows)) {
     const Frame& frame = view.frame();
-    if (frame.width != shown_.width || frame.height != shown_.height) rows = {0, frame.height};
     shown_ = {frame.pixels.data(), frame.width, frame.height};
     // Rows not yet handed over (the tab was hidden) stay among those to draw.
     dirtyFirst_ = dirtyEnd_ > dirtyFirst_ ? std::min(dirtyFirst_, rows.first) : rows.first;

@@ -93,8 +93,9 @@ class WebHost : public ReadingHost {
   int chosen_ = 0;  // an entry the page chose, for the next retrace
   MenuChoice choice_;
   HeldKeys heldKeys_;
-  // The frame last taken, which the page draws from where it lies (RGBA bytes), its serial, and
-  // the rows of it the page has yet to draw (none: dirtyEnd_ <= dirtyFirst_).
+  // The frame last taken, which the page draws from where it lies (RGBA bytes), its serial
+  // (a drawing of a new size follows on from none, so all its rows come), and the rows of it
+  // the page has yet to draw (none: dirtyEnd_ <= dirtyFirst_).
   struct Shown {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
