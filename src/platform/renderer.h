@@ -5,8 +5,8 @@
 // the ninth. Attribute bit 7 blinks (off: the glyph is drawn in the background colour); the
 // cursor fills its scan lines in the foreground colour while its blink phase is on.
 // Graphics (640 x 480): display memory byte n is pixel (n mod 640, n div 640).
-// A text frame drawn again after only cells were written or the display scrolled (start
-// address, preset row scan) takes every line whose row was not written from the line of the
+// A text frame drawn again after only cells were written or the text moved (start address,
+// preset row scan, line compare) takes every line whose row was not written from the line of the
 // frame before that showed the same row and scan line: a scroll moves the lines it keeps and
 // draws only those that came into view.
 // Colours go through the DAC, and cells come from text memory, as they stood when each line

@@ -10,7 +10,9 @@
 //                     enabled again: the top of the next frame, where register writes take
 //                     effect together.
 // (The registers the program writes are in display/registers.h.)
-// All of them busy-wait on the program's one thread and report nothing.
+// All of them busy-wait on the program's one thread and report nothing. The reads that must
+// see what the last one saw are counted off at once (Pc::statusReadsAhead, tickReadsAhead):
+// every read still falls at its own moment.
 #pragma once
 
 #include <cstdint>
