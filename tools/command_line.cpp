@@ -68,8 +68,8 @@ std::vector<Command> makeCommands() {
         {kExitExportDir, "DIR exists (without --force), appeared meanwhile, or cannot be written"},
         {128, kSignalExit}},
        2, 2},
-      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH] [--codec CODEC] [--chroma 420|444] [--crf N]\n"
-                 "[--preset P] [--threads N] [--cfr FPS] [--silent-audio] [--chapters FILE] [--force]\n"
+      {"record", "[--issue FILE] (--tour | SCRIPT) OUT [--size WxH | --master] [--codec CODEC] [--chroma 420|444]\n"
+                 "[--crf N] [--preset P] [--threads N] [--cfr FPS] [--silent-audio] [--chapters FILE] [--force]\n"
                  "[--issue FILE] --tour --print-script",
        "record a reading as a video, every frame at its virtual time",
        "records a reading as a video: the steps of SCRIPT as `jubtool play` takes them, or with\n"
@@ -87,6 +87,9 @@ std::vector<Command> makeCommands() {
         {"--tour", "", "record the whole issue, every entry opened and every document read"},
         {"--print-script", "", "with --tour: write the tour's script out instead of recording"},
         {"--size", "WxH", "the picture (default 1440x1080), each frame in its 4:3 box"},
+        {"--master", "", "lossless, each frame as the display made it, at its own size: a video stream for\n"
+                         "each of the display's sizes (720x400 text, 640x480 pictures; each shown 4:3), black\n"
+                         "while the other is on screen, so the lighter of the two is the screen. .mov or .mkv"},
         {"--codec", "CODEC", "lossless (default: FFV1, bit-exact RGB; .mov or .mkv), h264 (CRF 18; .mp4, .mov or\n"
                              ".mkv) or av1 (.mp4, .mkv or .webm)"},
         {"--chroma", "420|444", "h264's colour planes: 420 (default; every player plays it) or 444 (High 4:4:4: the\n"

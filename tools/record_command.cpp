@@ -122,6 +122,13 @@ int record(const std::vector<std::string_view>& args) {
   Arguments given;
   if (auto done = takeArguments(command, args, given)) return *done;
   const bool tour = given.has("--tour"), printScript = given.has("--print-script"), force = given.has("--force");
+  const bool master = given.has("--master");
+  if (master && given.value("--size")) {
+    return refuse("--master codes each frame at the display's own size; --size is for a presented video", kExitCommandLine);
+  }
+  if (master && given.value("--cfr")) {
+    return refuse("--master keeps every frame at its own time; --cfr is for a presented video", kExitCommandLine);
+  }
   int width = 1440, height = 1080;
   if (auto size = given.value("--size"); size && !parseSize(*size, width, height)) {
     return refuse("--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, not '" + printable(*size) + "'",
@@ -133,6 +140,7 @@ int record(const std::vector<std::string_view>& args) {
     else if (*name == "h264") codec = record::Codec::H264;
     else if (*name == "av1") codec = record::Codec::Av1;
     else return refuse("--codec takes lossless, h264 or av1, not '" + printable(*name) + "'", kExitCommandLine);
+    if (master && codec != record::Codec::Lossless) return refuse("--master is lossless; it takes no --codec " + *name, kExitCommandLine);
   }
   record::VideoOptions options;
   if (auto planes = given.value("--chroma")) {
@@ -150,7 +158,8 @@ int record(const std::vector<std::string_view>& args) {
     memory = mib << 20;
   }
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const auto plan = record::planMemory(codec, width, height, memory, cores);
+  const auto plan = master ? record::planMasterMemory(memory, cores) : record::planMemory(codec, width, height, memory, cores);
+  if (!plan && master) return refuse("a master needs more than the " + std::to_string(memory >> 20) + " MiB allowed (--memory MIB raises it)", kExitCommandLine);
   if (!plan) return refuse(record::doesNotFit(codec, width, height, memory, cores), kExitCommandLine);
   record::prepareLibraries(!given.has("--verbose"));
   std::optional<std::filesystem::path> issue;
@@ -240,6 +249,7 @@ int record(const std::vector<std::string_view>& args) {
     const record::Outline outline = record::outlineOf(*reading, script);
     options.chapters = outline.chapters;
     options.durationNs = outline.durationNs;
+    if (master) options.masterSizes = outline.sizes.empty() ? std::vector<record::FrameSize>{{720, 400}} : outline.sizes;
     std::optional<FileBeside> chapterFile;
     if (chaptersPath) {
       chapterFile.emplace(*chaptersPath);

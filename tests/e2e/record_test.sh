@@ -81,6 +81,15 @@ rm -f d.mp4 end.png
 expect 2 "--chroma 444 is for --codec h264" -- "$jubtool" record --issue "$issue" script.txt e.mkv --chroma 444
 expect 2 "--chroma 444 is for --codec h264" -- "$jubtool" record --issue "$issue" script.txt e.mkv --chroma 444 --codec av1
 expect 2 "--chroma takes 420 or 444, not '422'" -- "$jubtool" record --issue "$issue" script.txt e.mp4 --codec h264 --chroma 422
+# --master: each frame as the display made it, a stream of its size shown 4:3 (here text only).
+expect 2 "--master codes each frame at the display's own size; --size is for a presented video" -- "$jubtool" record --issue "$issue" script.txt m.mov --master --size 640x480
+expect 2 "--master is lossless; it takes no --codec h264" -- "$jubtool" record --issue "$issue" script.txt m.mov --master --codec h264
+expect 2 "--master keeps every frame at its own time; --cfr is for a presented video" -- "$jubtool" record --issue "$issue" script.txt m.mov --master --cfr 60
+expect 2 "a .mp4 file cannot hold lossless (FFV1) video; use .mov" -- "$jubtool" record --issue "$issue" script.txt m.mp4 --master
+expect 0 "recorded m.mkv: $frames frames, 5.980 s of video (ffv1, matroska)" -- "$jubtool" record --issue "$issue" script.txt m.mkv --master
+probe=$(ffprobe -v error -show_entries stream=codec_name,width,height,display_aspect_ratio -of csv=p=0 m.mkv)
+[ "$probe" = "ffv1,720,400,4:3" ] || fail "ffprobe reads m.mkv as $probe"
+rm -f m.mkv end.png
 expect 0 "recorded c.mkv" -- "$jubtool" record --issue "$issue" script.txt c.mkv --size 720x540
 [ "$(ffprobe -v error -select_streams v:0 -show_entries stream=time_base -of csv=p=0 c.mkv)" = "1/1000" ] || fail "c.mkv is not in milliseconds"
 # The chapters, in the file and as a site's description lines, and the settings for sites:
@@ -108,6 +117,8 @@ for codec in lossless:lim.mov h264:lim.mp4 av1:lim.mkv; do
 done
 expect 0 "recorded lim.mp4" -- bash -c "$limit exec '$jubtool' record --issue '$issue' script.txt lim.mp4 --codec h264 --chroma 444"
 rm -f lim.mp4 end.png
+expect 0 "recorded lim.mov" -- bash -c "$limit exec '$jubtool' record --issue '$issue' script.txt lim.mov --master"
+rm -f lim.mov end.png
 
 # An existing OUT is kept without --force, replaced with it.
 before=$(md5sum < a.mov)

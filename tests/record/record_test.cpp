@@ -56,7 +56,8 @@ const Reading& demoReading() {
   return *reading;
 }
 
-// A recording as jubtool record makes it: the outline first, then the video with its chapters.
+// A recording as jubtool record makes it: the outline first, then the video with its chapters
+// (width and height 0: a master, at the display's sizes).
 Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript,
                   record::VideoOptions options = {}) {
   record::Container container;
@@ -65,8 +66,11 @@ Recorded recordTo(const std::string& path, record::Codec codec, int width, int h
   const record::Outline outline = record::outlineOf(demoReading(), script);
   options.chapters = outline.chapters;
   options.durationNs = outline.durationNs;
-  record::VideoFile video(path, container, codec, width, height, *record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4),
-                          options);
+  const bool master = width == 0;
+  if (master) options.masterSizes = outline.sizes;
+  const auto plan = master ? record::planMasterMemory(record::kDefaultMemoryBytes, 4)
+                           : record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4);
+  record::VideoFile video(path, container, codec, width, height, *plan, options);
   const std::uint64_t durationNs = record::recordInto(demoReading(), script, video, false, outline.durationNs);
   EXPECT_EQ(durationNs, outline.durationNs) << "the outline is the video's";
   if (options.cfrRate == 0) {
@@ -135,16 +139,19 @@ struct Decoded {
 struct Video {
   std::string codec;
   int width = 0, height = 0;
+  AVRational aspect{0, 1};  // of a pixel
   std::int64_t durationUs = 0;
   std::vector<Decoded> frames;
 };
 
-Video decode(const std::string& path) {
+Video decode(const std::string& path, unsigned streamIndex = 0) {
   Video v;
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) throw std::runtime_error("cannot open " + path);
   avformat_find_stream_info(format, nullptr);
-  AVStream* stream = format->streams[0];
+  if (streamIndex >= format->nb_streams) throw std::runtime_error(path + " has no stream " + std::to_string(streamIndex));
+  AVStream* stream = format->streams[streamIndex];
+  v.aspect = stream->sample_aspect_ratio;
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   AVCodecContext* c = avcodec_alloc_context3(codec);
   avcodec_parameters_to_context(c, stream->codecpar);
@@ -174,7 +181,7 @@ Video decode(const std::string& path) {
     }
   };
   while (av_read_frame(format, packet) >= 0) {
-    if (packet->stream_index != stream->index) {  // the audio beside it
+    if (packet->stream_index != stream->index) {  // the audio beside it, or another stream
       av_packet_unref(packet);
       continue;
     }
@@ -359,6 +366,89 @@ Described describe(const std::string& path) {
   av_packet_free(&packet);
   avformat_close_input(&format);
   return d;
+}
+
+// The frame of v on screen at atUs: the last that starts by then.
+const Decoded& onScreenAt(const Video& v, std::int64_t atUs) {
+  auto after = std::upper_bound(v.frames.begin(), v.frames.end(), atUs, [](std::int64_t t, const Decoded& d) { return t < d.ptsUs; });
+  if (after == v.frames.begin()) throw std::runtime_error("no frame on screen at " + std::to_string(atUs) + " us");
+  return *std::prev(after);
+}
+
+// A master of the title picture, the issue picture and the introduction: every frame the
+// display showed is in the stream of its size at its time, exactly as the display made it; each
+// stream starts at 0, lasts the whole video and is shown 4:3, and the other stream is black then.
+TEST(RecordTest, AMasterHoldsEachFrameAsTheDisplayMadeItInTheStreamOfItsSize) {
+  testing::TempDir dir;
+  const char* script = "wait 2\ntap Space\nwait 2\ntap Space\nwait 3\n";
+  const std::string path = (dir.path() / "master.mov").string();
+  const Recorded r = recordTo(path, record::Codec::Lossless, 0, 0, script);
+  const std::vector<Changed> changed = changedFrames(script);
+  const std::vector<Video> streams = {decode(path, 0), decode(path, 1)};
+  std::set<std::pair<int, int>> sizes;
+  for (const Video& v : streams) {
+    SCOPED_TRACE(std::to_string(v.width) + "x" + std::to_string(v.height));
+    sizes.insert({v.width, v.height});
+    EXPECT_EQ(v.codec, "ffv1");
+    EXPECT_EQ(av_cmp_q(av_mul_q(v.aspect, {v.width, v.height}), AVRational{4, 3}), 0) << "shown 4:3";
+    ASSERT_FALSE(v.frames.empty());
+    EXPECT_EQ(v.frames.front().ptsUs, 0);
+    EXPECT_EQ(v.durationUs, us(r.durationNs));
+  }
+  EXPECT_EQ(sizes, (std::set<std::pair<int, int>>{{720, 400}, {640, 480}}));
+  std::size_t seen = 0;
+  for (const Changed& c : changed) {
+    if (c.frame.pixels.empty()) continue;  // where the issue ended
+    for (const Video& v : streams) {
+      const Decoded& d = onScreenAt(v, us(c.atNs));
+      if (v.width != c.frame.width || v.height != c.frame.height) {
+        EXPECT_TRUE(record::allBlack({v.width, v.height, d.pixels})) << "the other size at " << c.atNs << " ns";
+        continue;
+      }
+      EXPECT_EQ(d.ptsUs, us(c.atNs));
+      ASSERT_TRUE(d.pixels == c.frame.pixels) << "the frame at " << c.atNs << " ns is not as the display made it";
+      ++seen;
+    }
+  }
+  EXPECT_GT(seen, 100u);
+}
+
+// Where the display changes size on a screen that had not faded out, the stream it left goes
+// black there, and a stream first used later is black from 0 until then.
+TEST(RecordTest, AMastersStreamIsBlackWhileTheDisplayShowsTheOtherSize) {
+  testing::TempDir dir;
+  const std::string path = (dir.path() / "sizes.mov").string();
+  record::Container container;
+  ASSERT_FALSE(record::containerFor(path, record::Codec::Lossless, container));
+  record::VideoOptions options;
+  options.masterSizes = {{720, 400}, {640, 480}};
+  options.durationNs = 3'000'000'000;
+  const Frame text{720, 400, std::vector<std::uint32_t>(720 * 400, 0xFFAA5500u)};
+  const Frame picture{640, 480, std::vector<std::uint32_t>(640 * 480, 0xFF0000AAu)};
+  {
+    record::VideoFile video(path, container, record::Codec::Lossless, 0, 0, *record::planMasterMemory(record::kDefaultMemoryBytes, 4),
+                            options);
+    video.add(text, 0);
+    video.add(picture, 1'000'000'000);
+    video.add(text, 2'000'000'000);
+    video.finish(3'000'000'000);
+  }
+  struct Expected {
+    std::int64_t atUs;
+    bool black;
+  };
+  const std::vector<Expected> inText = {{0, false}, {1'000'000, true}, {2'000'000, false}};
+  const std::vector<Expected> inPictures = {{0, true}, {1'000'000, false}, {2'000'000, true}};
+  for (const auto& [index, expected] : {std::pair{0u, inText}, std::pair{1u, inPictures}}) {
+    SCOPED_TRACE(index);
+    const Video v = decode(path, index);
+    ASSERT_EQ(v.frames.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(v.frames[i].ptsUs, expected[i].atUs);
+      EXPECT_EQ(record::allBlack({v.width, v.height, v.frames[i].pixels}), expected[i].black) << "frame " << i;
+    }
+    EXPECT_EQ(v.durationUs, 3'000'000);
+  }
 }
 
 // Menus, an entry's document and back: every place the reading enters is a chapter, from the

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint64_t kBaseBytes = 64ull << 20;
 constexpr std::uint64_t kDisplayFrameBytes = 720ull * 480 * 4;
+constexpr std::uint64_t kTextPixels = 720ull * 400, kPicturePixels = 640ull * 480;
 constexpr int kOtherWorkers = 4;  // the least; half the cores where there are more
 constexpr int kMaxEncoderThreads = 16;  // FFV1's slices: 16
 
@@ -22,13 +23,10 @@ std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels) {
 
 std::uint64_t mib(std::uint64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; }
 
-}  // namespace
-
-std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores) {
-  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  const std::uint64_t perWorker = 8 * pixels + (codec == Codec::Lossless ? encoderBytes(codec, pixels) : 0);
-  const std::uint64_t shared = kBaseBytes + (codec == Codec::Lossless ? 0 : encoderBytes(codec, pixels));
-  const std::uint64_t perFrame = kDisplayFrameBytes + 4 * pixels;
+// The plan when each worker holds perWorker bytes, the reading and the one shared encoder
+// shared, and each frame in flight perFrame.
+std::optional<MemoryPlan> planFor(Codec codec, std::uint64_t perWorker, std::uint64_t shared, std::uint64_t perFrame,
+                                  std::uint64_t budget, int cores) {
   if (shared + perWorker + 2 * perFrame > budget) return std::nullopt;
   MemoryPlan plan;
   const int most = codec == Codec::Lossless ? std::max(1, cores - 1) : std::max(kOtherWorkers, cores / 2);
@@ -39,6 +37,23 @@ std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::ui
   plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, 2 * static_cast<std::uint64_t>(plan.workers)));
   plan.bytes = shared + static_cast<std::uint64_t>(plan.workers) * perWorker + static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
   return plan;
+}
+
+}  // namespace
+
+std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores) {
+  const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const std::uint64_t perWorker = 8 * pixels + (codec == Codec::Lossless ? encoderBytes(codec, pixels) : 0);
+  const std::uint64_t shared = kBaseBytes + (codec == Codec::Lossless ? 0 : encoderBytes(codec, pixels));
+  return planFor(codec, perWorker, shared, kDisplayFrameBytes + 4 * pixels, budget, cores);
+}
+
+std::optional<MemoryPlan> planMasterMemory(std::uint64_t budget, int cores) {
+  // Each worker: an FFV1 encoder and its input for either size; a frame in flight: the display's
+  // frame and its coded result (at most the frame).
+  // (The range coder with the larger contexts: 200 bytes a pixel, as measured over the tour.)
+  const std::uint64_t pixels = kTextPixels + kPicturePixels;
+  return planFor(Codec::Lossless, (200 + 4) * pixels, kBaseBytes, 2 * kDisplayFrameBytes, budget, cores);
 }
 
 std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores) {

@@ -7,7 +7,9 @@
 //   an FFV1 encoder                             170 bytes a pixel (each worker codes frames of
 //                                               its own: FFV1 frames stand alone);
 //   the one x264 encoder                        250 bytes a pixel;
-//   the one SVT-AV1 encoder (4 threads)         230 bytes a pixel.
+//   the one SVT-AV1 encoder (4 threads)         230 bytes a pixel;
+//   a master's worker                           an FFV1 encoder (range coder, larger contexts)
+//                                               for either display size: 200 bytes a pixel.
 // FFV1 gets as many workers as fit (each its encoder's slices on a share of the cores): its
 // encoder zeroes a buffer for the largest frame it could code (148 bytes a pixel) and so bounds
 // how many fit. The others get presenting workers for half the cores (four at the least). Frames in flight are as many as the rest of the budget holds,
@@ -34,6 +36,9 @@ struct MemoryPlan {
 // The plan for codec at width x height within budget bytes, on cores; nothing when even one
 // worker and two frames in flight do not fit.
 std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores);
+
+// The plan for a master (lossless, each frame at the display's own size: 720 x 400 or 640 x 480).
+std::optional<MemoryPlan> planMasterMemory(std::uint64_t budget, int cores);
 
 // One sentence for a size that does not fit: what it needs and the largest 4:3 size that does.
 std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores);

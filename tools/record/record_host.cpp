@@ -28,6 +28,9 @@ void RecordHost::atRetrace(HostView& view) {
   if (block != nullptr && block != chapterPlace_) chapterPlace_ = block, chapterDue_ = true;
   if (takeNewFrame(view, shown_)) {
     const std::uint64_t at = t - videoStartNs();
+    if (std::find(sizes_.begin(), sizes_.end(), FrameSize{shown_.width, shown_.height}) == sizes_.end()) {
+      sizes_.push_back({shown_.width, shown_.height});
+    }
     if (!started_ && at > 0) {  // black from the start until the first frame
       Frame black{shown_.width, shown_.height, std::vector<std::uint32_t>(shown_.pixels.size(), 0xFF000000u)};
       if (video_ != nullptr) video_->add(black, 0);

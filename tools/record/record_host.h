@@ -59,9 +59,11 @@ class RecordHost : public ScriptHost {
   // Writes the repeats of the frame on screen due before endNs (from the video's start), the
   // last step before the video is finished there.
   void repeatUntil(std::uint64_t endNs);
-  // The frames handed on (repeats included) and the chapters so far, at the video's times.
+  // The frames handed on (repeats included) and the chapters so far, at the video's times;
+  // the display's sizes in the order they were first shown.
   std::uint64_t frames() const { return frames_; }
   const std::vector<Chapter>& chapters() const { return chapters_; }
+  const std::vector<FrameSize>& sizes() const { return sizes_; }
 
  private:
   void showProgress(const HostView& view);
@@ -74,6 +76,7 @@ class RecordHost : public ScriptHost {
   const Place* chapterPlace_ = nullptr;  // the block of the chapter last begun
   bool chapterDue_ = false;              // another block was read: its chapter begins at the next change
   std::vector<Chapter> chapters_;
+  std::vector<FrameSize> sizes_;
   std::uint64_t frames_ = 0;
   Frame shown_;
   std::uint64_t lastChangeNs_ = 0;  // virtual time of the last frame that differed

@@ -29,6 +29,7 @@ Outline outlineOf(const Reading& reading, const Script& script) {
   outline.durationNs = runToEnd(reading, host);
   outline.frames = host.frames();
   outline.chapters = host.chapters();
+  outline.sizes = host.sizes();
   return outline;
 }
 

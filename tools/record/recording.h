@@ -20,6 +20,7 @@ struct Outline {
   std::uint64_t durationNs = 0;
   std::uint64_t frames = 0;
   std::vector<Chapter> chapters;
+  std::vector<FrameSize> sizes;  // the display's, in the order they are first shown
 };
 
 Outline outlineOf(const Reading& reading, const Script& script);

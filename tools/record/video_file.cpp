@@ -132,16 +132,25 @@ std::int64_t microseconds(std::uint64_t ns) { return static_cast<std::int64_t>((
 // An encoder of the codec's settings for this video, opened.
 AVPixelFormat yuvFormat(Chroma chroma) { return chroma == Chroma::Yuv444 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_YUV420P; }
 
+// The shape of a pixel that shows width x height in a 4:3 box: square in the presented video
+// and for 640 x 480; 20:27 for the text's 720 x 400.
+AVRational aspectOf(int width, int height) {
+  AVRational sar{1, 1};
+  av_reduce(&sar.num, &sar.den, 4ll * height, 3ll * width, 1 << 16);
+  return sar;
+}
+
 Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& options, int width, int height, bool globalHeader,
                     int threads) {
   // (threads: for FFV1 the slices of a frame coded side by side; one: version 1, one slice.)
   Encoder c(avcodec_alloc_context3(encoder));
   if (!c) throw VideoError("out of memory");
   const Chroma chroma = options.chroma;
+  const bool master = !options.masterSizes.empty();
   c->width = width;
   c->height = height;
   c->time_base = options.cfrRate > 0 ? AVRational{1, options.cfrRate} : kMicroseconds;
-  c->sample_aspect_ratio = {1, 1};
+  c->sample_aspect_ratio = master ? aspectOf(width, height) : AVRational{1, 1};
   c->thread_count = threads;
   if (codec == Codec::Lossless) {
     // The frame's own words as RGB; every frame a key frame that stands alone, so that frames
@@ -150,8 +159,9 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& opt
     c->level = threads > 1 ? 3 : 1;
     c->gop_size = 1;
     if (threads > 1) av_opt_set(c->priv_data, "slices", "16", 0);
-    av_opt_set(c->priv_data, "coder", "rice", 0);
-    av_opt_set(c->priv_data, "context", "0", 0);
+    // The master's frames are small: the range coder's smaller file costs little time there.
+    av_opt_set(c->priv_data, "coder", master ? "range_def" : "rice", 0);
+    av_opt_set(c->priv_data, "context", master ? "1" : "0", 0);
   } else {
     c->pix_fmt = yuvFormat(chroma);
     // The text mode's rate, the highest the display has, for the encoders' rate control (the
@@ -292,15 +302,25 @@ class VideoFile::Impl {
     if (encoder_ == nullptr) throw VideoError(std::string("FFmpeg offers no encoder for ") + codecName(codec) + " video here");
     globalHeader_ = (format_->oformat->flags & AVFMT_GLOBALHEADER) != 0;
     const int threads = options.threads > 0 ? options.threads : plan.encoderThreads;
+    master_ = !options.masterSizes.empty();
+    if (master_ && codec != Codec::Lossless) throw VideoError("a master is lossless");
     // The one encoder of a video whose frames depend on each other (with threads of its own);
-    // for FFV1, the settings every worker's encoder shares.
-    shared_ = openEncoder(encoder_, codec, options, width, height, globalHeader_, threads);
-    stream_ = avformat_new_stream(format_, nullptr);
-    if (stream_ == nullptr) throw VideoError("out of memory");
-    r = avcodec_parameters_from_context(stream_->codecpar, shared_.get());
-    if (r < 0) throw VideoError("cannot describe the video stream: " + ffmpegError(r));
-    stream_->time_base = timeBase_;
-    if (options.cfrRate > 0) stream_->avg_frame_rate = stream_->r_frame_rate = {options.cfrRate, 1};
+    // for FFV1, the settings every worker's encoder shares (a master's: each stream's own).
+    for (const FrameSize& size : master_ ? options.masterSizes : std::vector<FrameSize>{{width, height}}) {
+      Encoder describing = openEncoder(encoder_, codec, options, size.width, size.height, globalHeader_, threads);
+      Track track;
+      track.size = size;
+      if (master_) track.black = codeBlack(describing.get());
+      track.stream = avformat_new_stream(format_, nullptr);
+      if (track.stream == nullptr) throw VideoError("out of memory");
+      r = avcodec_parameters_from_context(track.stream->codecpar, describing.get());
+      if (r < 0) throw VideoError("cannot describe the video stream: " + ffmpegError(r));
+      track.stream->time_base = timeBase_;
+      track.stream->sample_aspect_ratio = describing->sample_aspect_ratio;
+      if (options.cfrRate > 0) track.stream->avg_frame_rate = track.stream->r_frame_rate = {options.cfrRate, 1};
+      if (!shared_) shared_ = std::move(describing);
+      tracks_.push_back(std::move(track));
+    }
     if (options.silentAudio) audio_ = std::make_unique<SilentTrack>(format_, container.muxer == "webm", globalHeader_);
     addChapters(format_, options.chapters, options.durationNs);
     r = avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE);
@@ -311,6 +331,8 @@ class VideoFile::Impl {
     av_dict_free(&muxerOptions);
     if (r < 0) throw VideoError("cannot write " + path + ": " + ffmpegError(r));
     packet_.reset(av_packet_alloc());
+    // A master's streams of the sizes the reading shows later are black from 0 until then.
+    for (std::size_t i = 1; master_ && i < tracks_.size(); ++i) writeBlack(i, 0);
     maxInFlight_ = static_cast<std::size_t>(plan.framesInFlight);
     for (int i = 0; i < plan.workers; ++i) workers_.emplace_back([this, threads] { work(threads); });
   }
@@ -335,7 +357,7 @@ class VideoFile::Impl {
     while (submitted_ - written_ >= maxInFlight_) writeDone(true);
     {
       std::lock_guard lock(mutex_);
-      Job job{submitted_++, {}};
+      Job job{submitted_++, trackOf(frame), {}};
       if (!spare_.empty()) {  // a frame's pixels used again: no fresh pages for every frame
         job.frame = std::move(spare_.back());
         spare_.pop_back();
@@ -387,21 +409,63 @@ class VideoFile::Impl {
  private:
   struct Job {
     std::uint64_t seq;
+    std::size_t track;
     Frame frame;
   };
   struct Result {
     Packet packet;    // FFV1: the frame coded
     Picture picture;  // others: the frame in the encoder's pixels
     std::string error;
+    std::size_t track = 0;
+    bool black = false;   // a master's frame that is all black
     bool repeat = false;  // the frame before, again
   };
+  // A stream of the file: the presented video's one, or a master's for one display size.
+  struct Track {
+    FrameSize size;
+    AVStream* stream = nullptr;
+    Packet black;            // a master's: a black frame of its size, coded once
+    bool showsBlack = true;  // a master's: what it shows now is black
+  };
+
+  // The stream a frame goes to: a master's of its size.
+  std::size_t trackOf(const Frame& frame) const {
+    if (!master_) return 0;
+    for (std::size_t i = 0; i < tracks_.size(); ++i) {
+      if (tracks_[i].size == FrameSize{frame.width, frame.height}) return i;
+    }
+    throw VideoError("the display showed " + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                     ", a size the reading did not show before");
+  }
+
+  // A black frame coded by encoder (a master's, FFV1: it stands alone).
+  Packet codeBlack(AVCodecContext* encoder) const {
+    Picture black = newPicture(AV_PIX_FMT_BGR0, encoder->width, encoder->height);
+    for (int y = 0; y < encoder->height; ++y) std::memset(black->data[0] + static_cast<std::ptrdiff_t>(y) * black->linesize[0], 0, 4u * encoder->width);
+    black->pts = 0;
+    Packet packet(av_packet_alloc());
+    int r = avcodec_send_frame(encoder, black.get());
+    if (r >= 0) r = avcodec_receive_packet(encoder, packet.get());
+    if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+    return packet;
+  }
+
+  // A master's stream goes black from atUs on (until its next frame, or the end).
+  void writeBlack(std::size_t track, std::int64_t atUs) {
+    Packet copy(av_packet_alloc());
+    if (!copy || av_packet_ref(copy.get(), tracks_[track].black.get()) < 0) throw VideoError("out of memory");
+    copy->pts = copy->dts = atUs;
+    copy->duration = std::max<std::int64_t>(1, microseconds(options_.durationNs) - atUs);
+    writePacket(copy.get(), track);
+    tracks_[track].showsBlack = true;
+  }
 
   // A worker: presents frames and, for FFV1, codes them with an encoder of its own.
   void work(int threads) {
     Presenter presenter(width_, height_);
-    Encoder own;
+    std::vector<Encoder> own(tracks_.size());  // FFV1: an encoder for each stream's size
     SwsContext* toYuv = nullptr;
-    Picture rgb;  // FFV1's input, used again for every frame
+    std::vector<Picture> rgb(tracks_.size());  // FFV1's input, used again for every frame
     for (;;) {
       Job job;
       {
@@ -412,21 +476,29 @@ class VideoFile::Impl {
         jobs_.pop_front();
       }
       Result result;
+      result.track = job.track;
       try {
-        const auto image = presenter.present(job.frame);
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.data());
-        const int pitch = width_ * 4;
+        // A master's frame as the display made it; else presented at the video's size.
+        const FrameSize size = tracks_[job.track].size;
+        const std::uint32_t* image = master_ ? job.frame.pixels.data() : presenter.present(job.frame).data();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
+        const int pitch = size.width * 4;
+        if (master_) {
+          result.black = std::all_of(job.frame.pixels.begin(), job.frame.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
+        }
         if (codec_ == Codec::Lossless) {
-          if (!own) {
-            own = openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads);
-            rgb = newPicture(AV_PIX_FMT_BGR0);
+          Encoder& encoder = own[job.track];
+          Picture& picture = rgb[job.track];
+          if (!encoder) {
+            encoder = openEncoder(encoder_, codec_, options_, size.width, size.height, globalHeader_, threads);
+            picture = newPicture(AV_PIX_FMT_BGR0, size.width, size.height);
           }
-          if (av_frame_make_writable(rgb.get()) < 0) throw VideoError("out of memory for a frame");
-          av_image_copy_plane(rgb->data[0], rgb->linesize[0], bytes, pitch, pitch, height_);
-          rgb->pts = 0;
-          int r = avcodec_send_frame(own.get(), rgb.get());
+          if (av_frame_make_writable(picture.get()) < 0) throw VideoError("out of memory for a frame");
+          av_image_copy_plane(picture->data[0], picture->linesize[0], bytes, pitch, pitch, size.height);
+          picture->pts = 0;
+          int r = avcodec_send_frame(encoder.get(), picture.get());
           result.packet.reset(av_packet_alloc());
-          if (r >= 0) r = avcodec_receive_packet(own.get(), result.packet.get());
+          if (r >= 0) r = avcodec_receive_packet(encoder.get(), result.packet.get());
           if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
         } else {
           if (toYuv == nullptr) {
@@ -436,7 +508,7 @@ class VideoFile::Impl {
             const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(toYuv, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
           }
-          Picture picture = newPicture(yuvFormat(options_.chroma));
+          Picture picture = newPicture(yuvFormat(options_.chroma), width_, height_);
           sws_scale(toYuv, &bytes, &pitch, 0, height_, picture->data, picture->linesize);
           result.picture = std::move(picture);
         }
@@ -453,12 +525,12 @@ class VideoFile::Impl {
     sws_freeContext(toYuv);
   }
 
-  Picture newPicture(AVPixelFormat format) const {
+  Picture newPicture(AVPixelFormat format, int width, int height) const {
     Picture picture(av_frame_alloc());
     if (!picture) throw VideoError("out of memory");
     picture->format = format;
-    picture->width = width_;
-    picture->height = height_;
+    picture->width = width;
+    picture->height = height;
     if (av_frame_get_buffer(picture.get(), 0) < 0) throw VideoError("out of memory for a frame");
     return picture;
   }
@@ -485,6 +557,11 @@ class VideoFile::Impl {
       ++written_;
       if (!result.error.empty()) throw VideoError(result.error);
       if (!result.repeat) last_ = std::move(result);
+      if (master_ && last_.track != shown_) {  // the display changed size: the stream it left goes black
+        if (!tracks_[shown_].showsBlack) writeBlack(shown_, startUs);
+        shown_ = last_.track;
+      }
+      tracks_[shown_].showsBlack = last_.black;
       // Its times in the stream's time base: as they are, or the ticks of the constant rate
       // within them (none for a frame shorter than a tick that falls between two).
       std::int64_t pts = startUs, end = std::max(endUs, startUs + 1), step = end - startUs;
@@ -502,7 +579,7 @@ class VideoFile::Impl {
           copy->pts = copy->dts = at;
           copy->duration = std::min(step, end - at);
           if (again) copy->flags |= AV_PKT_FLAG_DISPOSABLE;  // every FFV1 frame stands alone: none depends on it
-          writePacket(copy.get());
+          writePacket(copy.get(), last_.track);
         } else {
           Picture picture(av_frame_clone(last_.picture.get()));
           if (!picture) throw VideoError("out of memory");
@@ -532,13 +609,14 @@ class VideoFile::Impl {
         packet_->duration = d->second;
         durations_.erase(d);
       }
-      writePacket(packet_.get());
+      writePacket(packet_.get(), 0);
     }
   }
 
-  void writePacket(AVPacket* packet) {
-    av_packet_rescale_ts(packet, timeBase_, stream_->time_base);
-    packet->stream_index = stream_->index;
+  void writePacket(AVPacket* packet, std::size_t track) {
+    AVStream* stream = tracks_[track].stream;
+    av_packet_rescale_ts(packet, timeBase_, stream->time_base);
+    packet->stream_index = stream->index;
     const int r = av_interleaved_write_frame(format_, packet);
     if (r < 0) throw VideoError("cannot write " + path_ + ": " + ffmpegError(r));
   }
@@ -550,7 +628,9 @@ class VideoFile::Impl {
   MemoryPlan plan_;
   AVRational timeBase_;  // of the packets as coded: a microsecond, or a tick of the constant rate
   AVFormatContext* format_ = nullptr;
-  AVStream* stream_ = nullptr;
+  std::vector<Track> tracks_;  // one, or a master's for each size
+  bool master_ = false;
+  std::size_t shown_ = 0;      // a master's: the stream of the frame on screen
   const AVCodec* encoder_ = nullptr;
   bool globalHeader_ = false;
   Encoder shared_;

@@ -16,6 +16,12 @@
 // tick may fall between two and is left out): an approximation of the exact times, which the
 // variable-rate file keeps. Chapters are named before the first frame (the containers write
 // them in their headers); a silent audio track lasts as long as the video.
+//   A master (VideoOptions::masterSizes) codes each frame as the display made it, lossless, at
+// its own size: a video stream for each of the display's sizes (720 x 400 text, 640 x 480
+// pictures), each with its display aspect of 4:3, and every frame in the stream of its size.
+// Each stream starts at 0 and is black while the display shows another size (a black frame at
+// the switch, where the screen had not faded out already), so that the lighter of the streams
+// at any moment is the screen.
 // Frames are presented (and, for FFV1, encoded: each frame stands alone, in slices on threads
 // of its own) by a pool of worker threads, and written in order by the caller's thread, as
 // many at once as the memory plan says; a failure throws VideoError with one sentence. The bytes go to the path given (a temporary name: the caller renames it).
@@ -57,6 +63,11 @@ void prepareLibraries(bool quiet);
 
 struct MemoryPlan;
 
+struct FrameSize {
+  int width = 0, height = 0;
+  bool operator==(const FrameSize&) const = default;
+};
+
 // A chapter of the video: from atNs (the video's time) to the next one, or the end.
 struct Chapter {
   std::uint64_t atNs = 0;
@@ -73,6 +84,9 @@ struct VideoOptions {
   bool silentAudio = false;       // a silent track: AAC, or Opus in .webm
   std::vector<Chapter> chapters;  // in time order
   std::uint64_t durationNs = 0;   // the video's length, where the chapters need it (the last one's end)
+  // A master: the display's sizes in the order the reading first shows them, a stream each
+  // (lossless only; the video's own size is then not used).
+  std::vector<FrameSize> masterSizes;
 };
 
 class VideoFile {
