@@ -86,7 +86,7 @@ std::vector<Command> makeCommands() {
        {{"--issue", "FILE", "the issue file (default JUB.EXE here; its name in any case)"},
         {"--tour", "", "record the whole issue, every entry opened and every document read"},
         {"--print-script", "", "with --tour: write the tour's script out instead of recording"},
-        {"--size", "WxH", "the picture (default 1440x1080), each frame in its 4:3 box"},
+        {"--size", "WxH", "the picture (default 1440x1080; 4k: 2880x2160, 2160 lines at 4:3), each frame in its 4:3 box"},
         {"--master", "", "lossless, each frame as the display made it, at its own size: a video stream for\n"
                          "each of the display's sizes (720x400 text, 640x480 pictures; each shown 4:3), black\n"
                          "while the other is on screen, so the lighter of the two is the screen. .mov or .mkv"},
@@ -103,7 +103,7 @@ std::vector<Command> makeCommands() {
         {"--chapters", "FILE", "also write the chapters as \"m:ss Title\" lines, as video sites read them from a\n"
                                "description (the first at 0:00)"},
         {"--memory", "MIB", "the memory the recording may hold (default 1024 MiB: at 1440x1080 every codec fits; a\n"
-                            "size that does not is refused, naming the largest that does: 2680x2010 lossless, 2240x1680 h264)"},
+                            "size that does not is refused, naming the largest that does: 2680x2010 lossless, 3640x2730 h264)"},
         {"--verbose", "", "FFmpeg's and the encoders' own messages on standard error too"},
         {"--force", "", "replace an existing OUT"}},
        {{0, "written"},

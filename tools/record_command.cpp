@@ -42,6 +42,10 @@ bool parseSize(std::string_view s, int& width, int& height) {
     for (char c : digits) out = out * 10 + (c - '0');
     return true;
   };
+  if (s == "4k") {  // 2160 lines, as video sites count 4K, in the 4:3 box
+    width = 2880, height = 2160;
+    return true;
+  }
   const std::size_t x = s.find('x');
   int w = 0, h = 0;
   if (x == std::string_view::npos || !number(s.substr(0, x), w) || !number(s.substr(x + 1), h)) return false;
@@ -131,7 +135,7 @@ int record(const std::vector<std::string_view>& args) {
   }
   int width = 1440, height = 1080;
   if (auto size = given.value("--size"); size && !parseSize(*size, width, height)) {
-    return refuse("--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, not '" + printable(*size) + "'",
+    return refuse("--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, or 4k, not '" + printable(*size) + "'",
                   kExitCommandLine);
   }
   record::Codec codec = record::Codec::Lossless;
@@ -158,9 +162,9 @@ int record(const std::vector<std::string_view>& args) {
     memory = mib << 20;
   }
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const auto plan = master ? record::planMasterMemory(memory, cores) : record::planMemory(codec, width, height, memory, cores);
+  const auto plan = master ? record::planMasterMemory(memory, cores) : record::planMemory(codec, width, height, memory, cores, options);
   if (!plan && master) return refuse("a master needs more than the " + std::to_string(memory >> 20) + " MiB allowed (--memory MIB raises it)", kExitCommandLine);
-  if (!plan) return refuse(record::doesNotFit(codec, width, height, memory, cores), kExitCommandLine);
+  if (!plan) return refuse(record::doesNotFit(codec, width, height, memory, cores, options), kExitCommandLine);
   record::prepareLibraries(!given.has("--verbose"));
   std::optional<std::filesystem::path> issue;
   if (auto file = given.value("--issue")) issue = *file;
@@ -259,8 +263,8 @@ int record(const std::vector<std::string_view>& args) {
       }
     }
     record::VideoFile video(partial.path().string(), container, codec, width, height, *plan, options);
-    const std::uint64_t durationNs = record::recordInto(*reading, script, video, isatty(STDERR_FILENO) != 0,
-                                                        outline.durationNs, [](record::RecordHost& host) { printSteps(host); });
+    const std::uint64_t durationNs = record::recordInto(*reading, script, video, isatty(STDERR_FILENO) != 0, outline,
+                                                        [](record::RecordHost& host) { printSteps(host); });
     std::string moveProblem;
     if (!partial.putInPlace(force, moveProblem) || (chapterFile && !chapterFile->putInPlace(force, moveProblem))) {
       std::fprintf(stderr, "jubtool: %s; the recording was removed\n", moveProblem.c_str());

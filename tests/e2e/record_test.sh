@@ -25,9 +25,11 @@ expect 2 "--size takes WIDTHxHEIGHT" -- "$jubtool" record --issue "$issue" scrip
 # --size's bounds and form, checked before anything is read: the smallest and the largest pass.
 for size in 62x48 64x46 65x48 7682x4320 7680x4322 0x0 640x 'x480' 640X480 +640x480 ' 640x480' '640x 480' 640x480x \
             99999999999x480 640x480.0 ''; do
-  expect 2 "--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, not '$size'" -- "$jubtool" record --tour --print-script --size "$size"
+  expect 2 "--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, or 4k, not '$size'" -- "$jubtool" record --tour --print-script --size "$size"
 done
 expect 0 "" -- "$jubtool" record --issue "$issue" --tour --print-script --size 64x48
+expect 0 "" -- "$jubtool" record --issue "$issue" --tour --print-script --size 4k --codec h264
+expect 2 "or 4k, not '4K'" -- "$jubtool" record --tour --print-script --size 4K
 expect 0 "" -- "$jubtool" record --issue "$issue" --tour --print-script --size 7680x4320 --memory 1048576
 for memory in 127 1048577 12a '' -5 99999999999999999999999; do
   expect 2 "--memory takes MiB, a whole number from 128 to 1048576, not '$memory'" -- "$jubtool" record --tour --print-script --memory "$memory"
@@ -36,7 +38,7 @@ expect 2 "ends in neither .mov, .mp4, .mkv nor .webm" -- "$jubtool" record --iss
 expect 2 "a .mp4 file cannot hold lossless (FFV1) video; use .mov" -- "$jubtool" record --issue "$issue" script.txt a.mp4
 expect 2 "a .mov file cannot hold av1 video; use .mp4, .mkv or .webm" -- "$jubtool" record --issue "$issue" script.txt a.mov --codec av1
 expect 2 "2880x2160 lossless video needs about [0-9]* MiB, more than the 1024 MiB allowed (--memory MIB raises it); 2680x2010 is the largest 4:3 size that fits" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 2880x2160
-expect 2 "3840x2160 h264 video needs about" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --size 3840x2160 --codec h264 --memory 2048
+expect 2 "5760x4320 h264 video needs about" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --size 5760x4320 --codec h264 --memory 2048
 expect 2 "--memory takes MiB, a whole number from 128 to 1048576, not '64'" -- "$jubtool" record --issue "$issue" script.txt a.mov --memory 64
 # The encoders' settings: each checked before anything is read, for the codec that takes it.
 expect 2 "--crf is for --codec h264 or av1 (lossless keeps every pixel)" -- "$jubtool" record --issue "$issue" script.txt a.mov --crf 10

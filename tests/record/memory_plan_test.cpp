@@ -19,8 +19,9 @@ TEST(MemoryPlanTest, EveryCodecFitsItsBudgetAtTheDefaultSizeAndABiggerOneIsRefus
   const Case cases[] = {
       {Codec::Lossless, 1440, 1080, kDefaultMemoryBytes, true}, {Codec::H264, 1440, 1080, kDefaultMemoryBytes, true},
       {Codec::Av1, 1440, 1080, kDefaultMemoryBytes, true},      {Codec::Lossless, 2880, 2160, kDefaultMemoryBytes, false},
-      {Codec::Lossless, 2880, 2160, 2048 * kMiB, true},         {Codec::H264, 3840, 2160, kDefaultMemoryBytes, false},
+      {Codec::Lossless, 2880, 2160, 2048 * kMiB, true},         {Codec::H264, 3840, 2160, kDefaultMemoryBytes, true},
       {Codec::Lossless, 7680, 4320, 2048 * kMiB, false},        {Codec::Lossless, 64, 48, 128 * kMiB, true},
+      {Codec::H264, 5760, 4320, kDefaultMemoryBytes, false},     {Codec::H264, 2880, 2160, kDefaultMemoryBytes, true},
   };
   for (int cores : {1, 2, 15, 64}) {
     for (const Case& c : cases) {
@@ -29,15 +30,29 @@ TEST(MemoryPlanTest, EveryCodecFitsItsBudgetAtTheDefaultSizeAndABiggerOneIsRefus
       ASSERT_EQ(plan.has_value(), c.fits);
       if (!plan) continue;
       EXPECT_LE(plan->bytes, c.budget);
+      EXPECT_GE(plan->encoderThreads, 1);
+      if (plan->lanes > 0) {  // h264 in segments: lanes of their own, no presenting workers beside them
+        EXPECT_EQ(c.codec, Codec::H264);
+        EXPECT_GE(plan->lanes, 2);
+        EXPECT_EQ(plan->workers, 0);
+        EXPECT_GT(plan->codedBytes, 0u);
+        continue;
+      }
       EXPECT_GE(plan->workers, 1);
       EXPECT_LE(plan->workers, std::max(1, cores - 1) + (c.codec == Codec::Lossless ? 0 : 4));
       EXPECT_GE(plan->framesInFlight, 2);
-      EXPECT_LE(plan->framesInFlight, 2 * plan->workers);
-      EXPECT_GE(plan->encoderThreads, 1);
+      EXPECT_LE(plan->framesInFlight, 8 * plan->workers);
     }
   }
-  // At the default size, FFV1 still codes frames side by side on a machine with cores to spare.
+  // At the default size, FFV1 still codes frames side by side on a machine with cores to spare,
+  // and x264 segments; at 2880x2160 x264's threads code slices of one frame, so that it fits.
   EXPECT_GE(planMemory(Codec::Lossless, 1440, 1080, kDefaultMemoryBytes, 15)->workers, 3);
+  EXPECT_GE(planMemory(Codec::H264, 1440, 1080, kDefaultMemoryBytes, 15)->lanes, 3);
+  const auto big = planMemory(Codec::H264, 2880, 2160, kDefaultMemoryBytes, 15);
+  EXPECT_TRUE(big->slicedThreads && big->lanes == 0);
+  VideoOptions constantRate;
+  constantRate.cfrRate = 60;
+  EXPECT_EQ(planMemory(Codec::H264, 1440, 1080, kDefaultMemoryBytes, 15, constantRate)->lanes, 0) << "one encoder for ticks";
 }
 
 TEST(MemoryPlanTest, ARefusalNamesWhatItNeedsAndTheLargestSizeThatFits) {

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "host/script/script_host.h"
@@ -69,9 +70,9 @@ Recorded recordTo(const std::string& path, record::Codec codec, int width, int h
   const bool master = width == 0;
   if (master) options.masterSizes = outline.sizes;
   const auto plan = master ? record::planMasterMemory(record::kDefaultMemoryBytes, 4)
-                           : record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4);
+                           : record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4, options);
   record::VideoFile video(path, container, codec, width, height, *plan, options);
-  const std::uint64_t durationNs = record::recordInto(demoReading(), script, video, false, outline.durationNs);
+  const std::uint64_t durationNs = record::recordInto(demoReading(), script, video, false, outline);
   EXPECT_EQ(durationNs, outline.durationNs) << "the outline is the video's";
   if (options.cfrRate == 0) {
     EXPECT_EQ(video.frames(), outline.frames);
@@ -332,6 +333,7 @@ struct Described {
   std::int64_t audioUs = -1;  // the audio stream's length; -1: none
   AVRational frameRate{0, 1};  // the video stream's declared rate
   std::vector<std::pair<std::int64_t, bool>> packets;  // each video packet's time and whether nothing depends on it
+  std::vector<std::int64_t> keys;  // the times of the video packets that depend on none before them
 };
 
 Described describe(const std::string& path) {
@@ -357,6 +359,7 @@ Described describe(const std::string& path) {
     const std::int64_t at = av_rescale_q(packet->pts, st->time_base, {1, 1'000'000});
     if (packet->stream_index == video) {
       d.packets.push_back({at, (packet->flags & AV_PKT_FLAG_DISPOSABLE) != 0});
+      if ((packet->flags & AV_PKT_FLAG_KEY) != 0) d.keys.push_back(at);
     } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
       audioEnd = std::max(audioEnd, at + av_rescale_q(packet->duration, st->time_base, {1, 1'000'000}));
     }
@@ -548,6 +551,33 @@ TEST(RecordTest, RepeatsAreMarkedAndASilentTrackLastsAsLongAsTheVideo) {
     ASSERT_GE(a.audioUs, 0) << "no audio stream";
     EXPECT_NEAR(static_cast<double>(a.audioUs), static_cast<double>(us(withAudio.durationNs)), 25'000);
     EXPECT_EQ(decode(path).frames.size(), withAudio.frames) << "the frames as without the track";
+  }
+}
+
+// h264 coded in segments side by side: the outline cuts the reading where its frames pause,
+// each segment starts with a frame that depends on none before it, and the video holds every
+// frame at its time, close to the picture presented, as one encoder would.
+TEST(RecordTest, H264CodedInSegmentsHoldsEveryFrameAtItsTimeEachSegmentStartingAfresh) {
+  testing::TempDir dir;
+  const char* script = "open menu-main\nwait 2\ntap Enter\nwait 3\ntap Enter\nwait 3\ntap Esc\nwait 3\ntap Esc\nwait 3\n";
+  const record::Outline outline = record::outlineOf(demoReading(), parseScript(script));
+  ASSERT_GE(outline.cuts.size(), 2u) << "the reading is cut where it pauses";
+  ASSERT_GT(record::planMemory(record::Codec::H264, 320, 240, record::kDefaultMemoryBytes, 4)->lanes, 1);
+  const std::string path = (dir.path() / "segments.mp4").string();
+  const Recorded r = recordTo(path, record::Codec::H264, 320, 240, script);
+  const std::vector<Changed> expected = asWritten(changedFrames(script), r.durationNs);
+  const Video v = decode(path);
+  ASSERT_EQ(v.frames.size(), expected.size());
+  record::Presenter presenter(320, 240);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(v.frames[i].ptsUs, us(expected[i].atNs));
+    const auto shown = presenter.present(expected[i].frame);
+    EXPECT_GT(psnr({shown.begin(), shown.end()}, v.frames[i].pixels), 25);
+  }
+  const Described d = describe(path);
+  for (const std::uint64_t cut : outline.cuts) {
+    EXPECT_TRUE(std::count(d.keys.begin(), d.keys.end(), us(cut)) == 1) << "no segment starts afresh at " << cut << " ns";
   }
 }
 

@@ -9,13 +9,18 @@ namespace {
 constexpr std::uint64_t kBaseBytes = 64ull << 20;
 constexpr std::uint64_t kDisplayFrameBytes = 720ull * 480 * 4;
 constexpr std::uint64_t kTextPixels = 720ull * 400, kPicturePixels = 640ull * 480;
+constexpr std::uint64_t kLaneReadingBytes = 24ull << 20;  // a reading of its own: the PC, its frames, the host
 constexpr int kOtherWorkers = 4;  // the least; half the cores where there are more
 constexpr int kMaxEncoderThreads = 16;  // FFV1's slices: 16
+// Frames in flight a worker at the most: enough that a frame slow to code holds up none of the
+// others (they are written in order).
+constexpr int kMostInFlightAWorker = 8;
 
-std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels) {
+// The least an encoder holds (x264's: with sliced threads).
+std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels, Chroma chroma = Chroma::Yuv420) {
   switch (codec) {
     case Codec::Lossless: return 170 * pixels;
-    case Codec::H264: return 250 * pixels;
+    case Codec::H264: return (chroma == Chroma::Yuv444 ? 175 : 90) * pixels;
     case Codec::Av1: return 230 * pixels;
   }
   return 0;
@@ -34,15 +39,67 @@ std::optional<MemoryPlan> planFor(Codec codec, std::uint64_t perWorker, std::uin
   plan.workers = std::clamp(fitting, 1, most);
   plan.encoderThreads = codec == Codec::Lossless ? std::clamp(cores / plan.workers, 1, kMaxEncoderThreads) : cores;
   const std::uint64_t left = budget - shared - static_cast<std::uint64_t>(plan.workers) * perWorker;
-  plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, 2 * static_cast<std::uint64_t>(plan.workers)));
+  plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(plan.workers)));
   plan.bytes = shared + static_cast<std::uint64_t>(plan.workers) * perWorker + static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
   return plan;
 }
 
+// x264 with threads frames side by side (or slices of one frame), as many presenting workers
+// as fit beside it: frame threads while two workers still fit with them, else sliced threads.
+std::optional<MemoryPlan> planH264(std::uint64_t pixels, Chroma chroma, std::uint64_t budget, int cores) {
+  const bool full = chroma == Chroma::Yuv444;
+  const std::uint64_t perWorker = 8 * pixels, perFrame = kDisplayFrameBytes + (full ? 3 * pixels : 3 * pixels / 2);
+  const int threads = std::clamp(cores, 1, kMaxEncoderThreads);
+  const int most = std::max(kOtherWorkers, cores / 2);
+  const auto fits = [&](int workers, std::uint64_t encoder) {
+    return kBaseBytes + encoder + static_cast<std::uint64_t>(workers) * (perWorker + 2 * perFrame) <= budget;
+  };
+  MemoryPlan plan;
+  plan.encoderThreads = threads;
+  std::uint64_t encoder = pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 22 : 12) * threads);
+  if (!fits(std::min(2, most), encoder)) {
+    plan.slicedThreads = true;
+    encoder = encoderBytes(Codec::H264, pixels, chroma);
+  }
+  plan.workers = most;
+  while (plan.workers > 1 && !fits(plan.workers, encoder)) --plan.workers;
+  if (!fits(plan.workers, encoder)) return std::nullopt;
+  const std::uint64_t left = budget - kBaseBytes - encoder - static_cast<std::uint64_t>(plan.workers) * perWorker;
+  plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(plan.workers)));
+  plan.bytes = kBaseBytes + encoder + static_cast<std::uint64_t>(plan.workers) * perWorker +
+               static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
+  return plan;
+}
+
+// Lanes coding segments side by side: as many as fit (cores / 2 at the most), each with an
+// x264 encoder of the threads' share of the cores; none when two do not fit.
+std::optional<MemoryPlan> planLanes(std::uint64_t pixels, Chroma chroma, std::uint64_t budget, int cores) {
+  const bool full = chroma == Chroma::Yuv444;
+  for (int lanes = std::min(8, cores / 2); lanes >= 2; --lanes) {
+    const int threads = std::max(2, cores / lanes);
+    const std::uint64_t encoder = pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 22 : 12) * threads);
+    const std::uint64_t lane = kLaneReadingBytes + encoder + 8 * pixels + (full ? 3 * pixels : 3 * pixels / 2) + 2 * 10 * pixels;
+    const std::uint64_t bytes = kBaseBytes + kLaneReadingBytes + static_cast<std::uint64_t>(lanes) * lane;
+    if (bytes > budget) continue;
+    MemoryPlan plan;
+    plan.workers = 0;
+    plan.lanes = lanes;
+    plan.encoderThreads = threads;
+    plan.codedBytes = static_cast<std::uint64_t>(lanes) * 2 * 10 * pixels;
+    plan.bytes = bytes;
+    return plan;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores) {
+std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores, const VideoOptions& options) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (codec == Codec::H264 && options.cfrRate == 0) {
+    if (auto lanes = planLanes(pixels, options.chroma, budget, cores)) return lanes;
+  }
+  if (codec == Codec::H264) return planH264(pixels, options.chroma, budget, cores);
   const std::uint64_t perWorker = 8 * pixels + (codec == Codec::Lossless ? encoderBytes(codec, pixels) : 0);
   const std::uint64_t shared = kBaseBytes + (codec == Codec::Lossless ? 0 : encoderBytes(codec, pixels));
   return planFor(codec, perWorker, shared, kDisplayFrameBytes + 4 * pixels, budget, cores);
@@ -56,17 +113,18 @@ std::optional<MemoryPlan> planMasterMemory(std::uint64_t budget, int cores) {
   return planFor(Codec::Lossless, (200 + 4) * pixels, kBaseBytes, 2 * kDisplayFrameBytes, budget, cores);
 }
 
-std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores) {
+std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores, const VideoOptions& options) {
+  const Chroma chroma = options.chroma;
   std::string largest = "none";
   for (int w = width - (width % 8); w >= 64; w -= 8) {
     const int h = w * 3 / 4;
-    if (h <= height && planMemory(codec, w, h, budget, cores)) {
+    if (h <= height && planMemory(codec, w, h, budget, cores, options)) {
       largest = std::to_string(w) + "x" + std::to_string(h);
       break;
     }
   }
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  const std::uint64_t needs = kBaseBytes + encoderBytes(codec, pixels) + 8 * pixels + 2 * (kDisplayFrameBytes + 4 * pixels);
+  const std::uint64_t needs = kBaseBytes + encoderBytes(codec, pixels, chroma) + 8 * pixels + 2 * (kDisplayFrameBytes + 4 * pixels);
   return std::to_string(width) + "x" + std::to_string(height) + " " + std::string(codec == Codec::Lossless ? "lossless" : codec == Codec::H264 ? "h264" : "av1") +
          " video needs about " + std::to_string(mib(needs)) + " MiB, more than the " + std::to_string(mib(budget)) +
          " MiB allowed (--memory MIB raises it); " + largest + " is the largest 4:3 size that fits";

@@ -6,7 +6,18 @@
 //                                               coded result (at most the output image);
 //   an FFV1 encoder                             170 bytes a pixel (each worker codes frames of
 //                                               its own: FFV1 frames stand alone);
-//   the one x264 encoder                        250 bytes a pixel;
+//   the one x264 encoder                        4:2:0: 80 bytes a pixel and 12 for each thread,
+//                                               4:4:4: 155 and 22 (each thread codes a frame of
+//                                               its own); where that does not fit, its threads
+//                                               code slices of one frame: 4:2:0 90 bytes a pixel,
+//                                               4:4:4 175, whatever the threads;
+//   h264 in segments                            lanes, each a reading of its own (24 MiB), an
+//                                               x264 encoder (with the threads' share of the
+//                                               cores, two at the least), a presenting worker,
+//                                               its picture and the packets not yet written (20
+//                                               bytes a pixel); one more reading for the script's
+//                                               shots; as many lanes as fit, two at the least,
+//                                               else one encoder as above;
 //   the one SVT-AV1 encoder (4 threads)         230 bytes a pixel;
 //   a master's worker                           an FFV1 encoder (range coder, larger contexts)
 //                                               for either display size: 200 bytes a pixel.
@@ -29,18 +40,23 @@ inline constexpr std::uint64_t kDefaultMemoryBytes = 1024ull << 20;
 struct MemoryPlan {
   int workers = 1;          // presenting (and, for FFV1, coding) side by side
   int encoderThreads = 1;   // threads inside each encoder
+  bool slicedThreads = false;  // x264's threads each code a slice of one frame (not frames side by side)
+  int lanes = 0;              // h264: encoders coding segments side by side, encoderThreads each (0: one)
+  std::uint64_t codedBytes = 0;  // h264 in segments: the packets coded ahead of those being written, at the most
   int framesInFlight = 2;
   std::uint64_t bytes = 0;  // what the plan holds resident, at the most
 };
 
 // The plan for codec at width x height within budget bytes, on cores; nothing when even one
 // worker and two frames in flight do not fit.
-std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores);
+// (options: h264's chroma, and whether it is coded in segments: at the frames' own times.)
+std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores,
+                                     const VideoOptions& options = {});
 
 // The plan for a master (lossless, each frame at the display's own size: 720 x 400 or 640 x 480).
 std::optional<MemoryPlan> planMasterMemory(std::uint64_t budget, int cores);
 
 // One sentence for a size that does not fit: what it needs and the largest 4:3 size that does.
-std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores);
+std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget, int cores, const VideoOptions& options = {});
 
 }  // namespace jub::record

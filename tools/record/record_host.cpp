@@ -10,8 +10,9 @@
 
 namespace jub::record {
 
-RecordHost::RecordHost(Script script, std::vector<Place> places, VideoFile* video, bool progress, std::uint64_t expectedNs)
-    : ScriptHost(script, video != nullptr ? "." : "", kAfterScriptNs, std::move(places)),
+RecordHost::RecordHost(Script script, std::vector<Place> places, FrameSink* video, bool progress, std::uint64_t expectedNs,
+                       std::optional<bool> shots)
+    : ScriptHost(script, shots.value_or(video != nullptr) ? "." : "", kAfterScriptNs, std::move(places)),
       video_(video),
       scriptNs_(script.endNs),
       progress_(progress),
@@ -23,10 +24,14 @@ void RecordHost::atRetrace(HostView& view) {
   ScriptHost::atRetrace(view);
   if (walk() != nullptr && !walk()->arrived()) return;
   const std::uint64_t t = view.lastRetraceNs();
+  const bool changed = takeNewFrame(view, shown_);
+  // A screen still since a second after the script ends the video where that second ended:
+  // the repeats due before then are written, none at or past it.
+  if (!changed && !black_ && t >= videoStartNs() + scriptNs_ && t >= lastChangeNs_ + kStillNs) throw StillAfterScript{};
   repeatUntil(t - videoStartNs());
   const Place* block = tracker_.block(view);
   if (block != nullptr && block != chapterPlace_) chapterPlace_ = block, chapterDue_ = true;
-  if (takeNewFrame(view, shown_)) {
+  if (changed) {
     const std::uint64_t at = t - videoStartNs();
     if (std::find(sizes_.begin(), sizes_.end(), FrameSize{shown_.width, shown_.height}) == sizes_.end()) {
       sizes_.push_back({shown_.width, shown_.height});
@@ -38,6 +43,7 @@ void RecordHost::atRetrace(HostView& view) {
     }
     if (video_ != nullptr) video_->add(shown_, at);
     ++frames_;
+    if (started_ && at >= lastWrittenNs_ + kCutGapNs && at >= (cuts_.empty() ? 0 : cuts_.back()) + kMinSegmentNs) cuts_.push_back(at);
     started_ = true;
     lastWrittenNs_ = at;
     lastChangeNs_ = t;
@@ -47,7 +53,6 @@ void RecordHost::atRetrace(HostView& view) {
       chapterDue_ = false;
     }
   }
-  if (!black_ && t >= videoStartNs() + scriptNs_ && t >= lastChangeNs_ + kStillNs) throw StillAfterScript{};
   if (progress_) showProgress(view);
 }
 
@@ -78,7 +83,7 @@ void RecordHost::showProgress(const HostView& view) {
   // most of the time, else the reading and the writing.
   std::string pace;
   if (video_ != nullptr) {
-    const VideoFile::Pace p = video_->pace();
+    const Pace p = video_->pace();
     pace = ", " + std::to_string(p.inFlight) + " of " + std::to_string(p.most) + " frames in flight, bound by " +
            (p.waiting > 0.5 ? "presenting and coding" : "the reading and writing");
   }

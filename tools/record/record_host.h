@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "host/script/script_host.h"
@@ -45,10 +46,17 @@ class RecordHost : public ScriptHost {
   static constexpr std::uint64_t kStillNs = 1'000'000'000;
   static constexpr std::uint64_t kAfterScriptNs = 600ull * 1'000'000'000;  // as play's limit
   static constexpr std::uint64_t kRepeatNs = 1'000'000'000;
+  // Where a video may be cut into segments that encoders code side by side: at a change that
+  // follows a pause of kCutGapNs in the frames written (room for the next segment's reordered
+  // frames before it), kMinSegmentNs after the last cut at the least.
+  static constexpr std::uint64_t kCutGapNs = 100'000'000;
+  static constexpr std::uint64_t kMinSegmentNs = 5'000'000'000;
 
   // video: where the frames go, or nothing (the outline alone: its shots are not written);
   // expectedNs: the video's length as the outline found it, for the progress line (0: not known).
-  RecordHost(Script script, std::vector<Place> places, VideoFile* video, bool progress, std::uint64_t expectedNs = 0);
+  // shots: the script's shots are written (by default where frames go somewhere).
+  RecordHost(Script script, std::vector<Place> places, FrameSink* video, bool progress, std::uint64_t expectedNs = 0,
+             std::optional<bool> shots = {});
 
   void atRetrace(HostView& view) override;
   // The moment the video began (the script's start) in virtual time.
@@ -64,11 +72,12 @@ class RecordHost : public ScriptHost {
   std::uint64_t frames() const { return frames_; }
   const std::vector<Chapter>& chapters() const { return chapters_; }
   const std::vector<FrameSize>& sizes() const { return sizes_; }
+  const std::vector<std::uint64_t>& cuts() const { return cuts_; }
 
  private:
   void showProgress(const HostView& view);
 
-  VideoFile* video_;
+  FrameSink* video_;
   std::uint64_t scriptNs_;
   bool progress_;
   std::uint64_t expectedNs_;
@@ -77,6 +86,7 @@ class RecordHost : public ScriptHost {
   bool chapterDue_ = false;              // another block was read: its chapter begins at the next change
   std::vector<Chapter> chapters_;
   std::vector<FrameSize> sizes_;
+  std::vector<std::uint64_t> cuts_;  // the video's times where it may be cut
   std::uint64_t frames_ = 0;
   Frame shown_;
   std::uint64_t lastChangeNs_ = 0;  // virtual time of the last frame that differed

@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
+#include "tools/record/segments.h"
+
 namespace jub::record {
 
-namespace {
-
-// Runs host's reading to its end: the issue's, or the still screen's after the script, or
-// play's limit; the repeats due before then are written. Returns the video's length.
 std::uint64_t runToEnd(const Reading& reading, RecordHost& host) {
   std::uint64_t endNs = 0;
   try {
@@ -21,8 +19,6 @@ std::uint64_t runToEnd(const Reading& reading, RecordHost& host) {
   return endNs - host.videoStartNs();
 }
 
-}  // namespace
-
 Outline outlineOf(const Reading& reading, const Script& script) {
   RecordHost host(script, reading.places(), nullptr, false);
   Outline outline;
@@ -30,12 +26,19 @@ Outline outlineOf(const Reading& reading, const Script& script) {
   outline.frames = host.frames();
   outline.chapters = host.chapters();
   outline.sizes = host.sizes();
+  outline.cuts = host.cuts();
   return outline;
 }
 
-std::uint64_t recordInto(const Reading& reading, const Script& script, VideoFile& video, bool progress,
-                         std::uint64_t expectedNs, const std::function<void(RecordHost&)>& prepare) {
-  RecordHost host(script, reading.places(), &video, progress, expectedNs);
+std::uint64_t recordInto(const Reading& reading, const Script& script, VideoFile& video, bool progress, const Outline& outline,
+                         const std::function<void(RecordHost&)>& prepare) {
+  if (video.lanes() > 0) {
+    recordInSegments(reading, script, video, outline.cuts, outline.durationNs, video.lanes(), progress, prepare);
+    if (progress) std::fputs("\n", stderr);
+    video.finish(outline.durationNs);
+    return outline.durationNs;
+  }
+  RecordHost host(script, reading.places(), &video, progress, outline.durationNs);
   if (prepare) prepare(host);
   const std::uint64_t durationNs = runToEnd(reading, host);
   if (progress) std::fputs("\n", stderr);

@@ -17,12 +17,15 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/record/presenter.h"
@@ -141,7 +144,7 @@ AVRational aspectOf(int width, int height) {
 }
 
 Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& options, int width, int height, bool globalHeader,
-                    int threads) {
+                    int threads, bool slicedThreads = false) {
   // (threads: for FFV1 the slices of a frame coded side by side; one: version 1, one slice.)
   Encoder c(avcodec_alloc_context3(encoder));
   if (!c) throw VideoError("out of memory");
@@ -177,6 +180,7 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& opt
     if (codec == Codec::H264) {
       av_opt_set(c->priv_data, "crf", crf(18).c_str(), 0);
       av_opt_set(c->priv_data, "preset", preset("veryfast").c_str(), 0);
+      if (slicedThreads) av_opt_set(c->priv_data, "x264-params", "sliced-threads=1", 0);  // one frame's memory, not one a thread
     } else if (name == "libsvtav1") {
       av_opt_set(c->priv_data, "crf", crf(30).c_str(), 0);
       av_opt_set(c->priv_data, "preset", preset("10").c_str(), 0);
@@ -198,6 +202,26 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& opt
     throw VideoError(std::string("cannot start the ") + encoder->name + " encoder: " + ffmpegError(r));
   }
   return c;
+}
+
+Picture newPicture(AVPixelFormat format, int width, int height) {
+  Picture picture(av_frame_alloc());
+  if (!picture) throw VideoError("out of memory");
+  picture->format = format;
+  picture->width = width;
+  picture->height = height;
+  if (av_frame_get_buffer(picture.get(), 0) < 0) throw VideoError("out of memory for a frame");
+  return picture;
+}
+
+// The presented images (BGRA) into the encoders' planes, BT.709, limited range.
+SwsContext* toYuvFor(int width, int height, Chroma chroma) {
+  SwsContext* toYuv =
+      sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, yuvFormat(chroma), SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (toYuv == nullptr) throw VideoError("cannot convert the pictures for the encoder");
+  const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
+  sws_setColorspaceDetails(toYuv, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+  return toYuv;
 }
 
 // A silent audio track beside the video: whole frames of silence, each written before the
@@ -290,6 +314,90 @@ void addChapters(AVFormatContext* format, const std::vector<Chapter>& chapters, 
 
 }  // namespace
 
+class SegmentEncoder::Impl {
+ public:
+  Impl(Encoder encoder, int width, int height, Chroma chroma)
+      : encoder_(std::move(encoder)), presenter_(width, height), width_(width), height_(height),
+        toYuv_(toYuvFor(width, height, chroma)), picture_(newPicture(yuvFormat(chroma), width, height)), packet_(av_packet_alloc()) {
+    if (!packet_) throw VideoError("out of memory");
+  }
+  ~Impl() { sws_freeContext(toYuv_); }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  void add(const Frame& frame, std::uint64_t atNs) {
+    sendPending(microseconds(atNs));
+    const auto image = presenter_.present(frame);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.data());
+    const int pitch = width_ * 4;
+    if (av_frame_make_writable(picture_.get()) < 0) throw VideoError("out of memory for a frame");
+    sws_scale(toYuv_, &bytes, &pitch, 0, height_, picture_->data, picture_->linesize);
+    pendingUs_ = microseconds(atNs);
+  }
+
+  void repeat(std::uint64_t atNs) {
+    if (!pendingUs_) throw VideoError("a repeat before a segment's first frame");
+    sendPending(microseconds(atNs));
+    pendingUs_ = microseconds(atNs);
+  }
+
+  CodedSegment take() { return std::exchange(segment_, {}); }
+
+  CodedSegment finish(std::uint64_t endNs) {
+    sendPending(microseconds(endNs));
+    send(nullptr);
+    return take();
+  }
+
+ private:
+  // The frame held until its end was known goes to the encoder, with its duration.
+  void sendPending(std::int64_t endUs) {
+    if (!pendingUs_) return;
+    Picture picture(av_frame_clone(picture_.get()));
+    if (!picture) throw VideoError("out of memory");
+    picture->pts = *pendingUs_;
+    durations_[*pendingUs_] = std::max<std::int64_t>(1, endUs - *pendingUs_);
+    pendingUs_.reset();
+    send(picture.get());
+  }
+
+  void send(AVFrame* frame) {
+    int r = avcodec_send_frame(encoder_.get(), frame);
+    if (r < 0) throw VideoError(std::string("the h264 encoder failed: ") + ffmpegError(r));
+    for (;;) {
+      r = avcodec_receive_packet(encoder_.get(), packet_.get());
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+      if (r < 0) throw VideoError(std::string("the h264 encoder failed: ") + ffmpegError(r));
+      CodedSegment::Unit unit;
+      unit.data.assign(packet_->data, packet_->data + packet_->size);
+      unit.pts = packet_->pts, unit.dts = packet_->dts, unit.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
+      if (const auto d = durations_.find(unit.pts); d != durations_.end()) {
+        unit.duration = d->second;
+        durations_.erase(d);
+      }
+      segment_.units.push_back(std::move(unit));
+      av_packet_unref(packet_.get());
+    }
+  }
+
+  Encoder encoder_;
+  Presenter presenter_;
+  int width_, height_;
+  SwsContext* toYuv_;
+  Picture picture_;  // the frame presented last, in the encoder's pixels
+  Packet packet_;
+  std::optional<std::int64_t> pendingUs_;  // the start of the frame not yet sent
+  std::map<std::int64_t, std::int64_t> durations_;  // pts to duration, until its packet
+  CodedSegment segment_;
+};
+
+SegmentEncoder::SegmentEncoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SegmentEncoder::~SegmentEncoder() = default;
+void SegmentEncoder::add(const Frame& frame, std::uint64_t atNs) { impl_->add(frame, atNs); }
+void SegmentEncoder::repeat(std::uint64_t atNs) { impl_->repeat(atNs); }
+CodedSegment SegmentEncoder::take() { return impl_->take(); }
+CodedSegment SegmentEncoder::finish(std::uint64_t endNs) { return impl_->finish(endNs); }
+
 class VideoFile::Impl {
  public:
   Impl(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan,
@@ -307,7 +415,7 @@ class VideoFile::Impl {
     // The one encoder of a video whose frames depend on each other (with threads of its own);
     // for FFV1, the settings every worker's encoder shares (a master's: each stream's own).
     for (const FrameSize& size : master_ ? options.masterSizes : std::vector<FrameSize>{{width, height}}) {
-      Encoder describing = openEncoder(encoder_, codec, options, size.width, size.height, globalHeader_, threads);
+      Encoder describing = openEncoder(encoder_, codec, options, size.width, size.height, globalHeader_, threads, plan.slicedThreads);
       Track track;
       track.size = size;
       if (master_) track.black = codeBlack(describing.get());
@@ -334,6 +442,7 @@ class VideoFile::Impl {
     // A master's streams of the sizes the reading shows later are black from 0 until then.
     for (std::size_t i = 1; master_ && i < tracks_.size(); ++i) writeBlack(i, 0);
     maxInFlight_ = static_cast<std::size_t>(plan.framesInFlight);
+    if (plan.workers == 0 && lanes() == 0) throw VideoError("a recording planned without workers");
     for (int i = 0; i < plan.workers; ++i) workers_.emplace_back([this, threads] { work(threads); });
   }
 
@@ -395,6 +504,39 @@ class VideoFile::Impl {
   }
 
   std::uint64_t frames() const { return framesOut_; }
+
+  int lanes() const { return codec_ == Codec::H264 && options_.cfrRate == 0 ? plan_.lanes : 0; }
+  const MemoryPlan& plan() const { return plan_; }
+
+  std::unique_ptr<SegmentEncoder> segmentEncoder() const {
+    if (codec_ != Codec::H264 || options_.cfrRate > 0) throw VideoError("only h264 at the frames' own times is coded in segments");
+    const int threads = options_.threads > 0 ? options_.threads : plan_.encoderThreads;
+    Encoder encoder = openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads, plan_.slicedThreads);
+    // The container holds the stream's headers once: every segment's must be the video's.
+    if (encoder->extradata_size != shared_->extradata_size ||
+        (encoder->extradata_size > 0 && std::memcmp(encoder->extradata, shared_->extradata, static_cast<std::size_t>(encoder->extradata_size)) != 0)) {
+      throw VideoError("the h264 encoder set a segment up unlike the video");
+    }
+    return std::make_unique<SegmentEncoder>(std::make_unique<SegmentEncoder::Impl>(std::move(encoder), width_, height_, options_.chroma));
+  }
+
+  void appendSegment(CodedSegment segment) {
+    for (const CodedSegment::Unit& unit : segment.units) {
+      Packet packet(av_packet_alloc());
+      if (!packet || av_new_packet(packet.get(), static_cast<int>(unit.data.size())) < 0) throw VideoError("out of memory");
+      std::memcpy(packet->data, unit.data.data(), unit.data.size());
+      // A segment's first frames are decoded a little before they are shown: no earlier than
+      // the last of the segment before (the cuts leave room), never after they are shown.
+      const std::int64_t dts = std::max(unit.dts, lastDts_ + 1);
+      if (dts > unit.pts) throw VideoError("two segments' frames would be decoded out of order");
+      packet->pts = unit.pts, packet->dts = dts, packet->duration = unit.duration;
+      if (unit.key) packet->flags |= AV_PKT_FLAG_KEY;
+      lastDts_ = dts;
+      if (audio_) audio_->writeUntil(unit.pts);
+      writePacket(packet.get(), 0);
+      ++framesOut_;
+    }
+  }
 
   Pace pace() {
     const auto now = std::chrono::steady_clock::now();
@@ -501,13 +643,7 @@ class VideoFile::Impl {
           if (r >= 0) r = avcodec_receive_packet(encoder.get(), result.packet.get());
           if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
         } else {
-          if (toYuv == nullptr) {
-            toYuv = sws_getContext(width_, height_, AV_PIX_FMT_BGRA, width_, height_, yuvFormat(options_.chroma), SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr);
-            if (toYuv == nullptr) throw VideoError("cannot convert the pictures for the encoder");
-            const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
-            sws_setColorspaceDetails(toYuv, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-          }
+          if (toYuv == nullptr) toYuv = toYuvFor(width_, height_, options_.chroma);
           Picture picture = newPicture(yuvFormat(options_.chroma), width_, height_);
           sws_scale(toYuv, &bytes, &pitch, 0, height_, picture->data, picture->linesize);
           result.picture = std::move(picture);
@@ -523,16 +659,6 @@ class VideoFile::Impl {
       resultReady_.notify_all();
     }
     sws_freeContext(toYuv);
-  }
-
-  Picture newPicture(AVPixelFormat format, int width, int height) const {
-    Picture picture(av_frame_alloc());
-    if (!picture) throw VideoError("out of memory");
-    picture->format = format;
-    picture->width = width;
-    picture->height = height;
-    if (av_frame_get_buffer(picture.get(), 0) < 0) throw VideoError("out of memory for a frame");
-    return picture;
   }
 
   // Writes, in order, the frames whose results are in and whose end is known (the next frame's
@@ -650,6 +776,7 @@ class VideoFile::Impl {
   std::uint64_t submitted_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t framesOut_ = 0;  // frames in the file: at a constant rate, one a tick
+  std::int64_t lastDts_ = INT64_MIN;  // of the segments appended
   std::chrono::steady_clock::time_point paceFrom_ = std::chrono::steady_clock::now();
   double waited_ = 0;  // seconds the caller waited for a result since paceFrom_
   std::size_t maxInFlight_ = 2;
@@ -666,6 +793,10 @@ void VideoFile::repeat(std::uint64_t atNs) { impl_->repeat(atNs); }
 void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }
 std::uint64_t VideoFile::frames() const { return impl_->frames(); }
 std::string VideoFile::encoderName() const { return impl_->encoderName(); }
-VideoFile::Pace VideoFile::pace() { return impl_->pace(); }
+std::unique_ptr<SegmentEncoder> VideoFile::segmentEncoder() const { return impl_->segmentEncoder(); }
+int VideoFile::lanes() const { return impl_->lanes(); }
+const MemoryPlan& VideoFile::plan() const { return impl_->plan(); }
+void VideoFile::appendSegment(CodedSegment segment) { impl_->appendSegment(std::move(segment)); }
+Pace VideoFile::pace() { return impl_->pace(); }
 
 }  // namespace jub::record

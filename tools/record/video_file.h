@@ -89,7 +89,56 @@ struct VideoOptions {
   std::vector<FrameSize> masterSizes;
 };
 
-class VideoFile {
+// For the progress line: the frames handed on and not yet written, the most there may be,
+// and the share of the time since the last call that the caller spent waiting for the
+// workers (presenting and coding) rather than running the reading and writing.
+struct Pace {
+  std::uint64_t inFlight = 0, most = 0;
+  double waiting = 0;
+};
+
+// Where a reading's frames go: a video file, or one lane of a video coded in segments.
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  // The next frame, shown from atNs until the next one or the end.
+  virtual void add(const Frame& frame, std::uint64_t atNs) = 0;
+  // The frame added last once more, from atNs on (a still screen written again).
+  virtual void repeat(std::uint64_t atNs) = 0;
+  virtual Pace pace() { return {}; }
+};
+
+// One segment of an h264 video coded on its own (SegmentEncoder): its packets in decoding
+// order, times in microseconds.
+struct CodedSegment {
+  struct Unit {
+    std::vector<std::uint8_t> data;
+    std::int64_t pts = 0, dts = 0, duration = 0;
+    bool key = false;
+  };
+  std::vector<Unit> units;
+};
+
+// The frames of one segment, presented and coded on the caller's thread by an encoder of its
+// own (with threads of its own), the first a frame that depends on none before it: segments
+// so coded side by side make the video that VideoFile::appendSegment writes in order.
+class SegmentEncoder : public FrameSink {
+ public:
+  class Impl;
+  explicit SegmentEncoder(std::unique_ptr<Impl> impl);
+  ~SegmentEncoder() override;
+  void add(const Frame& frame, std::uint64_t atNs) override;
+  void repeat(std::uint64_t atNs) override;
+  // The packets coded so far and not yet taken.
+  CodedSegment take();
+  // The last frame lasts until endNs; the segment's packets not yet taken.
+  CodedSegment finish(std::uint64_t endNs);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+class VideoFile : public FrameSink {
  public:
   // plan: the workers, the encoders' threads and the frames in flight (planMemory).
   VideoFile(const std::string& path, const Container& container, Codec codec, int width, int height, const MemoryPlan& plan,
@@ -98,23 +147,22 @@ class VideoFile {
   VideoFile(const VideoFile&) = delete;
   VideoFile& operator=(const VideoFile&) = delete;
 
-  // The next frame, shown from atNs until the next one or the end.
-  void add(const Frame& frame, std::uint64_t atNs);
-  // The frame added last once more, from atNs on (a still screen written again).
-  void repeat(std::uint64_t atNs);
+  void add(const Frame& frame, std::uint64_t atNs) override;
+  void repeat(std::uint64_t atNs) override;
   // The last frame lasts until endNs; the file is complete once this returns.
   void finish(std::uint64_t endNs);
 
+  // h264 coded in segments side by side (MemoryPlan::lanes, without a constant rate): an
+  // encoder for one segment, with the video's settings and a lane's threads (from any thread);
+  // and each segment, in the video's order, in place of add and repeat.
+  int lanes() const;  // the plan's: 0 for one encoder
+  const MemoryPlan& plan() const;
+  std::unique_ptr<SegmentEncoder> segmentEncoder() const;
+  void appendSegment(CodedSegment segment);
+
   std::uint64_t frames() const;
   std::string encoderName() const;
-  // For the progress line: the frames handed on and not yet written, the most there may be,
-  // and the share of the time since the last call that the caller spent waiting for the
-  // workers (presenting and coding) rather than running the reading and writing.
-  struct Pace {
-    std::uint64_t inFlight = 0, most = 0;
-    double waiting = 0;
-  };
-  Pace pace();
+  Pace pace() override;
 
  private:
   class Impl;
