@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # jubtool record --tour of the demo issue with each codec: wall time against the video's
 # duration (times real time), peak resident memory, and megabytes a minute of video. The
-# tour's emulation alone is `jubtool play` of the same script.
+# tour's emulation alone is `jubtool play` of the same script; `master` is --master (each frame
+# at the display's own size, whatever SIZE).
 # usage: bench/record_tour.sh [BUILD_DIR] [SIZE]   (default build/release, 1440x1080)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,9 +17,13 @@ start=$(date +%s.%N)
 "$jubtool" play --issue "$build/demo/JUB.EXE" tour.txt > /dev/null
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" 'BEGIN { printf "emulation alone (play): %.1f s\n", e - s }'
-for codec in lossless h264 av1; do
-  ext=mov; [ "$codec" = lossless ] || ext=mp4
-  line=$(/usr/bin/time -f "peak %M" -o time.txt "$jubtool" record --issue "$build/demo/JUB.EXE" tour.txt "tour.$ext" --codec "$codec" --size "$size" --force 2>/dev/null | tail -1)
+for codec in lossless h264 av1 master; do
+  ext=mov; [ "$codec" = lossless ] || [ "$codec" = master ] || ext=mp4
+  args=(--codec "$codec" --size "$size"); [ "$codec" = master ] && args=(--master)
+  if ! line=$(/usr/bin/time -f "peak %M" -o time.txt "$jubtool" record --issue "$build/demo/JUB.EXE" tour.txt "tour.$ext" "${args[@]}" --force 2>err.txt | tail -1) || [ -z "$line" ]; then
+    echo "$codec: $(tail -1 err.txt)"  # a size that does not fit the memory is refused
+    continue
+  fi
   bytes=$(stat -c %s "tour.$ext")
   echo "$codec: $line" | sed 's/^\([^:]*\): recorded [^:]*: /\1: /'
   seconds=$(echo "$line" | sed -n 's/.* \([0-9.]*\) s of video.*/\1/p')
