@@ -60,7 +60,7 @@ const Reading& demoReading() {
 // A recording as jubtool record makes it: the outline first, then the video with its chapters
 // (width and height 0: a master, at the display's sizes).
 Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript,
-                  record::VideoOptions options = {}) {
+                  record::VideoOptions options = {}, std::uint64_t budget = record::kDefaultMemoryBytes, int cores = 4) {
   record::Container container;
   if (auto problem = record::containerFor(path, codec, container)) throw std::runtime_error(*problem);
   const Script script = parseScript(text);
@@ -69,8 +69,7 @@ Recorded recordTo(const std::string& path, record::Codec codec, int width, int h
   options.durationNs = outline.durationNs;
   const bool master = width == 0;
   if (master) options.masterSizes = outline.sizes;
-  const auto plan = master ? record::planMasterMemory(record::kDefaultMemoryBytes, 4)
-                           : record::planMemory(codec, width, height, record::kDefaultMemoryBytes, 4, options);
+  const auto plan = master ? record::planMasterMemory(budget, cores) : record::planMemory(codec, width, height, budget, cores, options);
   record::VideoFile video(path, container, codec, width, height, *plan, options);
   const std::uint64_t durationNs = record::recordInto(demoReading(), script, video, false, outline);
   EXPECT_EQ(durationNs, outline.durationNs) << "the outline is the video's";
@@ -257,10 +256,13 @@ TEST(RecordTest, TheVideoStartsAtZeroAndAStillScreenIsWrittenAgainEverySecond) {
   EXPECT_EQ(v.durationUs, us(r.durationNs));
 }
 
+// (In a budget that holds fewer encoders than presenting workers: they share them.)
 TEST(RecordTest, LosslessHoldsEveryChangedFrameAtItsTimeExactlyAsPresented) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "reading.mov").string();
-  const Recorded r = recordTo(path, record::Codec::Lossless, 720, 540);
+  const std::uint64_t budget = 256ull << 20;
+  ASSERT_GT(record::planMemory(record::Codec::Lossless, 720, 540, budget, 8)->encoders, 0);
+  const Recorded r = recordTo(path, record::Codec::Lossless, 720, 540, kScript, {}, budget, 8);
   const std::vector<Changed> changed = changedFrames();
   const std::vector<Changed> expected = asWritten(changed, r.durationNs);
   ASSERT_GT(expected.size(), changed.size()) << "the still document is written again";

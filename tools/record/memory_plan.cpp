@@ -94,8 +94,29 @@ std::optional<MemoryPlan> planLanes(std::uint64_t pixels, Chroma chroma, std::ui
 
 }  // namespace
 
+// FFV1: as many encoders as fit, and twice as many presenting workers (the cores less one at
+// the most), who share them: while some present a frame, the others' frames are coded.
+std::optional<MemoryPlan> planLossless(std::uint64_t pixels, std::uint64_t budget, int cores) {
+  const std::uint64_t perEncoder = encoderBytes(Codec::Lossless, pixels), perWorker = 12 * pixels;
+  const std::uint64_t perFrame = kDisplayFrameBytes + 4 * pixels;
+  for (int encoders = std::max(1, cores - 1); encoders >= 1; --encoders) {
+    const int workers = std::clamp(2 * encoders, 1, std::max(1, cores - 1));
+    const std::uint64_t held = kBaseBytes + static_cast<std::uint64_t>(encoders) * perEncoder + static_cast<std::uint64_t>(workers) * perWorker;
+    if (held + 2 * perFrame > budget) continue;
+    MemoryPlan plan;
+    plan.workers = workers;
+    plan.encoders = workers > encoders ? encoders : 0;
+    plan.encoderThreads = std::clamp(cores / encoders, 1, kMaxEncoderThreads);
+    plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>((budget - held) / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(workers)));
+    plan.bytes = held + static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
+    return plan;
+  }
+  return std::nullopt;
+}
+
 std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores, const VideoOptions& options) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  if (codec == Codec::Lossless) return planLossless(pixels, budget, cores);
   if (codec == Codec::H264 && options.cfrRate == 0) {
     if (auto lanes = planLanes(pixels, options.chroma, budget, cores)) return lanes;
   }

@@ -40,6 +40,7 @@ inline constexpr std::uint64_t kDefaultMemoryBytes = 1024ull << 20;
 struct MemoryPlan {
   int workers = 1;          // presenting (and, for FFV1, coding) side by side
   int encoderThreads = 1;   // threads inside each encoder
+  int encoders = 0;         // FFV1: encoders the workers share, fewer than they (0: one each)
   bool slicedThreads = false;  // x264's threads each code a slice of one frame (not frames side by side)
   int lanes = 0;              // h264: encoders coding segments side by side, encoderThreads each (0: one)
   std::uint64_t codedBytes = 0;  // h264 in segments: the packets coded ahead of those being written, at the most

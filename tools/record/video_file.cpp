@@ -629,12 +629,13 @@ class VideoFile::Impl {
           result.black = std::all_of(job.frame.pixels.begin(), job.frame.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
         }
         if (codec_ == Codec::Lossless) {
-          Encoder& encoder = own[job.track];
+          // With fewer encoders than workers, the first free one codes the frame presented.
+          const bool sharing = !master_ && plan_.encoders > 0;
+          Borrowed borrowed(*this, sharing, threads);
+          Encoder& encoder = sharing ? borrowed.encoder : own[job.track];
           Picture& picture = rgb[job.track];
-          if (!encoder) {
-            encoder = openEncoder(encoder_, codec_, options_, size.width, size.height, globalHeader_, threads);
-            picture = newPicture(AV_PIX_FMT_BGR0, size.width, size.height);
-          }
+          if (!encoder) encoder = openEncoder(encoder_, codec_, options_, size.width, size.height, globalHeader_, threads);
+          if (!picture) picture = newPicture(AV_PIX_FMT_BGR0, size.width, size.height);
           if (av_frame_make_writable(picture.get()) < 0) throw VideoError("out of memory for a frame");
           av_image_copy_plane(picture->data[0], picture->linesize[0], bytes, pitch, pitch, size.height);
           picture->pts = 0;
@@ -659,6 +660,40 @@ class VideoFile::Impl {
       resultReady_.notify_all();
     }
     sws_freeContext(toYuv);
+  }
+
+  // An FFV1 encoder of those the workers share, for as long as it is held (none: not sharing).
+  struct Borrowed {
+    Borrowed(Impl& owner, bool sharing, int threads) : from(owner) {
+      if (sharing) encoder = from.borrowEncoder(threads);
+    }
+    ~Borrowed() {
+      if (encoder) from.returnEncoder(std::move(encoder));
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+    Impl& from;
+    Encoder encoder;
+  };
+  Encoder borrowEncoder(int threads) {
+    {
+      std::unique_lock lock(poolMutex_);
+      poolFree_.wait(lock, [&] { return !pool_.empty() || poolMade_ < plan_.encoders; });
+      if (!pool_.empty()) {
+        Encoder encoder = std::move(pool_.back());
+        pool_.pop_back();
+        return encoder;
+      }
+      ++poolMade_;
+    }
+    return openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads);
+  }
+  void returnEncoder(Encoder encoder) {
+    {
+      std::lock_guard lock(poolMutex_);
+      pool_.push_back(std::move(encoder));
+    }
+    poolFree_.notify_one();
   }
 
   // Writes, in order, the frames whose results are in and whose end is known (the next frame's
@@ -765,6 +800,10 @@ class VideoFile::Impl {
   Result last_;  // the frame written last, for its repeats
   std::map<std::int64_t, std::int64_t> durations_;  // pts to duration, until its packet
 
+  std::mutex poolMutex_;  // the FFV1 encoders the workers share (MemoryPlan::encoders)
+  std::condition_variable poolFree_;
+  std::vector<Encoder> pool_;
+  int poolMade_ = 0;
   std::mutex mutex_;
   std::condition_variable jobReady_, resultReady_;
   std::deque<Job> jobs_;
