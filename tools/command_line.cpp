@@ -103,7 +103,7 @@ std::vector<Command> makeCommands() {
         {"--chapters", "FILE", "also write the chapters as \"m:ss Title\" lines, as video sites read them from a\n"
                                "description (the first at 0:00)"},
         {"--memory", "MIB", "the memory the recording may hold (default 1024 MiB: at 1440x1080 every codec fits; a\n"
-                            "size that does not is refused, naming the largest that does: 2680x2010 lossless, 3640x2730 h264)"},
+                            "size that does not is refused, naming the largest that does: 2568x1926 lossless, 3640x2730 h264)"},
         {"--verbose", "", "FFmpeg's and the encoders' own messages on standard error too"},
         {"--force", "", "replace an existing OUT"}},
        {{0, "written"},

@@ -37,7 +37,7 @@ done
 expect 2 "ends in neither .mov, .mp4, .mkv nor .webm" -- "$jubtool" record --issue "$issue" script.txt a.avi
 expect 2 "a .mp4 file cannot hold lossless (FFV1) video; use .mov" -- "$jubtool" record --issue "$issue" script.txt a.mp4
 expect 2 "a .mov file cannot hold av1 video; use .mp4, .mkv or .webm" -- "$jubtool" record --issue "$issue" script.txt a.mov --codec av1
-expect 2 "2880x2160 lossless video needs about [0-9]* MiB, more than the 1024 MiB allowed (--memory MIB raises it); 2680x2010 is the largest 4:3 size that fits" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 2880x2160
+expect 2 "2880x2160 lossless video needs about [0-9]* MiB, more than the 1024 MiB allowed (--memory MIB raises it); 2568x1926 is the largest 4:3 size that fits" -- "$jubtool" record --issue "$issue" script.txt a.mov --size 2880x2160
 expect 2 "5760x4320 h264 video needs about" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --size 5760x4320 --codec h264 --memory 2048
 expect 2 "--memory takes MiB, a whole number from 128 to 1048576, not '64'" -- "$jubtool" record --issue "$issue" script.txt a.mov --memory 64
 # The encoders' settings: each checked before anything is read, for the codec that takes it.
