@@ -224,6 +224,20 @@ SwsContext* toYuvFor(int width, int height, Chroma chroma) {
   return toYuv;
 }
 
+// Sends frame to encoder (none: the end) and hands each packet it gives back to take; a
+// failure is a VideoError naming what the encoder codes.
+template <typename Take>
+void code(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, const std::string& what, Take take) {
+  int r = avcodec_send_frame(encoder, frame);
+  if (r < 0) throw VideoError("the " + what + " encoder failed: " + ffmpegError(r));
+  for (;;) {
+    r = avcodec_receive_packet(encoder, packet);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
+    if (r < 0) throw VideoError("the " + what + " encoder failed: " + ffmpegError(r));
+    take(packet);
+  }
+}
+
 // A silent audio track beside the video: whole frames of silence, each written before the
 // video packets that reach past it, the last one cut at the video's end.
 class SilentTrack {
@@ -274,17 +288,12 @@ class SilentTrack {
   static constexpr int kRate = 48'000;
 
   void send(AVFrame* frame) {
-    int r = avcodec_send_frame(encoder_.get(), frame);
-    if (r < 0) throw VideoError(std::string("the audio encoder failed: ") + ffmpegError(r));
-    for (;;) {
-      r = avcodec_receive_packet(encoder_.get(), packet_.get());
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
-      if (r < 0) throw VideoError(std::string("the audio encoder failed: ") + ffmpegError(r));
-      av_packet_rescale_ts(packet_.get(), encoder_->time_base, stream_->time_base);
-      packet_->stream_index = stream_->index;
-      r = av_interleaved_write_frame(format_, packet_.get());
+    code(encoder_.get(), frame, packet_.get(), "audio", [&](AVPacket* packet) {
+      av_packet_rescale_ts(packet, encoder_->time_base, stream_->time_base);
+      packet->stream_index = stream_->index;
+      const int r = av_interleaved_write_frame(format_, packet);
       if (r < 0) throw VideoError(std::string("cannot write the audio: ") + ffmpegError(r));
-    }
+    });
   }
 
   AVFormatContext* format_;
@@ -362,22 +371,17 @@ class SegmentEncoder::Impl {
   }
 
   void send(AVFrame* frame) {
-    int r = avcodec_send_frame(encoder_.get(), frame);
-    if (r < 0) throw VideoError(std::string("the h264 encoder failed: ") + ffmpegError(r));
-    for (;;) {
-      r = avcodec_receive_packet(encoder_.get(), packet_.get());
-      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
-      if (r < 0) throw VideoError(std::string("the h264 encoder failed: ") + ffmpegError(r));
+    code(encoder_.get(), frame, packet_.get(), "h264", [&](AVPacket* packet) {
       CodedSegment::Unit unit;
-      unit.data.assign(packet_->data, packet_->data + packet_->size);
-      unit.pts = packet_->pts, unit.dts = packet_->dts, unit.key = (packet_->flags & AV_PKT_FLAG_KEY) != 0;
+      unit.data.assign(packet->data, packet->data + packet->size);
+      unit.pts = packet->pts, unit.dts = packet->dts, unit.key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
       if (const auto d = durations_.find(unit.pts); d != durations_.end()) {
         unit.duration = d->second;
         durations_.erase(d);
       }
       segment_.units.push_back(std::move(unit));
-      av_packet_unref(packet_.get());
-    }
+      av_packet_unref(packet);
+    });
   }
 
   Encoder encoder_;
