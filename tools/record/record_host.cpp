@@ -65,10 +65,6 @@ void RecordHost::repeatUntil(std::uint64_t endNs) {
   }
 }
 
-bool allBlack(const Frame& frame) {
-  return std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
-}
-
 std::uint64_t RecordHost::endNs() const {
   return std::max(videoStartNs() + scriptNs_, std::min(lastChangeNs_ + kStillNs, videoStartNs() + scriptNs_ + kAfterScriptNs));
 }

@@ -38,9 +38,6 @@ class Interrupted : public std::runtime_error {
 // The script is over and the screen has stood still since.
 struct StillAfterScript {};
 
-// Whether every pixel of frame is black (in either pixel order).
-bool allBlack(const Frame& frame);
-
 class RecordHost : public ScriptHost {
  public:
   static constexpr std::uint64_t kStillNs = 1'000'000'000;

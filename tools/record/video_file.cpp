@@ -88,6 +88,10 @@ void prepareLibraries(bool quiet) {
   mallopt(M_ARENA_MAX, 2);
 }
 
+bool allBlack(const Frame& frame) {
+  return std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
+}
+
 std::optional<std::string> containerFor(const std::string& fileName, Codec codec, Container& out) {
   const std::string ext = extensionOf(fileName);
   struct Kind {
@@ -236,6 +240,16 @@ void code(AVCodecContext* encoder, const AVFrame* frame, AVPacket* packet, const
     if (r < 0) throw VideoError("the " + what + " encoder failed: " + ffmpegError(r));
     take(packet);
   }
+}
+
+// A frame that stands alone (FFV1) coded by encoder: its one packet.
+Packet codeAlone(AVCodecContext* encoder, const AVFrame* frame) {
+  Packet packet(av_packet_alloc());
+  if (!packet) throw VideoError("out of memory");
+  int r = avcodec_send_frame(encoder, frame);
+  if (r >= 0) r = avcodec_receive_packet(encoder, packet.get());
+  if (r < 0) throw VideoError(std::string("the ") + encoder->codec->name + " encoder failed: " + ffmpegError(r));
+  return packet;
 }
 
 // A silent audio track beside the video: whole frames of silence, each written before the
@@ -446,7 +460,8 @@ class VideoFile::Impl {
     // A master's streams of the sizes the reading shows later are black from 0 until then.
     for (std::size_t i = 1; master_ && i < tracks_.size(); ++i) writeBlack(i, 0);
     maxInFlight_ = static_cast<std::size_t>(plan.framesInFlight);
-    if (plan.workers == 0 && lanes() == 0) throw VideoError("a recording planned without workers");
+    if (plan.lanes > 0 && (codec != Codec::H264 || options.cfrRate > 0)) throw VideoError("only h264 at the frames' own times is coded in segments");
+    if (plan.workers == 0 && plan.lanes == 0) throw VideoError("a recording planned without workers");
     for (int i = 0; i < plan.workers; ++i) workers_.emplace_back([this, threads] { work(threads); });
   }
 
@@ -509,11 +524,10 @@ class VideoFile::Impl {
 
   std::uint64_t frames() const { return framesOut_; }
 
-  int lanes() const { return codec_ == Codec::H264 && options_.cfrRate == 0 ? plan_.lanes : 0; }
+  int lanes() const { return plan_.lanes; }
   const MemoryPlan& plan() const { return plan_; }
 
   std::unique_ptr<SegmentEncoder> segmentEncoder() const {
-    if (codec_ != Codec::H264 || options_.cfrRate > 0) throw VideoError("only h264 at the frames' own times is coded in segments");
     const int threads = options_.threads > 0 ? options_.threads : plan_.encoderThreads;
     Encoder encoder = openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads, plan_.slicedThreads);
     // The container holds the stream's headers once: every segment's must be the video's.
@@ -585,15 +599,11 @@ class VideoFile::Impl {
   }
 
   // A black frame coded by encoder (a master's, FFV1: it stands alone).
-  Packet codeBlack(AVCodecContext* encoder) const {
+  static Packet codeBlack(AVCodecContext* encoder) {
     Picture black = newPicture(AV_PIX_FMT_BGR0, encoder->width, encoder->height);
     for (int y = 0; y < encoder->height; ++y) std::memset(black->data[0] + static_cast<std::ptrdiff_t>(y) * black->linesize[0], 0, 4u * encoder->width);
     black->pts = 0;
-    Packet packet(av_packet_alloc());
-    int r = avcodec_send_frame(encoder, black.get());
-    if (r >= 0) r = avcodec_receive_packet(encoder, packet.get());
-    if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
-    return packet;
+    return codeAlone(encoder, black.get());
   }
 
   // A master's stream goes black from atUs on (until its next frame, or the end).
@@ -629,9 +639,7 @@ class VideoFile::Impl {
         const std::uint32_t* image = master_ ? job.frame.pixels.data() : presenter.present(job.frame).data();
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(image);
         const int pitch = size.width * 4;
-        if (master_) {
-          result.black = std::all_of(job.frame.pixels.begin(), job.frame.pixels.end(), [](std::uint32_t p) { return (p & 0xFFFFFFu) == 0; });
-        }
+        if (master_) result.black = allBlack(job.frame);
         if (codec_ == Codec::Lossless) {
           // With fewer encoders than workers, the first free one codes the frame presented.
           const bool sharing = !master_ && plan_.encoders > 0;
@@ -643,10 +651,7 @@ class VideoFile::Impl {
           if (av_frame_make_writable(picture.get()) < 0) throw VideoError("out of memory for a frame");
           av_image_copy_plane(picture->data[0], picture->linesize[0], bytes, pitch, pitch, size.height);
           picture->pts = 0;
-          int r = avcodec_send_frame(encoder.get(), picture.get());
-          result.packet.reset(av_packet_alloc());
-          if (r >= 0) r = avcodec_receive_packet(encoder.get(), result.packet.get());
-          if (r < 0) throw VideoError(std::string("the ") + encoder_->name + " encoder failed: " + ffmpegError(r));
+          result.packet = codeAlone(encoder.get(), picture.get());
         } else {
           if (toYuv == nullptr) toYuv = toYuvFor(width_, height_, options_.chroma);
           Picture picture = newPicture(yuvFormat(options_.chroma), width_, height_);

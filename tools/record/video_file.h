@@ -63,6 +63,9 @@ void prepareLibraries(bool quiet);
 
 struct MemoryPlan;
 
+// Whether every pixel of frame is black (in either pixel order).
+bool allBlack(const Frame& frame);
+
 struct FrameSize {
   int width = 0, height = 0;
   bool operator==(const FrameSize&) const = default;
