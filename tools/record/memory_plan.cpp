@@ -28,6 +28,15 @@ std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels, Chroma chroma = Ch
 
 std::uint64_t mib(std::uint64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; }
 
+// x264 with threads frame threads, each coding a frame of its own.
+std::uint64_t x264FrameThreadsBytes(std::uint64_t pixels, Chroma chroma, int threads) {
+  const bool full = chroma == Chroma::Yuv444;
+  return pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 22 : 12) * static_cast<std::uint64_t>(threads));
+}
+
+// A picture in the encoder's planes.
+std::uint64_t yuvBytes(std::uint64_t pixels, Chroma chroma) { return chroma == Chroma::Yuv444 ? 3 * pixels : 3 * pixels / 2; }
+
 // The plan when each worker holds perWorker bytes, the reading and the one shared encoder
 // shared, and each frame in flight perFrame.
 std::optional<MemoryPlan> planFor(Codec codec, std::uint64_t perWorker, std::uint64_t shared, std::uint64_t perFrame,
@@ -47,8 +56,7 @@ std::optional<MemoryPlan> planFor(Codec codec, std::uint64_t perWorker, std::uin
 // x264 with threads frames side by side (or slices of one frame), as many presenting workers
 // as fit beside it: frame threads while two workers still fit with them, else sliced threads.
 std::optional<MemoryPlan> planH264(std::uint64_t pixels, Chroma chroma, std::uint64_t budget, int cores) {
-  const bool full = chroma == Chroma::Yuv444;
-  const std::uint64_t perWorker = 8 * pixels, perFrame = kDisplayFrameBytes + (full ? 3 * pixels : 3 * pixels / 2);
+  const std::uint64_t perWorker = 8 * pixels, perFrame = kDisplayFrameBytes + yuvBytes(pixels, chroma);
   const int threads = std::clamp(cores, 1, kMaxEncoderThreads);
   const int most = std::max(kOtherWorkers, cores / 2);
   const auto fits = [&](int workers, std::uint64_t encoder) {
@@ -56,7 +64,7 @@ std::optional<MemoryPlan> planH264(std::uint64_t pixels, Chroma chroma, std::uin
   };
   MemoryPlan plan;
   plan.encoderThreads = threads;
-  std::uint64_t encoder = pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 22 : 12) * threads);
+  std::uint64_t encoder = x264FrameThreadsBytes(pixels, chroma, threads);
   if (!fits(std::min(2, most), encoder)) {
     plan.slicedThreads = true;
     encoder = encoderBytes(Codec::H264, pixels, chroma);
@@ -74,25 +82,22 @@ std::optional<MemoryPlan> planH264(std::uint64_t pixels, Chroma chroma, std::uin
 // Lanes coding segments side by side: as many as fit (cores / 2 at the most), each with an
 // x264 encoder of the threads' share of the cores; none when two do not fit.
 std::optional<MemoryPlan> planLanes(std::uint64_t pixels, Chroma chroma, std::uint64_t budget, int cores) {
-  const bool full = chroma == Chroma::Yuv444;
+  const std::uint64_t coded = 2 * 10 * pixels;  // a lane's share of the packets not yet written
   for (int lanes = std::min(8, cores / 2); lanes >= 2; --lanes) {
     const int threads = std::max(2, cores / lanes);
-    const std::uint64_t encoder = pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 22 : 12) * threads);
-    const std::uint64_t lane = kLaneReadingBytes + encoder + 8 * pixels + (full ? 3 * pixels : 3 * pixels / 2) + 2 * 10 * pixels;
+    const std::uint64_t lane = kLaneReadingBytes + x264FrameThreadsBytes(pixels, chroma, threads) + 8 * pixels + yuvBytes(pixels, chroma) + coded;
     const std::uint64_t bytes = kBaseBytes + kLaneReadingBytes + static_cast<std::uint64_t>(lanes) * lane;
     if (bytes > budget) continue;
     MemoryPlan plan;
     plan.workers = 0;
     plan.lanes = lanes;
     plan.encoderThreads = threads;
-    plan.codedBytes = static_cast<std::uint64_t>(lanes) * 2 * 10 * pixels;
+    plan.codedBytes = static_cast<std::uint64_t>(lanes) * coded;
     plan.bytes = bytes;
     return plan;
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 // FFV1: as many encoders as fit, and twice as many presenting workers (the cores less one at
 // the most), who share them: while some present a frame, the others' frames are coded.
@@ -114,6 +119,8 @@ std::optional<MemoryPlan> planLossless(std::uint64_t pixels, std::uint64_t budge
   return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores, const VideoOptions& options) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (codec == Codec::Lossless) return planLossless(pixels, budget, cores);
@@ -121,9 +128,8 @@ std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::ui
     if (auto lanes = planLanes(pixels, options.chroma, budget, cores)) return lanes;
   }
   if (codec == Codec::H264) return planH264(pixels, options.chroma, budget, cores);
-  const std::uint64_t perWorker = 8 * pixels + (codec == Codec::Lossless ? encoderBytes(codec, pixels) : 0);
-  const std::uint64_t shared = kBaseBytes + (codec == Codec::Lossless ? 0 : encoderBytes(codec, pixels));
-  return planFor(codec, perWorker, shared, kDisplayFrameBytes + 4 * pixels, budget, cores);
+  // AV1: the one encoder beside presenting workers.
+  return planFor(codec, 8 * pixels, kBaseBytes + encoderBytes(codec, pixels), kDisplayFrameBytes + 4 * pixels, budget, cores);
 }
 
 std::optional<MemoryPlan> planMasterMemory(std::uint64_t budget, int cores) {

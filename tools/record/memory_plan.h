@@ -21,7 +21,8 @@
 //   the one SVT-AV1 encoder (4 threads)         230 bytes a pixel;
 //   a master's worker                           an FFV1 encoder (range coder, larger contexts)
 //                                               for either display size: 200 bytes a pixel.
-// FFV1 gets as many workers as fit (each its encoder's slices on a share of the cores): its
+// FFV1 gets as many encoders as fit (each its slices on a share of the cores) and twice as many
+// presenting workers (12 bytes a pixel each: the images and FFV1's input), who share them: its
 // encoder zeroes a buffer for the largest frame it could code (148 bytes a pixel) and so bounds
 // how many fit. The others get presenting workers for half the cores (four at the least). Frames in flight are as many as the rest of the budget holds,
 // two a worker at the most and two at the least. A size that does not fit is refused up front.
