@@ -159,8 +159,9 @@ class Lane : public FrameSink {
 
 }  // namespace
 
-std::uint64_t recordInSegments(const Reading& reading, const Script& script, VideoFile& video, std::vector<std::uint64_t> cuts,
-                               std::uint64_t durationNs, int lanes, bool progress, const std::function<void(RecordHost&)>& prepare) {
+void recordInSegments(const Reading& reading, const Script& script, VideoFile& video, std::vector<std::uint64_t> cuts,
+                      std::uint64_t durationNs, bool progress, const std::function<void(RecordHost&)>& prepare) {
+  const int lanes = video.lanes();
   cuts.insert(cuts.begin(), 0);
   Segments segments(std::move(cuts), durationNs, lanes, video.plan().codedBytes);
   std::vector<std::thread> threads;
@@ -213,7 +214,6 @@ std::uint64_t recordInSegments(const Reading& reading, const Script& script, Vid
   }
   for (std::thread& t : threads) t.join();
   if (std::exception_ptr error = segments.error()) std::rethrow_exception(error);
-  return durationNs;
 }
 
 }  // namespace jub::record

@@ -3,8 +3,10 @@
 // video while this thread writes the segments in order. Each lane runs the whole reading with
 // a host of its own (every run is the same reading at the same virtual times) and codes the
 // frames of the segments it takes: the next not yet taken, which starts where it is or later.
-// A lane runs no further ahead than twice the lanes in segments not yet written, so the coded
-// segments waiting stay few. Segments start at the outline's cuts (RecordHost::cuts), where a
+// A lane takes no segment more than four times the lanes ahead of the one being written, and
+// one coding ahead waits while the packets not yet written pass the plan's share
+// (MemoryPlan::codedBytes); the lane coding the segment being written hands its packets on as
+// they come, so a long segment is never held whole. Segments start at the outline's cuts (RecordHost::cuts), where a
 // pause in the frames leaves room for a segment's first frames to be decoded before they show.
 //   The script's steps that write or print (shots, `where`) run once, in a reading of their
 // own beside the lanes.
@@ -21,10 +23,9 @@
 
 namespace jub::record {
 
-// Records the reading into video in segments from cuts on, with lanes encoders; returns the
-// video's length (durationNs, as the outline found it).
-std::uint64_t recordInSegments(const Reading& reading, const Script& script, VideoFile& video, std::vector<std::uint64_t> cuts,
-                               std::uint64_t durationNs, int lanes, bool progress,
-                               const std::function<void(RecordHost&)>& prepare = {});
+// Records the reading, durationNs long as the outline found it, into video in segments from
+// cuts on, with the lanes of video's plan.
+void recordInSegments(const Reading& reading, const Script& script, VideoFile& video, std::vector<std::uint64_t> cuts,
+                      std::uint64_t durationNs, bool progress, const std::function<void(RecordHost&)>& prepare = {});
 
 }  // namespace jub::record
