@@ -201,14 +201,17 @@ const f = (x) => x.toFixed(1) + ' %';
 console.log(`the page's main thread while Down is held (% of the wall time): the program and its renderer (WebAssembly) ${f(split.wasm)}, ` +
   `the module's JavaScript ${f(split.glue)}, its sleep and resume ${f(split.sleepResume)}, drawing ${f(split.drawing)}, ` +
   `the page's other modules ${f(split.pageOther)}, the browser's own work ${f(split.browser)}, idle ${f(split.idle)}`);
-// The program's own work per retrace (70.09 a second) against the same work natively.
+// The program's own work per retrace (70.09 a second) against the same work natively, run back
+// to back and paced at real time as the page runs it.
 const pageUs = split.wasm / 100 * 1e6 / 70.09;
 try {
-  const line = execFileSync(path.resolve(import.meta.dirname, '../build/release/bench/scroll_cost'),
+  const lines = execFileSync(path.resolve(import.meta.dirname, '../build/release/bench/scroll_cost'),
     [path.resolve(import.meta.dirname, '../build/release/demo')], { encoding: 'utf8' });
-  const nativeUs = Number(/([\d.]+) us of CPU a retrace/.exec(line)[1]);
-  console.log(`the program's own work holding Down: ${pageUs.toFixed(0)} us a retrace in the page, ${nativeUs.toFixed(0)} us natively ` +
-    `(bench/scroll_cost): ${(pageUs / nativeUs).toFixed(1)} times`);
+  const native = (how) => Number(new RegExp(`${how}: ([\\d.]+) us of CPU a retrace`).exec(lines)[1]);
+  const [backToBack, paced] = [native('back to back'), native('paced at real time')];
+  console.log(`the program's own work holding Down: ${pageUs.toFixed(0)} us a retrace in the page; natively ` +
+    `${paced.toFixed(0)} us paced at real time as the page runs it (${(pageUs / paced).toFixed(1)} times), ` +
+    `${backToBack.toFixed(0)} us back to back (${(pageUs / backToBack).toFixed(1)} times) (bench/scroll_cost)`);
 } catch (err) {
   console.log(`the program's own work holding Down: ${pageUs.toFixed(0)} us a retrace in the page; natively not measured (${err.message.split('\n')[0]})`);
 }
