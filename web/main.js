@@ -86,6 +86,7 @@ const page = {
   sentence: null,
   firstPictureAt: null,  // when the first picture (not all black) came
   issueBytesAtFirstPicture: 0,
+  offlineFrom: null,  // when the service worker was asked to keep the page's files
   // The reader's reads of the issue file: whether its bytes are here, and a promise of them.
   has(offset, count) { return !ranged || ranged.has(offset, count); },
   need(offset, count) {
@@ -146,7 +147,12 @@ window.jubPage = page;
 
 installTouch(page);
 installCopy(page);
-installOffline();
+// The service worker's copy of the page's files waits for the first picture (or a while, if it
+// never comes), so that on a slow line nothing shares the connection with the bytes it needs.
+Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]).then(() => {
+  page.offlineFrom = performance.now();
+  installOffline();
+});
 installHistory(() => reader.jub !== null && page.state === 'running');
 
 document.addEventListener('visibilitychange', () => {

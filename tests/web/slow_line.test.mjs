@@ -17,6 +17,8 @@ async function tapPicture(page) {
 test('on a phone line, a tap closes the title picture as soon as it is up, and the introduction scrolls and is read, before the issue has come', async () => {
   const page = await openPage(env, '', { held: false, viewport: kPhone, line: kPhoneLine });
   await waitFor(page, () => window.jubPage.firstPictureAt !== null, 20000, 'the title picture');
+  const { offlineFrom, firstPictureAt } = await page.evaluate(() => ({ offlineFrom: window.jubPage.offlineFrom, firstPictureAt: window.jubPage.firstPictureAt }));
+  assert.ok(offlineFrom === null || offlineFrom >= firstPictureAt, 'the service worker\'s copy of the page waits for the first picture');
   await tapPicture(page);
   await waitFor(page, () => window.jubPage.where === 'picture-issue', 10000, 'the issue picture, after the tap');
   await tapPicture(page);
