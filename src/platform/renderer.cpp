@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <tuple>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -167,37 +166,83 @@ LineSources sourcesOf(const TextScanout& s) {
   return from;
 }
 
-// Moves the lines that come from elsewhere in the frame, in runs, in the order that reads each
-// line before it is written over. Returns the lines moved, [first, end).
-std::pair<int, int> moveLines(const LineSources& from, Frame& out) {
+// The shift (from[line] - line) that most of the lines taken from the frame before share,
+// when they outnumber those kept where they were; 0 otherwise. A scroll under a status bar
+// shifts all but the bar's lines alike.
+int commonShift(const LineSources& from) {
+  std::array<std::int16_t, 2 * kTextFrameHeight> count{};
+  int kept = 0;
+  for (int line = 0; line < kTextFrameHeight; ++line) {
+    if (from[line] == kDraw) continue;
+    if (from[line] == line) ++kept;
+    else ++count[static_cast<std::size_t>(from[line] - line + kTextFrameHeight)];
+  }
+  const auto most = std::max_element(count.begin(), count.end());
+  return *most > kept ? static_cast<int>(most - count.begin()) - kTextFrameHeight : 0;
+}
+
+// Lines taken from the frame before are moved into place. When most of them shift alike, the
+// picture slides by that shift in its buffer instead (PixelStore::slide), and only the others
+// move: a scroll moves a status bar, not the screen. Lines moving the other way from the rest
+// are drawn instead (marked kDraw in from). Moves run in the order that reads each line
+// before it is written over. Returns the shift slid and the lines that now hold another row's
+// pixels, [first, end).
+struct Moved {
+  int shift = 0;
   int first = kTextFrameHeight, end = 0;
+};
+
+Moved moveLines(LineSources& from, Frame& out) {
+  Moved moved;
+  for (int line = 0; line < kTextFrameHeight; ++line) {
+    if (from[line] == kDraw || from[line] == line) continue;
+    moved.first = std::min(moved.first, line);
+    moved.end = line + 1;
+  }
+  const int shift = commonShift(from);
+  if (shift != 0) {
+    const std::ptrdiff_t by = static_cast<std::ptrdiff_t>(shift) * kTextFrameWidth;
+    const bool fits = by > 0 ? out.pixels.roomAfter() >= static_cast<std::size_t>(by) : out.pixels.roomBefore() >= static_cast<std::size_t>(-by);
+    if (!fits) out.pixels.makeRoom(static_cast<std::size_t>(kTextFrameHeight) * kTextFrameWidth);  // once in a frame's height of scroll
+    out.pixels.slide(by);
+    moved.shift = shift;
+  }
+  // Where line's pixels now lie, as a line of the slid picture (it may be outside it).
+  auto at = [&](int line) { return from[line] - shift; };
+  int up = 0, down = 0;
+  for (int line = 0; line < kTextFrameHeight; ++line) {
+    if (from[line] == kDraw) continue;
+    up += at(line) > line;
+    down += at(line) < line;
+  }
+  if (up > 0 && down > 0) {
+    for (int line = 0; line < kTextFrameHeight; ++line) {
+      if (from[line] != kDraw && (up >= down ? at(line) < line : at(line) > line)) from[line] = kDraw;
+    }
+  }
+  std::uint32_t* const pixels = out.pixels.data();
   auto move = [&](int to, int source, int count) {
-    std::memmove(out.pixels.data() + static_cast<std::size_t>(to) * kTextFrameWidth,
-                 out.pixels.data() + static_cast<std::size_t>(source) * kTextFrameWidth,
+    std::memmove(pixels + static_cast<std::ptrdiff_t>(to) * kTextFrameWidth, pixels + static_cast<std::ptrdiff_t>(source) * kTextFrameWidth,
                  static_cast<std::size_t>(count) * kTextFrameWidth * sizeof(std::uint32_t));
-    first = std::min(first, to);
-    end = std::max(end, to + count);
   };
-  bool upward = false;  // lines move towards the top: from below
-  for (int line = 0; line < kTextFrameHeight; ++line) upward = upward || from[line] > line;
-  if (upward) {
+  if (up > 0 && up >= down) {  // towards the top: from below
     for (int line = 0; line < kTextFrameHeight;) {
-      if (from[line] <= line) { ++line; continue; }
+      if (from[line] == kDraw || at(line) <= line) { ++line; continue; }
       int n = 1;
-      while (line + n < kTextFrameHeight && from[line + n] == from[line] + n) ++n;
-      move(line, from[line], n);
+      while (line + n < kTextFrameHeight && from[line + n] != kDraw && at(line + n) == at(line) + n) ++n;
+      move(line, at(line), n);
       line += n;
     }
-  } else {
+  } else if (down > 0) {
     for (int line = kTextFrameHeight - 1; line >= 0;) {
-      if (from[line] == kDraw || from[line] >= line) { --line; continue; }
+      if (from[line] == kDraw || at(line) >= line) { --line; continue; }
       int n = 1;
-      while (line - n >= 0 && from[line - n] != kDraw && from[line - n] == from[line] - n) ++n;
-      move(line - n + 1, from[line] - n + 1, n);
+      while (line - n >= 0 && from[line - n] != kDraw && at(line - n) == at(line) - n) ++n;
+      move(line - n + 1, at(line) - n + 1, n);
       line -= n;
     }
   }
-  return {first, end};
+  return moved;
 }
 
 }  // namespace
@@ -210,9 +255,13 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
   const bool reuse = !s.redrawCells.empty();
   int changedFirst = kTextFrameHeight, changedEnd = 0;
   LineSources from;
+  bool slid = false;  // the lines drawn replace another row's pixels
   if (reuse) {
     from = sourcesOf(s);
-    std::tie(changedFirst, changedEnd) = moveLines(from, out);
+    const Moved moved = moveLines(from, out);
+    slid = moved.shift != 0;
+    changedFirst = moved.first;
+    changedEnd = moved.end;
   } else {
     from.fill(kDraw);
     changedFirst = 0;
@@ -306,7 +355,7 @@ RenderDependencies renderText(const TextScanout& s, const VgaDac& dac, Frame& ou
       for (int k = 0; k < run; ++k) {
         const std::uint32_t* drawn = redrawn.data() + static_cast<std::size_t>(k) * kTextFrameWidth;
         std::uint32_t* const target = framePixels + static_cast<std::size_t>(k) * kTextFrameWidth;
-        if (sameLine(drawn, target)) continue;
+        if (!slid && sameLine(drawn, target)) continue;
         std::copy_n(drawn, kTextFrameWidth, target);
         changedFirst = std::min(changedFirst, line + k);
         changedEnd = std::max(changedEnd, line + k + 1);

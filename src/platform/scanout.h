@@ -11,9 +11,10 @@
 //   compare) since the last frame was drawn, only the scan lines that show written cells or
 //   text the frame before did not show are drawn again; the rest are kept or moved: a still
 //   document whose status bar is written again at every pass costs sixteen lines a frame, and
-//   a document scrolling by a scan line a frame one line more.
-//   The frame stays in one buffer, large enough for either mode, that never moves: a host may
-//   draw from it in place until the next retrace.
+//   a document scrolling by a scan line a frame one line more and the bar's lines moved (the
+//   text slides in the frame's buffer: renderText).
+//   The frame stays where it is until it is drawn again: a host may draw from it in place
+//   until the next retrace, and takes it anew (data()) after each drawing.
 #pragma once
 
 #include <array>

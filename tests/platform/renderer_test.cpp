@@ -174,8 +174,9 @@ TEST(RendererTest, AScrolledFrameDrawnAgainFromTheOneBeforeIsTheFullFrame) {
 }
 
 // A reading's scroll, frame after frame, each drawn over the one before: down through rows a
-// scan line at a time, a jump, back up, with the status bar under the split written at every
-// frame and now and then a cell of the text.
+// scan line at a time, a jump, back up, then a long way down and a long way up (further than a
+// screen's height each way, as the picture slides in its buffer), with the status bar under
+// the split written at every frame and now and then a cell of the text.
 TEST(RendererTest, FramesDrawnEachOverTheOneBeforeStayTheFullFrames) {
   VgaDac dac;
   dac.loadTextColours(0, true);
@@ -185,9 +186,9 @@ TEST(RendererTest, FramesDrawnEachOverTheOneBeforeStayTheFullFrames) {
   Frame frame;
   renderText(laidOut(screen, layout), dac, frame);
   int scroll = 0;  // in scan lines from row 1
-  for (int step = 0; step < 120; ++step) {
+  for (int step = 0; step < 900; ++step) {
     const Layout was = layout;
-    scroll += step < 50 ? 1 : step == 50 ? 37 : step < 90 ? -1 : 3;
+    scroll += step < 50 ? 1 : step == 50 ? 37 : step < 90 ? -1 : step < 120 ? 3 : step < 720 ? 1 : -3;
     layout.startAddress = static_cast<std::uint16_t>(80 + scroll / 16 * 80);
     layout.presetRowScan = static_cast<std::uint8_t>(scroll % 16);
     std::array<std::uint64_t, 256> marks{};
