@@ -118,12 +118,16 @@ async function firstPicture(network, server) {
   const p = await context.newPage();
   await p.setCacheEnabled(false);
   if (network) await p.emulateNetworkConditions(network);
-  const sent = () => Object.entries(server.served).reduce((n, [file, b]) => n + (file === '/JUB.EXE' ? 0 : b), 0);
-  const before = sent();
   await p.goto(server.url);
   await p.waitForFunction(() => window.jubPage.firstPictureAt !== null, { polling: 50, timeout: 120000 });
-  const { ms, issueBytes } = await p.evaluate(() => ({ ms: window.jubPage.firstPictureAt, issueBytes: window.jubPage.issueBytesAtFirstPicture }));
-  const pageBytes = sent() - before;
+  // The page's own files as they came over the line (headers included) before the first
+  // picture: what the browser fetched after it (the service worker's copy) does not count.
+  const { ms, issueBytes, pageBytes } = await p.evaluate(() => {
+    const at = window.jubPage.firstPictureAt;
+    const own = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+      .filter((e) => e.responseEnd <= at && !new URL(e.name).pathname.endsWith('/JUB.EXE'));
+    return { ms: at, issueBytes: window.jubPage.issueBytesAtFirstPicture, pageBytes: own.reduce((n, e) => n + e.transferSize, 0) };
+  });
   await context.close();
   return { pageBytes, issueBytes, ms };
 }
