@@ -45,11 +45,14 @@ TEST(MemoryPlanTest, EveryCodecFitsItsBudgetAtTheDefaultSizeAndABiggerOneIsRefus
     }
   }
   // At the default size, FFV1 still codes frames side by side on a machine with cores to spare,
-  // and x264 segments; at 2880x2160 x264's threads code slices of one frame, so that it fits.
+  // and x264 segments in four lanes (one B-frame in a row each, so that four fit); at 2880x2160
+  // x264's threads code slices of one frame, so that it fits.
   const auto lossless = planMemory(Codec::Lossless, 1440, 1080, kDefaultMemoryBytes, 15);
   EXPECT_GE(lossless->encoders, 3);
   EXPECT_GT(lossless->workers, lossless->encoders) << "presenting beside the encoders they share";
-  EXPECT_GE(planMemory(Codec::H264, 1440, 1080, kDefaultMemoryBytes, 15)->lanes, 3);
+  const auto segments = planMemory(Codec::H264, 1440, 1080, kDefaultMemoryBytes, 15);
+  EXPECT_GE(segments->lanes, 4);
+  EXPECT_EQ(segments->bFrames, 1);
   const auto big = planMemory(Codec::H264, 2880, 2160, kDefaultMemoryBytes, 15);
   EXPECT_TRUE(big->slicedThreads && big->lanes == 0);
   VideoOptions constantRate;

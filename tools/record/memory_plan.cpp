@@ -79,13 +79,22 @@ std::optional<MemoryPlan> planH264(std::uint64_t pixels, Chroma chroma, std::uin
   return plan;
 }
 
+// A lane's x264 with one B-frame in a row (the preset's three each hold frames in the lookahead
+// and in every thread): measured for 4:2:0; 4:4:4 is counted as with three.
+std::uint64_t x264LaneBytes(std::uint64_t pixels, Chroma chroma, int threads) {
+  if (chroma == Chroma::Yuv444) return x264FrameThreadsBytes(pixels, chroma, threads);
+  return pixels * (50 + 12 * static_cast<std::uint64_t>(threads));
+}
+
 // Lanes coding segments side by side: as many as fit (cores / 2 at the most), each with an
-// x264 encoder of the threads' share of the cores; none when two do not fit.
+// x264 encoder of the threads' share of the cores, one B-frame in a row so that more lanes fit
+// (measured on the demo's tour at 1440 x 1080: 4 lanes instead of 3, 12 times real time in
+// place of 8, 0.4 dB more PSNR and 18 % more bytes at the same CRF); none when two do not fit.
 std::optional<MemoryPlan> planLanes(std::uint64_t pixels, Chroma chroma, std::uint64_t budget, int cores) {
   const std::uint64_t coded = 2 * 10 * pixels;  // a lane's share of the packets not yet written
   for (int lanes = std::min(8, cores / 2); lanes >= 2; --lanes) {
     const int threads = std::max(2, cores / lanes);
-    const std::uint64_t lane = kLaneReadingBytes + x264FrameThreadsBytes(pixels, chroma, threads) + 8 * pixels + yuvBytes(pixels, chroma) + coded;
+    const std::uint64_t lane = kLaneReadingBytes + x264LaneBytes(pixels, chroma, threads) + 8 * pixels + yuvBytes(pixels, chroma) + coded;
     const std::uint64_t bytes = kBaseBytes + kLaneReadingBytes + static_cast<std::uint64_t>(lanes) * lane;
     if (bytes > budget) continue;
     MemoryPlan plan;
@@ -93,6 +102,7 @@ std::optional<MemoryPlan> planLanes(std::uint64_t pixels, Chroma chroma, std::ui
     plan.lanes = lanes;
     plan.encoderThreads = threads;
     plan.codedBytes = static_cast<std::uint64_t>(lanes) * coded;
+    plan.bFrames = 1;
     plan.bytes = bytes;
     return plan;
   }

@@ -45,6 +45,7 @@ struct MemoryPlan {
   bool slicedThreads = false;  // x264's threads each code a slice of one frame (not frames side by side)
   int lanes = 0;              // h264: encoders coding segments side by side, encoderThreads each (0: one)
   std::uint64_t codedBytes = 0;  // h264 in segments: the packets coded ahead of those being written, at the most
+  int bFrames = -1;           // h264: B-frames in a row at the most (-1: the preset's)
   int framesInFlight = 2;
   std::uint64_t bytes = 0;  // what the plan holds resident, at the most
 };

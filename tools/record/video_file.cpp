@@ -148,7 +148,7 @@ AVRational aspectOf(int width, int height) {
 }
 
 Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& options, int width, int height, bool globalHeader,
-                    int threads, bool slicedThreads = false) {
+                    int threads, bool slicedThreads = false, int bFrames = -1) {
   // (threads: for FFV1 the slices of a frame coded side by side; one: version 1, one slice.)
   Encoder c(avcodec_alloc_context3(encoder));
   if (!c) throw VideoError("out of memory");
@@ -185,6 +185,7 @@ Encoder openEncoder(const AVCodec* encoder, Codec codec, const VideoOptions& opt
       av_opt_set(c->priv_data, "crf", crf(18).c_str(), 0);
       av_opt_set(c->priv_data, "preset", preset("veryfast").c_str(), 0);
       if (slicedThreads) av_opt_set(c->priv_data, "x264-params", "sliced-threads=1", 0);  // one frame's memory, not one a thread
+      if (bFrames >= 0) c->max_b_frames = bFrames;
     } else if (name == "libsvtav1") {
       av_opt_set(c->priv_data, "crf", crf(30).c_str(), 0);
       av_opt_set(c->priv_data, "preset", preset("10").c_str(), 0);
@@ -433,7 +434,7 @@ class VideoFile::Impl {
     // The one encoder of a video whose frames depend on each other (with threads of its own);
     // for FFV1, the settings every worker's encoder shares (a master's: each stream's own).
     for (const FrameSize& size : master_ ? options.masterSizes : std::vector<FrameSize>{{width, height}}) {
-      Encoder describing = openEncoder(encoder_, codec, options, size.width, size.height, globalHeader_, threads, plan.slicedThreads);
+      Encoder describing = openEncoder(encoder_, codec, options, size.width, size.height, globalHeader_, threads, plan.slicedThreads, plan.bFrames);
       Track track;
       track.size = size;
       if (master_) track.black = codeBlack(describing.get());
@@ -529,7 +530,7 @@ class VideoFile::Impl {
 
   std::unique_ptr<SegmentEncoder> segmentEncoder() const {
     const int threads = options_.threads > 0 ? options_.threads : plan_.encoderThreads;
-    Encoder encoder = openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads, plan_.slicedThreads);
+    Encoder encoder = openEncoder(encoder_, codec_, options_, width_, height_, globalHeader_, threads, plan_.slicedThreads, plan_.bFrames);
     // The container holds the stream's headers once: every segment's must be the video's.
     if (encoder->extradata_size != shared_->extradata_size ||
         (encoder->extradata_size > 0 && std::memcmp(encoder->extradata, shared_->extradata, static_cast<std::size_t>(encoder->extradata_size)) != 0)) {
