@@ -3,7 +3,7 @@
 // version below) keeps its own copy and removes the old one, so the next visit has the new page.
 const kVersion = '@BUILD@';
 const kPageCache = `jub-page-${kVersion}`;
-const kPageFiles = ['./', 'index.html', 'style.css', 'jub.js', 'jub.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
+const kPageFiles = ['./', 'index.html', 'style.css', 'jub.js', 'jub.wasm', 'manifest.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png',
   /* the page's scripts: */ /* @PAGE_SCRIPTS@ */];
 
 self.addEventListener('install', (event) => {
