@@ -28,10 +28,11 @@ std::uint64_t encoderBytes(Codec codec, std::uint64_t pixels, Chroma chroma = Ch
 
 std::uint64_t mib(std::uint64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; }
 
-// x264 with threads frame threads, each coding a frame of its own.
+// x264 with threads frame threads, each coding a frame of its own. (4:4:4: measured on the
+// demo's tour at 1440 x 1080 with 15 threads, 1006 MiB at the peak within the default 1 GiB.)
 std::uint64_t x264FrameThreadsBytes(std::uint64_t pixels, Chroma chroma, int threads) {
   const bool full = chroma == Chroma::Yuv444;
-  return pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 22 : 12) * static_cast<std::uint64_t>(threads));
+  return pixels * ((full ? 155 : 80) + static_cast<std::uint64_t>(full ? 24 : 12) * static_cast<std::uint64_t>(threads));
 }
 
 // A picture in the encoder's planes.
