@@ -72,12 +72,14 @@ class PixelStore {
     }
     origin_ = room;
   }
+  // Whether the buffer has room for the picture to slide by `by` pixels.
+  bool hasRoomFor(std::ptrdiff_t by) const {
+    return by > 0 ? roomAfter() >= static_cast<std::size_t>(by) : roomBefore() >= static_cast<std::size_t>(-by);
+  }
   // The picture starts `by` pixels further on in the buffer (back, when negative); what lay
   // there is what it now holds. The room must be there.
   void slide(std::ptrdiff_t by) {
-    if (by > 0 ? roomAfter() < static_cast<std::size_t>(by) : roomBefore() < static_cast<std::size_t>(-by)) {
-      throw std::logic_error("a frame slid past the end of its buffer");
-    }
+    if (!hasRoomFor(by)) throw std::logic_error("a frame slid past the end of its buffer");
     origin_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(origin_) + by);
   }
 

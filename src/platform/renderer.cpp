@@ -202,8 +202,7 @@ Moved moveLines(LineSources& from, Frame& out) {
   const int shift = commonShift(from);
   if (shift != 0) {
     const std::ptrdiff_t by = static_cast<std::ptrdiff_t>(shift) * kTextFrameWidth;
-    const bool fits = by > 0 ? out.pixels.roomAfter() >= static_cast<std::size_t>(by) : out.pixels.roomBefore() >= static_cast<std::size_t>(-by);
-    if (!fits) out.pixels.makeRoom(static_cast<std::size_t>(kTextFrameHeight) * kTextFrameWidth);  // once in a frame's height of scroll
+    if (!out.pixels.hasRoomFor(by)) out.pixels.makeRoom(static_cast<std::size_t>(kTextFrameHeight) * kTextFrameWidth);  // once in a frame's height of scroll
     out.pixels.slide(by);
     moved.shift = shift;
   }

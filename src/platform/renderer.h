@@ -7,8 +7,8 @@
 // Graphics (640 x 480): display memory byte n is pixel (n mod 640, n div 640).
 // A text frame drawn again after only cells were written or the text moved (start address,
 // preset row scan, line compare) takes every line whose row was not written from the line of the
-// frame before that showed the same row and scan line: a scroll keeps the lines it moves and
-// draws only those that came into view. The lines that shift alike (the text above a status
+// frame before that showed the same row and scan line: a scroll keeps the lines still on screen
+// and draws only those that came into view. The lines that shift alike (the text above a status
 // bar) are not moved: the picture slides in its buffer (PixelStore::slide), and only the
 // others (the bar) are moved back into place.
 // Colours go through the DAC, and cells come from text memory, as they stood when each line
