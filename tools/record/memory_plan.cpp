@@ -38,6 +38,11 @@ std::uint64_t x264FrameThreadsBytes(std::uint64_t pixels, Chroma chroma, int thr
 // A picture in the encoder's planes.
 std::uint64_t yuvBytes(std::uint64_t pixels, Chroma chroma) { return chroma == Chroma::Yuv444 ? 3 * pixels : 3 * pixels / 2; }
 
+// Frames in flight for workers, as many as left bytes hold (perFrame each), within the bounds.
+int framesInFlightFor(std::uint64_t left, std::uint64_t perFrame, int workers) {
+  return static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(workers)));
+}
+
 // The plan when each worker holds perWorker bytes, the reading and the one shared encoder
 // shared, and each frame in flight perFrame.
 std::optional<MemoryPlan> planFor(Codec codec, std::uint64_t perWorker, std::uint64_t shared, std::uint64_t perFrame,
@@ -49,7 +54,7 @@ std::optional<MemoryPlan> planFor(Codec codec, std::uint64_t perWorker, std::uin
   plan.workers = std::clamp(fitting, 1, most);
   plan.encoderThreads = codec == Codec::Lossless ? std::clamp(cores / plan.workers, 1, kMaxEncoderThreads) : cores;
   const std::uint64_t left = budget - shared - static_cast<std::uint64_t>(plan.workers) * perWorker;
-  plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(plan.workers)));
+  plan.framesInFlight = framesInFlightFor(left, perFrame, plan.workers);
   plan.bytes = shared + static_cast<std::uint64_t>(plan.workers) * perWorker + static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
   return plan;
 }
@@ -74,7 +79,7 @@ std::optional<MemoryPlan> planH264(std::uint64_t pixels, Chroma chroma, std::uin
   while (plan.workers > 1 && !fits(plan.workers, encoder)) --plan.workers;
   if (!fits(plan.workers, encoder)) return std::nullopt;
   const std::uint64_t left = budget - kBaseBytes - encoder - static_cast<std::uint64_t>(plan.workers) * perWorker;
-  plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>(left / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(plan.workers)));
+  plan.framesInFlight = framesInFlightFor(left, perFrame, plan.workers);
   plan.bytes = kBaseBytes + encoder + static_cast<std::uint64_t>(plan.workers) * perWorker +
                static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
   return plan;
@@ -123,7 +128,7 @@ std::optional<MemoryPlan> planLossless(std::uint64_t pixels, std::uint64_t budge
     plan.workers = workers;
     plan.encoders = workers > encoders ? encoders : 0;
     plan.encoderThreads = std::clamp(cores / encoders, 1, kMaxEncoderThreads);
-    plan.framesInFlight = static_cast<int>(std::clamp<std::uint64_t>((budget - held) / perFrame, 2, kMostInFlightAWorker * static_cast<std::uint64_t>(workers)));
+    plan.framesInFlight = framesInFlightFor(budget - held, perFrame, workers);
     plan.bytes = held + static_cast<std::uint64_t>(plan.framesInFlight) * perFrame;
     return plan;
   }

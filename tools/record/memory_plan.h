@@ -7,13 +7,15 @@
 //   an FFV1 encoder                             170 bytes a pixel (each worker codes frames of
 //                                               its own: FFV1 frames stand alone);
 //   the one x264 encoder                        4:2:0: 80 bytes a pixel and 12 for each thread,
-//                                               4:4:4: 155 and 22 (each thread codes a frame of
+//                                               4:4:4: 155 and 24 (each thread codes a frame of
 //                                               its own); where that does not fit, its threads
 //                                               code slices of one frame: 4:2:0 90 bytes a pixel,
 //                                               4:4:4 175, whatever the threads;
 //   h264 in segments                            lanes, each a reading of its own (24 MiB), an
 //                                               x264 encoder (with the threads' share of the
-//                                               cores, two at the least), a presenting worker,
+//                                               cores, two at the least, and one B-frame in a
+//                                               row: 4:2:0 50 bytes a pixel and 12 for each
+//                                               thread, 4:4:4 as above), a presenting worker,
 //                                               its picture and the packets not yet written (20
 //                                               bytes a pixel); one more reading for the script's
 //                                               shots; as many lanes as fit, two at the least,
@@ -24,8 +26,9 @@
 // FFV1 gets as many encoders as fit (each its slices on a share of the cores) and twice as many
 // presenting workers (12 bytes a pixel each: the images and FFV1's input), who share them: its
 // encoder zeroes a buffer for the largest frame it could code (148 bytes a pixel) and so bounds
-// how many fit. The others get presenting workers for half the cores (four at the least). Frames in flight are as many as the rest of the budget holds,
-// two a worker at the most and two at the least. A size that does not fit is refused up front.
+// how many fit. The others get presenting workers for half the cores (four at the least).
+// Frames in flight are as many as the rest of the budget holds, eight a worker at the most and
+// two at the least. A size that does not fit is refused up front.
 #pragma once
 
 #include <cstdint>
