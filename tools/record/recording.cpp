@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "tools/record/memory_plan.h"
 #include "tools/record/segments.h"
 
 namespace jub::record {
@@ -32,7 +33,7 @@ Outline outlineOf(const Reading& reading, const Script& script) {
 
 std::uint64_t recordInto(const Reading& reading, const Script& script, VideoFile& video, bool progress, const Outline& outline,
                          const std::function<void(RecordHost&)>& prepare) {
-  if (video.lanes() > 0) {
+  if (video.plan().lanes > 0) {
     recordInSegments(reading, script, video, outline.cuts, outline.durationNs, progress, prepare);
     if (progress) std::fputs("\n", stderr);
     video.finish(outline.durationNs);

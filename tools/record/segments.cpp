@@ -161,7 +161,7 @@ class Lane : public FrameSink {
 
 void recordInSegments(const Reading& reading, const Script& script, VideoFile& video, std::vector<std::uint64_t> cuts,
                       std::uint64_t durationNs, bool progress, const std::function<void(RecordHost&)>& prepare) {
-  const int lanes = video.lanes();
+  const int lanes = video.plan().lanes;
   cuts.insert(cuts.begin(), 0);
   Segments segments(std::move(cuts), durationNs, lanes, video.plan().codedBytes);
   std::vector<std::thread> threads;

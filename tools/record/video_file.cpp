@@ -525,7 +525,6 @@ class VideoFile::Impl {
 
   std::uint64_t frames() const { return framesOut_; }
 
-  int lanes() const { return plan_.lanes; }
   const MemoryPlan& plan() const { return plan_; }
 
   std::unique_ptr<SegmentEncoder> segmentEncoder() const {
@@ -843,7 +842,6 @@ void VideoFile::finish(std::uint64_t endNs) { impl_->finish(endNs); }
 std::uint64_t VideoFile::frames() const { return impl_->frames(); }
 std::string VideoFile::encoderName() const { return impl_->encoderName(); }
 std::unique_ptr<SegmentEncoder> VideoFile::segmentEncoder() const { return impl_->segmentEncoder(); }
-int VideoFile::lanes() const { return impl_->lanes(); }
 const MemoryPlan& VideoFile::plan() const { return impl_->plan(); }
 void VideoFile::appendSegment(CodedSegment segment) { impl_->appendSegment(std::move(segment)); }
 Pace VideoFile::pace() { return impl_->pace(); }

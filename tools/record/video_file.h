@@ -155,11 +155,11 @@ class VideoFile : public FrameSink {
   // The last frame lasts until endNs; the file is complete once this returns.
   void finish(std::uint64_t endNs);
 
+  // The plan the video was made with (planMemory).
+  const MemoryPlan& plan() const;
   // h264 coded in segments side by side (MemoryPlan::lanes, without a constant rate): an
   // encoder for one segment, with the video's settings and a lane's threads (from any thread);
   // and each segment, in the video's order, in place of add and repeat.
-  int lanes() const;  // the plan's: 0 for one encoder
-  const MemoryPlan& plan() const;
   std::unique_ptr<SegmentEncoder> segmentEncoder() const;
   void appendSegment(CodedSegment segment);
 
