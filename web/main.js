@@ -31,6 +31,8 @@ let ranged = null;     // the issue as it arrives by ranges (RangedIssue), or nu
 let reading = null;    // the promise of the reading in progress
 let firstPictureShown = () => {};
 const firstPicture = new Promise((resolve) => { firstPictureShown = resolve; });
+// The first picture, or 10 s from now if it never comes: what waits for it waits no longer.
+const firstPictureOrAWhile = () => Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]);
 
 let sleepers = [];     // held clock: what waits for the reader to have caught up
 
@@ -147,9 +149,9 @@ window.jubPage = page;
 
 installTouch(page);
 installCopy(page);
-// The service worker's copy of the page's files waits for the first picture (or a while, if it
-// never comes), so that on a slow line nothing shares the connection with the bytes it needs.
-Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]).then(() => {
+// The service worker's copy of the page's files waits for the first picture, so that on a slow
+// line nothing shares the connection with the bytes it needs.
+firstPictureOrAWhile().then(() => {
   page.offlineFrom = performance.now();
   installOffline();
 });
@@ -418,7 +420,7 @@ loadReader(page).then(async () => {
   const start = play(ranged ? ranged.bytes : issue.bytes, issue.source, place);
   // The rest of the issue after the first picture, or after a while if it never comes; at
   // once for a place, whose walk reads its way there.
-  if (ranged) ranged.background(place ? Promise.resolve() : Promise.race([firstPicture, new Promise((r) => setTimeout(r, 10000))]));
+  if (ranged) ranged.background(place ? Promise.resolve() : firstPictureOrAWhile());
   if (!place) offerToContinue();
   await start;
 });
