@@ -166,6 +166,9 @@ bool validSauceDate(const std::string& d) {
 }  // namespace
 
 int exportIssue(const std::vector<std::string_view>& args) {
+  // Before any real work: an interrupt at any moment from here on ends the export with its
+  // sentence, at the latest between two blocks, and leaves nothing.
+  catchInterrupts();
   const Command& command = commandNamed("export");
   Arguments given;
   if (auto done = takeArguments(command, args, given)) return *done;
@@ -222,9 +225,9 @@ int exportIssue(const std::vector<std::string_view>& args) {
   }
   if (auto list = given.value("--formats")) {
     formats.clear();
-    std::stringstream names{*list};
-    for (std::string f; std::getline(names, f, ',');) {
-      if (f.empty()) continue;  // "text,,png" and "" name what they name
+    std::stringstream names{*list + ","};  // the comma closes the last name, so that "text," has an empty one
+    for (std::string f; !list->empty() && std::getline(names, f, ',');) {
+      if (f.empty()) return refuse("--formats names an empty format in '" + printable(*list) + "': give some of " + exporter::formatNames() + ", parted by commas", kExitCommandLine);
       if (exporter::findFormat(f) == nullptr) {
         return refuse("unknown format '" + printable(f) + "': the formats are " + exporter::formatNames(), kExitCommandLine);
       }
@@ -261,7 +264,6 @@ int exportIssue(const std::vector<std::string_view>& args) {
   }
   (void)rest;
   exporter::removeStalePartials(target);
-  catchInterrupts();  // an interrupt ends the export between two blocks and leaves nothing
 
   try {
     exporter::ExportFolder partial(target);

@@ -169,7 +169,10 @@ while IFS='|' read -r args sentence; do
     fail "$args: exit $code, $(cat err.txt)"
 done <<'CASES'
 --formats text,gif|unknown format 'gif': the formats are text, ansi, xbin, png, html and zip
---formats ,|--formats names no format
+--formats ,|--formats names an empty format in ','
+--formats ,text|--formats names an empty format in ',text'
+--formats text,|--formats names an empty format in 'text,'
+--formats text,,png|--formats names an empty format in 'text,,png'
 --date 20260230|--date takes a date of the calendar
 --date 20250229|--date takes a date of the calendar
 --date 19961301|--date takes a date of the calendar
