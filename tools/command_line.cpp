@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "tools/export/export_formats.h"
+#include "tools/record/codecs.h"
 
 namespace jub::tools {
 
@@ -12,7 +13,47 @@ namespace {
 
 constexpr std::string_view kSignalExit = "interrupted by signal N (130 for Ctrl-C); nothing is left behind";
 
+// record's --codec, --crf and --preset, described from the table of codecs.
+struct CodecHelp {
+  std::string codec, crf, preset;
+};
+const CodecHelp& codecHelp() {
+  static const CodecHelp help = [] {
+    CodecHelp h;
+    const auto rows = record::codecTable();
+    const auto joined = [](const std::vector<std::string>& items, std::string_view last) {
+      std::string said;
+      for (std::size_t i = 0; i < items.size(); ++i) said += (i == 0 ? "" : i + 1 == items.size() ? std::string(last) : ", ") + items[i];
+      return said;
+    };
+    std::vector<std::string> codecs, crfs, presets;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const record::CodecRow& row = rows[i];
+      std::vector<std::string> files;
+      for (std::string_view e : row.extensions) files.push_back("." + std::string(e));
+      const std::string what = row.highestCrf > 0 ? "CRF " + std::to_string(row.defaultCrf) : std::string(row.summary);
+      codecs.push_back(std::string(row.name) + " (" + (i == 0 ? "default: " : "") + what + "; " + joined(files, " or ") + ")");
+      if (row.highestCrf > 0) {
+        crfs.push_back(std::string(row.name) + "'s (0 to " + std::to_string(row.highestCrf) + ", default " + std::to_string(row.defaultCrf) + ")");
+      }
+      if (!row.presetHelp.empty()) {
+        presets.push_back(std::string(row.name) + ": " + std::string(row.presetHelp) + " (default " + std::string(row.encoders.front().defaultPreset) + ")");
+      }
+    }
+    // One line for the first two, the rest on the next (the usage's lines stay within 100 columns).
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+      if (i > 0) h.codec += std::string(i + 1 == codecs.size() ? " or" : ",") + (i == 2 ? "\n" : " ");
+      h.codec += codecs[i];
+    }
+    h.crf = joined(crfs, " or ") + " constant rate factor";
+    h.preset = joined(presets, "; ");
+    return h;
+  }();
+  return help;
+}
+
 std::vector<Command> makeCommands() {
+  const CodecHelp& codecs = codecHelp();
   std::string formats = "LIST: some of " + exporter::formatNames() + " (default all but zip):\n";
   for (const exporter::ExportFormat& f : exporter::kExportFormats) {
     formats += "  " + std::string(f.name) + ": " + std::string(f.summary) + "\n";
@@ -90,12 +131,11 @@ std::vector<Command> makeCommands() {
         {"--master", "", "lossless, each frame as the display made it, at its own size: a video stream for\n"
                          "each of the display's sizes (720x400 text, 640x480 pictures; each shown 4:3), black\n"
                          "while the other is on screen, so the lighter of the two is the screen. .mov or .mkv"},
-        {"--codec", "CODEC", "lossless (default: FFV1, bit-exact RGB; .mov or .mkv), h264 (CRF 18; .mp4, .mov or\n"
-                             ".mkv) or av1 (.mp4, .mkv or .webm)"},
+        {"--codec", "CODEC", codecs.codec},
         {"--chroma", "420|444", "h264's colour planes: 420 (default; every player plays it) or 444 (High 4:4:4: the\n"
                                 "text's colours as sharp as its dots; Chromium and VLC play it)"},
-        {"--crf", "N", "h264's (0 to 51, default 18) or av1's (0 to 63, default 30) constant rate factor"},
-        {"--preset", "P", "h264: x264's preset (default veryfast); av1: SVT-AV1's 0 to 13 (default 10)"},
+        {"--crf", "N", codecs.crf},
+        {"--preset", "P", codecs.preset}, 
         {"--threads", "N", "threads for each encoder (default: as the cores and the memory allow)"},
         {"--cfr", "FPS", "a constant frame rate instead of each frame at its own time: every frame at each tick\n"
                          "of FPS within its time on screen (an approximation of the exact times; 60 for editors)"},

@@ -1,4 +1,6 @@
 // jubtool record: a reading as a video file, every changed frame at its exact virtual time.
+// The options become a request (every check that needs no file first), the files it names are
+// told apart, then the request runs: the outline, the video, the file put in place.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,20 +13,16 @@
 #include <string>
 #include <thread>
 
-#include "container/blocks.h"
-#include "program/container_file.h"
-#include "host/issue_file.h"
 #include "formats/file_beside.h"
 #include "formats/png.h"
-#include "program/program.h"
+#include "host/reading.h"
 #include "places/places.h"
 #include "platform/ascii.h"
-#include "platform/errors.h"
-#include "platform/pc.h"
 #include "tools/command_inputs.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/interrupts.h"
+#include "tools/record/codecs.h"
 #include "tools/record/memory_plan.h"
 #include "tools/record/record_host.h"
 #include "tools/record/recording.h"
@@ -33,6 +31,19 @@
 namespace jub::tools {
 
 namespace {
+
+// What a person asked record for, checked as far as it can be without a file.
+struct RecordRequest {
+  bool tour = false, printScript = false, force = false, master = false, verbose = false;
+  int width = 1440, height = 1080;
+  record::Codec codec = record::Codec::Lossless;
+  record::VideoOptions options;
+  record::MemoryPlan plan;
+  record::MuxerKind muxer;
+  std::optional<std::filesystem::path> issue;
+  std::string scriptPath, outPath;  // "" for --tour, and for --print-script
+  std::optional<std::string> chaptersPath;
+};
 
 // WIDTHxHEIGHT, digits only (no sign, blank or second x), each within its bounds.
 bool parseSize(std::string_view s, int& width, int& height) {
@@ -54,32 +65,53 @@ bool parseSize(std::string_view s, int& width, int& height) {
   return true;
 }
 
-// --crf, --preset, --threads, --cfr and --silent-audio into options; one sentence for a value
-// the codec cannot take.
-std::optional<std::string> encoderOptions(const Arguments& given, record::Codec codec, record::VideoOptions& options) {
-  const auto whole = [](const std::string& text, int lowest, int highest, int& out) {
+// The names of the codecs of the table that pass, as a sentence lists them ("a, b or c").
+template <typename Pass>
+std::string codecsThat(Pass pass) {
+  std::vector<std::string_view> names;
+  for (const record::CodecRow& row : record::codecTable()) {
+    if (pass(row)) names.push_back(row.name);
+  }
+  std::string said;
+  for (std::size_t i = 0; i < names.size(); ++i) said += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+  return said;
+}
+
+// --codec, --chroma, --crf, --preset, --threads, --cfr and --silent-audio into the request; one
+// sentence for a value the codec cannot take.
+std::optional<std::string> encoderOptions(const Arguments& given, RecordRequest& out) {
+  const auto whole = [](const std::string& text, int lowest, int highest, int& value) {
     if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    out = std::stoi(text);
-    return out >= lowest && out <= highest;
+    value = std::stoi(text);
+    return value >= lowest && value <= highest;
   };
-  const bool lossless = codec == record::Codec::Lossless, h264 = codec == record::Codec::H264;
+  if (auto name = given.value("--codec")) {
+    const record::CodecRow* row = record::codecNamed(*name);
+    if (row == nullptr) return "--codec takes " + codecsThat([](const auto&) { return true; }) + ", not '" + printable(*name) + "'";
+    if (out.master && row->codec != record::Codec::Lossless) return "--master is lossless; it takes no --codec " + *name;
+    out.codec = row->codec;
+  }
+  const record::CodecRow& row = record::codecRow(out.codec);
+  record::VideoOptions& options = out.options;
+  if (auto planes = given.value("--chroma")) {
+    if (*planes != "420" && *planes != "444") return "--chroma takes 420 or 444, not '" + printable(*planes) + "'";
+    if (*planes == "444" && !row.fullChroma) return "--chroma 444 is for --codec " + codecsThat([](const auto& r) { return r.fullChroma; });
+    if (*planes == "444") options.chroma = record::Chroma::Yuv444;
+  }
   if (auto crf = given.value("--crf")) {
-    const int highest = h264 ? 51 : 63;
     int value = 0;
-    if (lossless) return std::string("--crf is for --codec h264 or av1 (lossless keeps every pixel)");
-    if (!whole(*crf, 0, highest, value)) return "--crf takes a whole number from 0 to " + std::to_string(highest) + ", not '" + printable(*crf) + "'";
+    if (row.highestCrf == 0) {
+      return "--crf is for --codec " + codecsThat([](const auto& r) { return r.highestCrf > 0; }) + " (" + std::string(row.name) +
+             " keeps every pixel)";
+    }
+    if (!whole(*crf, 0, row.highestCrf, value)) return "--crf takes a whole number from 0 to " + std::to_string(row.highestCrf) + ", not '" + printable(*crf) + "'";
     options.crf = value;
   }
   if (auto preset = given.value("--preset")) {
-    static constexpr const char* kX264[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
-                                            "medium",    "slow",      "slower",   "veryslow", "placebo"};
-    int value = 0;
-    if (lossless) return std::string("--preset is for --codec h264 or av1");
-    if (h264 && std::find(std::begin(kX264), std::end(kX264), *preset) == std::end(kX264)) {
-      return "--preset takes one of x264's: ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, veryslow or placebo, not '" +
-             printable(*preset) + "'";
+    if (row.highestPreset < 0 && row.namedPresets.empty()) {
+      return "--preset is for --codec " + codecsThat([](const auto& r) { return r.highestPreset >= 0 || !r.namedPresets.empty(); });
     }
-    if (!h264 && !whole(*preset, 0, 13, value)) return "--preset takes SVT-AV1's 0 (slowest) to 13 (fastest), not '" + printable(*preset) + "'";
+    if (auto refused = record::checkPreset(row, *preset)) return refused;
     options.preset = *preset;
   }
   if (auto threads = given.value("--threads")) {
@@ -92,20 +124,108 @@ std::optional<std::string> encoderOptions(const Arguments& given, record::Codec 
   return std::nullopt;
 }
 
-bool writeWhole(const std::filesystem::path& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written;
+// The command line as a request: nothing when it is to run, else the exit code it ends with
+// (its sentence said).
+std::optional<int> requestFrom(const Command& command, const Arguments& given, RecordRequest& out) {
+  out.tour = given.has("--tour"), out.printScript = given.has("--print-script"), out.force = given.has("--force");
+  out.master = given.has("--master"), out.verbose = given.has("--verbose");
+  if (out.master && given.value("--size")) {
+    return refuse("--master codes each frame at the display's own size; --size is for a presented video", kExitCommandLine);
+  }
+  if (out.master && given.value("--cfr")) {
+    return refuse("--master keeps every frame at its own time; --cfr is for a presented video", kExitCommandLine);
+  }
+  if (auto size = given.value("--size"); size && !parseSize(*size, out.width, out.height)) {
+    return refuse("--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, or 4k, not '" + printable(*size) + "'",
+                  kExitCommandLine);
+  }
+  if (auto problem = encoderOptions(given, out)) return refuse(*problem, kExitCommandLine);
+  std::uint64_t memory = record::kDefaultMemoryBytes;
+  if (auto text = given.value("--memory")) {
+    const unsigned long long mib = std::strtoull(text->c_str(), nullptr, 10);
+    if (mib < 128 || mib > (1ull << 20) || text->find_first_not_of("0123456789") != std::string::npos) {
+      return refuse("--memory takes MiB, a whole number from 128 to 1048576, not '" + printable(*text) + "'", kExitCommandLine);
+    }
+    memory = mib << 20;
+  }
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const auto plan = out.master ? record::planMasterMemory(memory, cores)
+                               : record::planMemory(out.codec, out.width, out.height, memory, cores, out.options);
+  if (!plan && out.master) return refuse("a master needs more than the " + std::to_string(memory >> 20) + " MiB allowed (--memory MIB raises it)", kExitCommandLine);
+  if (!plan) return refuse(record::doesNotFit(out.codec, out.width, out.height, memory, cores, out.options), kExitCommandLine);
+  out.plan = *plan;
+  if (auto file = given.value("--issue")) out.issue = *file;
+  const std::vector<std::string>& positional = given.operands;
+  const std::size_t wanted = (out.tour ? 0 : 1) + (out.printScript ? 0 : 1);
+  if (positional.size() != wanted || (out.printScript && !out.tour)) {
+    return refuseCommandLine(command, out.printScript && !out.tour ? "--print-script goes with --tour" : "give SCRIPT or --tour, and OUT");
+  }
+  if (!out.tour) out.scriptPath = positional[0];
+  if (!out.printScript) out.outPath = positional.back();
+  out.chaptersPath = given.value("--chapters");
+  if (out.printScript) return std::nullopt;
+  if (auto problem = record::muxerFor(out.outPath, out.codec, out.muxer)) return refuse(*problem, kExitCommandLine);
+  return std::nullopt;
+}
+
+// Whether a and b name one file: the same device and inode where both stand, else the same
+// name once made absolute and normal (a file not yet made).
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// The issue, the script, OUT and the chapters file are four files: one sentence when two of
+// them are one (what is written would replace what is read, or the video its own chapters).
+std::optional<std::string> filesApart(const RecordRequest& request, const std::filesystem::path& issueFile) {
+  struct Named {
+    const char* role;
+    std::string path;
+  };
+  std::vector<Named> files{{"the issue file", issueFile.string()}};
+  if (!request.scriptPath.empty()) files.push_back({"the script", request.scriptPath});
+  if (!request.outPath.empty()) files.push_back({"OUT", request.outPath});
+  if (request.chaptersPath && !request.printScript) files.push_back({"--chapters", *request.chaptersPath});
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      if (sameFile(files[i].path, files[j].path)) {
+        return std::string(files[j].role) + " " + printable(files[j].path) + " is " + files[i].role + " itself";
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Nothing stands at OUT or the chapters file that the recording may not replace (without
+// --force, nothing at all): checked before, not after, the recording.
+std::optional<Refusal> targetsFree(const RecordRequest& request) {
+  for (const std::optional<std::string>& written : {std::optional<std::string>(request.outPath), request.chaptersPath}) {
+    if (!written) continue;
+    std::error_code ec;
+    if (!request.force && std::filesystem::symlink_status(*written, ec).type() != std::filesystem::file_type::not_found) {
+      return Refusal{kExitRecordOut, printable(*written) + " exists; --force replaces it"};
+    }
+    if (auto kept = FileBeside::notReplaceable(*written)) return Refusal{kExitRecordOut, *kept};
+  }
+  return std::nullopt;
 }
 
 // The tour's proof: a headless run of the script that stops at the first `where` naming
-// another block than expected (a line in the name is left out of the comparison).
+// another block than expected (a line in the name is left out of the comparison); an
+// interrupt stops it at the next retrace.
 record::TourCheck tourCheck(const Reading& reading) {
   return [&reading](const std::string& text, const std::vector<std::string>& expected) {
     struct Strayed {};
+    struct CheckHost : ScriptHost {
+      using ScriptHost::ScriptHost;
+      void atRetrace(HostView& view) override {
+        throwIfInterrupted();
+        ScriptHost::atRetrace(view);
+      }
+    };
     std::size_t matched = 0;
-    ScriptHost host(parseScript(text), {}, 0, reading.places());
+    CheckHost host(parseScript(text), {}, 0, reading.places());
     host.onWhere([&](std::uint64_t, const std::optional<PlaceName>& place) {
       if (matched >= expected.size() || !place || place->stem != expected[matched]) throw Strayed{};
       ++matched;
@@ -119,177 +239,106 @@ record::TourCheck tourCheck(const Reading& reading) {
   };
 }
 
-}  // namespace
+bool writeWhole(const std::filesystem::path& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && written;
+}
 
-int record(const std::vector<std::string_view>& args) {
-  const Command& command = commandNamed("record");
-  Arguments given;
-  if (auto done = takeArguments(command, args, given)) return *done;
-  const bool tour = given.has("--tour"), printScript = given.has("--print-script"), force = given.has("--force");
-  const bool master = given.has("--master");
-  if (master && given.value("--size")) {
-    return refuse("--master codes each frame at the display's own size; --size is for a presented video", kExitCommandLine);
+// The request's video of reading's script: the outline, the chapters file, the video, both
+// put in place; the line that says what was written.
+int recordVideo(const RecordRequest& request, Reading& reading, const Script& script) {
+  for (const auto& stale : FileBeside::removeStale(request.outPath)) {
+    std::fprintf(stderr, "jubtool: removed %s, left by a recording that was killed\n", printable(stale.string()).c_str());
   }
-  if (master && given.value("--cfr")) {
-    return refuse("--master keeps every frame at its own time; --cfr is for a presented video", kExitCommandLine);
-  }
-  int width = 1440, height = 1080;
-  if (auto size = given.value("--size"); size && !parseSize(*size, width, height)) {
-    return refuse("--size takes WIDTHxHEIGHT, even numbers from 64x48 to 7680x4320, or 4k, not '" + printable(*size) + "'",
-                  kExitCommandLine);
-  }
-  record::Codec codec = record::Codec::Lossless;
-  if (auto name = given.value("--codec")) {
-    if (*name == "lossless") codec = record::Codec::Lossless;
-    else if (*name == "h264") codec = record::Codec::H264;
-    else if (*name == "av1") codec = record::Codec::Av1;
-    else return refuse("--codec takes lossless, h264 or av1, not '" + printable(*name) + "'", kExitCommandLine);
-    if (master && codec != record::Codec::Lossless) return refuse("--master is lossless; it takes no --codec " + *name, kExitCommandLine);
-  }
-  record::VideoOptions options;
-  if (auto planes = given.value("--chroma")) {
-    if (*planes != "420" && *planes != "444") return refuse("--chroma takes 420 or 444, not '" + printable(*planes) + "'", kExitCommandLine);
-    if (*planes == "444" && codec != record::Codec::H264) return refuse("--chroma 444 is for --codec h264", kExitCommandLine);
-    if (*planes == "444") options.chroma = record::Chroma::Yuv444;
-  }
-  if (auto problem = encoderOptions(given, codec, options)) return refuse(*problem, kExitCommandLine);
-  std::uint64_t memory = record::kDefaultMemoryBytes;
-  if (auto text = given.value("--memory")) {
-    const unsigned long long mib = std::strtoull(text->c_str(), nullptr, 10);
-    if (mib < 128 || mib > (1ull << 20) || text->find_first_not_of("0123456789") != std::string::npos) {
-      return refuse("--memory takes MiB, a whole number from 128 to 1048576, not '" + printable(*text) + "'", kExitCommandLine);
-    }
-    memory = mib << 20;
-  }
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const auto plan = master ? record::planMasterMemory(memory, cores) : record::planMemory(codec, width, height, memory, cores, options);
-  if (!plan && master) return refuse("a master needs more than the " + std::to_string(memory >> 20) + " MiB allowed (--memory MIB raises it)", kExitCommandLine);
-  if (!plan) return refuse(record::doesNotFit(codec, width, height, memory, cores, options), kExitCommandLine);
-  record::prepareLibraries(!given.has("--verbose"));
-  std::optional<std::filesystem::path> issue;
-  if (auto file = given.value("--issue")) issue = *file;
-  const std::vector<std::string>& positional = given.operands;
-  const std::size_t wanted = (tour ? 0 : 1) + (printScript ? 0 : 1);
-  if (positional.size() != wanted || (printScript && !tour)) {
-    return refuseCommandLine(command, printScript && !tour ? "--print-script goes with --tour" : "give SCRIPT or --tour, and OUT");
-  }
-  std::string scriptPath, outPath;
-  if (!tour) scriptPath = positional[0];
-  if (!printScript) outPath = positional.back();
+  FileBeside partial(request.outPath);
+  if (!partial.made()) return refuse("cannot write beside " + printable(request.outPath) + ": " + std::strerror(errno), kExitRecordOut);
 
-  record::Container container;
-  const std::optional<std::string> chaptersPath = given.value("--chapters");
-  if (!printScript) {
-    if (auto problem = record::containerFor(outPath, codec, container)) {
-      std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-      return kExitCommandLine;
-    }
-    if (chaptersPath && *chaptersPath == outPath) return refuse("--chapters names OUT itself", kExitCommandLine);
-    for (const std::optional<std::string>& written : {std::optional<std::string>(outPath), chaptersPath}) {
-      if (!written) continue;
-      std::error_code ec;
-      if (!force && std::filesystem::symlink_status(*written, ec).type() != std::filesystem::file_type::not_found) {
-        std::fprintf(stderr, "jubtool: %s exists; --force replaces it\n", written->c_str());
-        return kExitRecordOut;
-      }
-      if (auto kept = FileBeside::notReplaceable(*written)) return refuse(*kept, kExitRecordOut);  // before, not after, the recording
+  const auto wallStart = std::chrono::steady_clock::now();
+  // The reading once without a video: its chapters go into the file's header.
+  const record::Outline outline = record::outlineOf(reading, script);
+  record::VideoOptions options = request.options;
+  options.chapters = outline.chapters;
+  options.durationNs = outline.durationNs;
+  if (request.master) options.masterSizes = outline.sizes.empty() ? std::vector<record::FrameSize>{{720, 400}} : outline.sizes;
+  std::optional<FileBeside> chapterFile;
+  if (request.chaptersPath) {
+    chapterFile.emplace(*request.chaptersPath);
+    if (!chapterFile->made() || !writeWhole(chapterFile->path(), record::chapterLines(outline.chapters))) {
+      return refuse("cannot write " + printable(*request.chaptersPath) + ": " + std::strerror(errno), kExitRecordOut);
     }
   }
+  record::VideoFile video(partial.path().string(), request.muxer, request.codec, request.width, request.height, request.plan, options);
+  const std::uint64_t durationNs = record::recordInto(reading, script, video, isatty(STDERR_FILENO) != 0, outline,
+                                                      [](record::RecordHost& host) { printSteps(host); });
+  throwIfInterrupted();  // the last moment at which nothing is in place yet
+  std::string moveProblem;
+  if (!partial.putInPlace(request.force, moveProblem) || (chapterFile && !chapterFile->putInPlace(request.force, moveProblem))) {
+    return refuse(moveProblem + "; the recording was removed", kExitRecordOut);
+  }
+  const double seconds = static_cast<double>(durationNs) / 1e9;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  // Below ten times real time a tenth counts (a recording slower than real time is not "0 times").
+  const double speed = wall > 0 ? seconds / wall : 0.0;
+  std::printf("recorded %s: %llu frames, %.3f s of video (%s, %s), in %.1f s: %.*f times real time\n", request.outPath.c_str(),
+              static_cast<unsigned long long>(video.frames()), seconds, video.encoderName().c_str(), request.muxer.name.c_str(), wall,
+              speed < 10 ? 1 : 0, speed);
+  return 0;
+}
 
+// The request run: the issue opened once, the script read or the tour made, then the video.
+int run(const RecordRequest& request) {
   std::unique_ptr<Reading> reading;
-  if (auto problem = openReading(issue, ".", reading)) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return kExitIssue;
+  if (auto problem = openReading(request.issue, ".", reading)) return refuse(*problem, kExitIssue);
+  if (auto problem = filesApart(request, reading->file())) return refuse(*problem, kExitCommandLine);
+  if (!request.printScript) {
+    if (auto refused = targetsFree(request)) return refuse(refused->sentence, refused->exitCode);
   }
-  const std::filesystem::path& issueFile = reading->file();
-  if (auto refused = readPlaces(*reading)) {
-    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-    return refused->exitCode;
-  }
+  if (auto refused = readPlaces(*reading)) return refuse(refused->sentence, refused->exitCode);
 
   std::string text;
-  if (tour) {
+  if (request.tour) {
     text = record::tourScript(reading->places(), tourCheck(*reading));
-    if (printScript) {
+    if (request.printScript) {
       std::fputs(text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kExitRecordOut;
     }
-  } else if (auto unreadable = readScriptFile(scriptPath, text)) {
-    std::fprintf(stderr, "jubtool: %s\n", unreadable->c_str());
-    return kExitCommandLine;
+  } else if (auto unreadable = readScriptFile(request.scriptPath, text)) {
+    return refuse(*unreadable, kExitCommandLine);
   }
   Script script;
-  if (auto refused = scriptFrom(text, (tour ? std::string("the tour") : scriptPath), script)) {
-    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-    return refused->exitCode;
+  if (auto refused = scriptFrom(text, (request.tour ? std::string("the tour") : request.scriptPath), script)) {
+    return refuse(refused->sentence, refused->exitCode);
   }
-  if (auto refused = shotsSpare(script, issueFile, scriptPath)) {
-    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-    return refused->exitCode;
-  }
-  std::error_code ec;
-  if (std::filesystem::exists(outPath, ec) && std::filesystem::equivalent(outPath, issueFile, ec)) {
-    std::fprintf(stderr, "jubtool: the video would be written over the issue file %s\n", outPath.c_str());
-    return kExitCommandLine;
-  }
-  if (auto refused = checkOpened(script, reading->places())) {
-    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-    return refused->exitCode;
-  }
+  if (auto refused = shotsSpare(script, reading->file(), request.scriptPath)) return refuse(refused->sentence, refused->exitCode);
+  if (auto refused = checkOpened(script, reading->places())) return refuse(refused->sentence, refused->exitCode);
+  return recordVideo(request, *reading, script);
+}
 
-  for (const auto& stale : FileBeside::removeStale(outPath)) {
-    std::fprintf(stderr, "jubtool: removed %s, left by a recording that was killed\n", stale.c_str());
-  }
-  FileBeside partial(outPath);
-  if (!partial.made()) {
-    std::fprintf(stderr, "jubtool: cannot write beside %s: %s\n", outPath.c_str(), std::strerror(errno));
-    return kExitRecordOut;
-  }
-  catchInterrupts();  // an interrupt ends the recording at the next retrace and leaves nothing
+}  // namespace
 
-  const auto wallStart = std::chrono::steady_clock::now();
+int record(const std::vector<std::string_view>& args) {
+  // Before any real work: an interrupt at any moment from here on gets its sentence.
+  catchInterrupts();
+  const Command& command = commandNamed("record");
+  Arguments given;
+  if (auto done = takeArguments(command, args, given)) return *done;
+  RecordRequest request;
+  if (auto refused = requestFrom(command, given, request)) return *refused;
+  record::prepareLibraries(!request.verbose);
   try {
-    // The reading once without a video: its chapters go into the file's header.
-    const record::Outline outline = record::outlineOf(*reading, script);
-    options.chapters = outline.chapters;
-    options.durationNs = outline.durationNs;
-    if (master) options.masterSizes = outline.sizes.empty() ? std::vector<record::FrameSize>{{720, 400}} : outline.sizes;
-    std::optional<FileBeside> chapterFile;
-    if (chaptersPath) {
-      chapterFile.emplace(*chaptersPath);
-      if (!chapterFile->made() || !writeWhole(chapterFile->path(), record::chapterLines(outline.chapters))) {
-        std::fprintf(stderr, "jubtool: cannot write %s: %s\n", chaptersPath->c_str(), std::strerror(errno));
-        return kExitRecordOut;
-      }
-    }
-    record::VideoFile video(partial.path().string(), container, codec, width, height, *plan, options);
-    const std::uint64_t durationNs = record::recordInto(*reading, script, video, isatty(STDERR_FILENO) != 0, outline,
-                                                        [](record::RecordHost& host) { printSteps(host); });
-    std::string moveProblem;
-    if (!partial.putInPlace(force, moveProblem) || (chapterFile && !chapterFile->putInPlace(force, moveProblem))) {
-      std::fprintf(stderr, "jubtool: %s; the recording was removed\n", moveProblem.c_str());
-      return kExitRecordOut;
-    }
-    const double seconds = static_cast<double>(durationNs) / 1e9;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    // Below ten times real time a tenth counts (a recording slower than real time is not "0 times").
-    const double speed = wall > 0 ? seconds / wall : 0.0;
-    std::printf("recorded %s: %llu frames, %.3f s of video (%s, %s), in %.1f s: %.*f times real time\n", outPath.c_str(),
-                static_cast<unsigned long long>(video.frames()), seconds, video.encoderName().c_str(),
-                container.muxer.c_str(), wall, speed < 10 ? 1 : 0, speed);
-    return 0;
-  } catch (const record::Interrupted& e) {
+    throwIfInterrupted();
+    return run(request);
+  } catch (const Interrupted& e) {
     std::fprintf(stderr, "\njubtool: interrupted; nothing was written\n");
     return 128 + e.signal;
   } catch (const record::VideoError& e) {
-    std::fprintf(stderr, "jubtool: %s; nothing was written\n", e.what());
-    return kExitRecordOut;
+    return refuse(std::string(e.what()) + "; nothing was written", kExitRecordOut);
   } catch (const PngError& e) {
-    std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return kExitShot;
+    return refuse(e.what(), kExitShot);
   } catch (const ReadingFailed& e) {
-    std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return kExitIssue;
+    return refuse(e.what(), kExitIssue);
   }
 }
 

@@ -50,7 +50,26 @@ expect 2 "--preset takes one of x264's: .*not 'turbo'" -- "$jubtool" record --is
 expect 2 "--preset takes SVT-AV1's 0 (slowest) to 13 (fastest), not '14'" -- "$jubtool" record --issue "$issue" script.txt a.mp4 --codec av1 --preset 14
 expect 2 "--threads takes a whole number from 1 to 256, not '0'" -- "$jubtool" record --issue "$issue" script.txt a.mov --threads 0
 expect 2 "--cfr takes frames a second, a whole number from 1 to 240, not '59.94'" -- "$jubtool" record --issue "$issue" script.txt a.mov --cfr 59.94
-expect 2 "--chapters names OUT itself" -- "$jubtool" record --issue "$issue" script.txt a.mov --chapters a.mov
+# Any two of the issue, the script, OUT and the chapters file being one file is refused before
+# anything is written, with --force too: by device and inode where the file stands, by name
+# where it does not yet. (A hard link and the issue's name in another case are the same file.)
+cp "$issue" own.exe && cp script.txt own.txt && cp script.txt s.mov && ln own.exe own.mov && touch o.mkv
+while IFS='|' read -r arguments said; do
+  # shellcheck disable=SC2086  # the cases' words, split as written
+  expect 2 "$said" -- "$jubtool" record --force $arguments
+done <<'CASES'
+--issue own.exe own.txt a.mov --chapters own.exe|--chapters own.exe is the issue file itself
+--issue OWN.EXE own.txt a.mov --chapters ./own.exe|--chapters ./own.exe is the issue file itself
+--issue own.exe own.txt a.mov --chapters ./own.txt|--chapters ./own.txt is the script itself
+--issue own.exe own.txt a.mov --chapters a.mov|--chapters a.mov is OUT itself
+--issue own.exe own.txt o.mkv --chapters ./o.mkv|--chapters ./o.mkv is OUT itself
+--issue own.exe own.txt own.mov|OUT own.mov is the issue file itself
+--issue own.exe s.mov s.mov|OUT s.mov is the script itself
+--issue own.exe own.exe a.mov|the script own.exe is the issue file itself
+CASES
+cmp -s own.exe "$issue" && cmp -s own.txt script.txt && cmp -s s.mov script.txt && [ ! -s o.mkv ] &&
+  ok "the issue, the script and OUT are kept as they were" || fail "a file named twice was changed"
+rm -f own.exe own.txt s.mov own.mov o.mkv
 touch kept.txt
 expect 5 "kept.txt exists; --force replaces it" -- "$jubtool" record --issue "$issue" script.txt a.mov --chapters kept.txt
 rm -f kept.txt
@@ -155,22 +174,38 @@ rm -f end.png
 # A folder it cannot make a file in.
 expect 5 "cannot write beside /proc/jub.mov" -- "$jubtool" record --issue "$issue" script.txt /proc/jub.mov
 
-# Interrupts at a random moment of a long recording: nothing is left, 128 + the signal. (Job
-# control, so that the background recorder does not start with SIGINT ignored.)
+# Interrupts: nothing is left, 128 + the signal, and the sentence. At the very first moment: the
+# signal is already waiting (blocked, and so kept across exec) when jubtool starts, and arrives
+# as soon as the recorder catches it. Midway: once the recorder has begun writing the video's
+# frames (its partial file has grown past the header). (Job control, so that the background
+# recorder does not start with SIGINT ignored.)
 set -m
 "$jubtool" record --issue "$issue" --tour --print-script > tour.txt || fail "no tour script"
+interrupted() {  # SIGNAL MOMENT CODE: the recorder's exit code and sentence, nothing left
+  local want=$((128 + $(kill -l "$1")))
+  [ "$3" -eq "$want" ] || fail "$1 $2: exit $3, not $want: $(cat err.txt)"
+  grep -q "interrupted; nothing was written" err.txt && ok "$1 $2: the sentence, exit $3" || fail "$1 $2 said: $(cat err.txt)"
+  nothing_left
+}
 for signal in INT TERM HUP; do
+  python3 -c 'import os, signal, sys
+s = signal.Signals["SIG" + sys.argv[1]]
+signal.pthread_sigmask(signal.SIG_BLOCK, [s])
+os.kill(os.getpid(), s)
+os.execv(sys.argv[2], sys.argv[2:])' "$signal" "$jubtool" record --issue "$issue" --tour long.mov --size 720x540 > out.txt 2> err.txt &
+  wait $!
+  interrupted "$signal" "at the first moment" $?
   "$jubtool" record --issue "$issue" tour.txt long.mov --size 720x540 > out.txt 2> err.txt &
   pid=$!
-  sleep "0.$((RANDOM % 9 + 1))"
+  for ((i = 0; i < 60000; i++)); do  # the sign, polled: a bound on a hang, not a measure of time
+    partial=$(ls -A | grep '^\.long\.mov\.partial-' | head -1)
+    [ -n "$partial" ] && [ "$(stat -c %s "$partial" 2>/dev/null || echo 0)" -gt 65536 ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
   kill -"$signal" "$pid"
   wait "$pid"
-  code=$?
-  want=$((128 + $(kill -l "$signal")))
-  [ "$code" -eq "$want" ] || fail "SIGINT-like $signal: exit $code, not $want: $(cat err.txt)"
-  grep -q "interrupted; nothing was written" err.txt || fail "$signal: $(cat err.txt)"
-  nothing_left
-  echo "ok: $signal at a random moment -> $code"
+  interrupted "$signal" "midway" $?
 done
 
 # The tour replays with play to the end of the issue.

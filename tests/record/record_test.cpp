@@ -61,8 +61,8 @@ const Reading& demoReading() {
 // (width and height 0: a master, at the display's sizes).
 Recorded recordTo(const std::string& path, record::Codec codec, int width, int height, const char* text = kScript,
                   record::VideoOptions options = {}, std::uint64_t budget = record::kDefaultMemoryBytes, int cores = 4) {
-  record::Container container;
-  if (auto problem = record::containerFor(path, codec, container)) throw std::runtime_error(*problem);
+  record::MuxerKind container;
+  if (auto problem = record::muxerFor(path, codec, container)) throw std::runtime_error(*problem);
   const Script script = parseScript(text);
   const record::Outline outline = record::outlineOf(demoReading(), script);
   options.chapters = outline.chapters;
@@ -423,8 +423,8 @@ TEST(RecordTest, AMasterHoldsEachFrameAsTheDisplayMadeItInTheStreamOfItsSize) {
 TEST(RecordTest, AMastersStreamIsBlackWhileTheDisplayShowsTheOtherSize) {
   testing::TempDir dir;
   const std::string path = (dir.path() / "sizes.mov").string();
-  record::Container container;
-  ASSERT_FALSE(record::containerFor(path, record::Codec::Lossless, container));
+  record::MuxerKind container;
+  ASSERT_FALSE(record::muxerFor(path, record::Codec::Lossless, container));
   record::VideoOptions options;
   options.masterSizes = {{720, 400}, {640, 480}};
   options.durationNs = 3'000'000'000;
@@ -603,11 +603,11 @@ TEST(RecordTest, TheContainerFollowsTheExtensionOrSaysWhyNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    record::Container container;
-    const auto problem = record::containerFor(c.name, c.codec, container);
+    record::MuxerKind container;
+    const auto problem = record::muxerFor(c.name, c.codec, container);
     if (c.muxer != nullptr) {
       EXPECT_FALSE(problem) << *problem;
-      EXPECT_EQ(container.muxer, c.muxer);
+      EXPECT_EQ(container.name, c.muxer);
       EXPECT_EQ(container.roundsToMilliseconds, std::string(c.muxer) != "mov" && std::string(c.muxer) != "mp4");
     } else {
       EXPECT_EQ(problem.value_or(""), c.sentence);

@@ -108,7 +108,7 @@ std::optional<MemoryPlan> planLanes(std::uint64_t pixels, Chroma chroma, std::ui
     plan.lanes = lanes;
     plan.encoderThreads = threads;
     plan.codedBytes = static_cast<std::uint64_t>(lanes) * coded;
-    plan.bFrames = 1;
+    plan.bFrames = codecRow(Codec::H264).segmentBFrames;
     plan.bytes = bytes;
     return plan;
   }
@@ -140,7 +140,7 @@ std::optional<MemoryPlan> planLossless(std::uint64_t pixels, std::uint64_t budge
 std::optional<MemoryPlan> planMemory(Codec codec, int width, int height, std::uint64_t budget, int cores, const VideoOptions& options) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   if (codec == Codec::Lossless) return planLossless(pixels, budget, cores);
-  if (codec == Codec::H264 && options.cfrRate == 0) {
+  if (codecRow(codec).inSegments && options.cfrRate == 0) {
     if (auto lanes = planLanes(pixels, options.chroma, budget, cores)) return lanes;
   }
   if (codec == Codec::H264) return planH264(pixels, options.chroma, budget, cores);
@@ -168,7 +168,7 @@ std::string doesNotFit(Codec codec, int width, int height, std::uint64_t budget,
   }
   const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   const std::uint64_t needs = kBaseBytes + encoderBytes(codec, pixels, chroma) + 8 * pixels + 2 * (kDisplayFrameBytes + 4 * pixels);
-  return std::to_string(width) + "x" + std::to_string(height) + " " + std::string(codec == Codec::Lossless ? "lossless" : codec == Codec::H264 ? "h264" : "av1") +
+  return std::to_string(width) + "x" + std::to_string(height) + " " + std::string(codecRow(codec).name) +
          " video needs about " + std::to_string(mib(needs)) + " MiB, more than the " + std::to_string(mib(budget)) +
          " MiB allowed (--memory MIB raises it); " + largest + " is the largest 4:3 size that fits";
 }

@@ -20,7 +20,7 @@ RecordHost::RecordHost(Script script, std::vector<Place> places, FrameSink* vide
       tracker_(this->places()) {}
 
 void RecordHost::atRetrace(HostView& view) {
-  if (interruptSignal() != 0) throw Interrupted(interruptSignal());
+  throwIfInterrupted();
   ScriptHost::atRetrace(view);
   if (walk() != nullptr && !walk()->arrived()) return;
   const std::uint64_t t = view.lastRetraceNs();

@@ -25,15 +25,10 @@
 
 #include "host/script/script_host.h"
 #include "places/place_tracker.h"
+#include "tools/interrupts.h"
 #include "tools/record/video_file.h"
 
 namespace jub::record {
-
-class Interrupted : public std::runtime_error {
- public:
-  explicit Interrupted(int bySignal) : std::runtime_error("interrupted"), signal(bySignal) {}
-  int signal;
-};
 
 // The script is over and the screen has stood still since.
 struct StillAfterScript {};

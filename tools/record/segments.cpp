@@ -197,7 +197,7 @@ void recordInSegments(const Reading& reading, const Script& script, VideoFile& v
         std::optional<CodedSegment> part = segments.codedPart(i, std::chrono::milliseconds(250), last);
         if (!part) break;
         video.appendSegment(std::move(*part));
-        if (interruptSignal() != 0) throw Interrupted(interruptSignal());
+        throwIfInterrupted();
         if (progress && std::chrono::steady_clock::now() >= nextProgress) {
           nextProgress = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
           const double done = static_cast<double>(segments.start(i)) / 1e9;
