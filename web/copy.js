@@ -15,13 +15,14 @@ export function copiedText(text, address) {
   return `${words.join('\n')}\n\n${text.name} — ${address}#${place}\n`;
 }
 
-export function installCopy(page) {
+// page: what the page shows (its text); tell: says a sentence under the picture.
+export function installCopy(page, tell) {
   const copy = document.getElementById('copy');
   const share = document.getElementById('share');
   const addressOf = () => location.href.split('#')[0];
   const put = (words, said) => {
-    if (!navigator.clipboard) { page.tell('This browser lets no page copy; select the text view instead.'); return; }
-    navigator.clipboard.writeText(words).then(() => page.tell(said), () => page.tell('The browser did not let the page copy.'));
+    if (!navigator.clipboard) { tell('This browser lets no page copy; select the text view instead.'); return; }
+    navigator.clipboard.writeText(words).then(() => tell(said), () => tell('The browser did not let the page copy.'));
   };
   const copyScreen = () => {
     if (!page.text) return;

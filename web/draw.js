@@ -2,7 +2,7 @@
 // canvas on screen at the frame's own size (one pixel a dot, opaque); the browser enlarges it
 // into the 4:3 box with nearest pixels (image-rendering: pixelated), so every pixel on screen
 // is a dot's colour and the compositor has no smoothing to do at every frame.
-import { reader } from './reader.js';
+import { reader, layout, frameRows, framePixels } from './reader.js';
 import { clock } from './clock.js';
 
 const stage = document.getElementById('stage');
@@ -40,13 +40,11 @@ export const drawing = {
 };
 
 export function layOut() {
-  const jub = reader.jub;
-  if (!jub || screen.width === 0) return;
+  if (!reader.loaded || screen.width === 0) return;
   const ratio = window.devicePixelRatio || 1;
   const outWidth = Math.round(stage.clientWidth * ratio);
   const outHeight = Math.round(stage.clientHeight * ratio);
-  const at = jub._jub_layout(outWidth, outHeight, screen.width, screen.height, drawing.exactPixels ? 1 : 0) >> 2;
-  const [x, y, width, height] = jub.HEAP32.subarray(at, at + 4);
+  const { x, y, width, height } = layout(outWidth, outHeight, screen.width, screen.height, drawing.exactPixels);
   screen.style.left = x / ratio + 'px';
   screen.style.top = y / ratio + 'px';
   screen.style.width = width / ratio + 'px';
@@ -66,15 +64,14 @@ function draw() {
     to = height;
   }
   // The changed rows only: the rest of the canvas already holds them.
-  const rows = new Uint8ClampedArray(reader.jub.HEAPU8.buffer, at + from * width * 4, (to - from) * width * 4);
-  context.putImageData(new ImageData(rows, width, to - from), 0, from);
+  context.putImageData(new ImageData(frameRows(at, width, from, to), width, to - from), 0, from);
   drawing.draws++;
   drawing.rowsDrawn += to - from;
 }
 
 // Whether the frame at at (pixels RGBA words) is all black.
 export function allBlack(at, pixels) {
-  const rgba = new Uint32Array(reader.jub.HEAPU8.buffer, at, pixels);
+  const rgba = framePixels(at, pixels);
   for (let i = 0; i < pixels; i++) if ((rgba[i] & 0xFFFFFF) !== 0) return false;
   return true;
 }

@@ -4,7 +4,7 @@
 // reading (scrolling, the menu bar) are kept from the browser; Tab is not one: the reader has
 // no use for it, and it takes the focus out of the picture. The page's own keys (fullscreen,
 // exact pixels) are the window's, as the module's table says.
-import { reader, wake } from './reader.js';
+import { reader, wake, key, hostAction } from './reader.js';
 import { drawing } from './draw.js';
 import { clock } from './clock.js';
 
@@ -15,7 +15,7 @@ const held = new Set();  // table indices whose press went to the reader
 let pendingEsc = null;
 
 function send(index, down, atMs) {
-  if (!reader.jub || !reader.jub._jub_key(index, down ? 1 : 0, atMs)) return;
+  if (!key(index, down, atMs)) return;
   if (down) held.add(index); else held.delete(index);
   wake();
 }
@@ -69,7 +69,7 @@ stage.addEventListener('keydown', (e) => {
   if ((e.ctrlKey || e.metaKey) && e.code === 'KeyC') return;  // the page's Copy (copy.js)
   const index = reader.keyIndex.get(e.code);
   if (index === undefined) return;
-  const action = kHostActions[reader.jub._jub_host_action(index, e.altKey ? 1 : 0)];
+  const action = kHostActions[hostAction(index, e.altKey)];
   if (action) {
     e.preventDefault();
     if (!e.repeat) action();

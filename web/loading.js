@@ -136,7 +136,7 @@ export async function fetchIssue(onSource) {
           throw await unreachable(url, err);
         }
       };
-      const headerBytes = reader.fetchPlan[0][1];
+      const headerBytes = reader.fetchPlan.header[1];
       // A HEAD beside the first range says whether the server compresses the issue: the browser
       // asks for a range uncompressed, and the issue compressed is an eighth of its bytes, worth
       // more on a slow line than ranges are. (Another site's answer may hide the header: ranges.)

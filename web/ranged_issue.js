@@ -4,8 +4,8 @@
 // issue picture, the introduction, the main menu), then everything else from the start. The
 // first screen's two parts are asked for at once; the rest only once the first picture is up
 // (`firstPictureShown`), so that nothing else shares the line before it. Every byte is kept in
-// `bytes`, the page's copy of the whole file, and written into the module's file system where
-// the reader reads it. Every range is pinned to the file first read and checked (fetchRange).
+// `bytes`, the page's one copy of the whole file, which the reader's DOS reads read as it fills
+// (reader.js putIssue). Every range is pinned to the file first read and checked (fetchRange).
 // A range that fails or stalls is asked for again from where it stopped, a few times with a
 // growing pause; one that still fails ends the reading if the reader waits for it (the waiting
 // reads are refused and onFailure says why, once). The background download giving up does not:
@@ -25,8 +25,9 @@ export function validatorOf(headers) {
 
 export class RangedIssue {
   // url: the issue's address; size: its length from Content-Range; header: its first bytes;
-  // validator: validatorOf the answer they came in.
-  constructor({ url, size, header, validator, plan, writeAt, stallMs, onFailure, onComplete, onBackgroundFailure = () => {} }) {
+  // validator: validatorOf the answer they came in; plan: the reader's fetchPlan (its parts in
+  // order, and the first screen's).
+  constructor({ url, size, header, validator, plan, stallMs, onFailure, onComplete, onBackgroundFailure = () => {} }) {
     this.url = url;
     this.validator = validator;
     this.size = size;
@@ -36,7 +37,6 @@ export class RangedIssue {
     this.pages = new Uint8Array(Math.ceil(size / RangedIssue.kPageBytes));  // 0 missing, 1 asked for, 2 here
     this.markHere(0, header.length);
     this.plan = plan;
-    this.writeAt = writeAt;
     this.stallMs = stallMs;
     this.onFailure = onFailure;
     this.onComplete = onComplete;
@@ -80,7 +80,7 @@ export class RangedIssue {
   // part: a picture is read a window at a time, and each window would otherwise wait for a
   // round trip of its own.
   ask(offset, count, exact = false) {
-    const part = this.plan.find(([o, n]) => offset >= o && offset < o + n);
+    const part = this.plan.inOrder.find(([o, n]) => offset >= o && offset < o + n);
     const [from, length] = exact ? [offset, count]
       : part && offset + count <= part[0] + part[1] ? part : [offset, Math.max(count, RangedIssue.kLeastAskBytes)];
     this.fetchMissing(from, length).catch((err) => this.fail(err));
@@ -168,7 +168,6 @@ export class RangedIssue {
   arrived(start, at, chunk) {
     if (this.failed) return;
     this.bytes.set(chunk, at);
-    this.writeAt(at, chunk);
     this.received = Math.min(this.size, this.received + chunk.length);  // (a range asked again may bring a part of a page twice)
     this.markHere(start, at + chunk.length);
     this.waiters = this.waiters.filter((w) => {
@@ -190,13 +189,13 @@ export class RangedIssue {
     this.onFailure(err);
   }
 
-  // The first screen's parts (the plan's second and third) at once; after the first picture
+  // The first screen's parts at once; after the first picture
   // the plan's other parts one after another, then the rest of the file from its start.
   async background(firstPictureShown) {
     try {
-      await Promise.all(this.plan.slice(1, 3).map(([offset, length]) => this.fetchMissing(offset, length)));
+      await Promise.all(this.plan.firstScreen.map(([offset, length]) => this.fetchMissing(offset, length)));
       await firstPictureShown;
-      for (const [offset, length] of this.plan) await this.fetchMissing(offset, length);
+      for (const [offset, length] of this.plan.inOrder) await this.fetchMissing(offset, length);
       for (let at = 0; at < this.size && !this.failed; at += RangedIssue.kBackgroundBytes) {
         await this.fetchMissing(at, Math.min(RangedIssue.kBackgroundBytes, this.size - at));
       }

@@ -4,7 +4,7 @@
 // that entry (the module presses the keys from the highlighted entry), a drag on a menu moves
 // the highlight an entry for each row spacing passed, a tap on a picture is any key. The keys
 // on screen press and hold like the keyboard's.
-import { reader } from './reader.js';
+import { reader, choose } from './reader.js';
 import { drawing, layOut } from './draw.js';
 import { barAimedAt, entrySpacingPx } from './aim.js';
 import { hold, tap, tapWhenSteady, toggleFullscreen } from './keys.js';
@@ -33,13 +33,6 @@ export function installTouch(page) {
   window.addEventListener('touchstart', touched, { passive: true });
 
   const frame = () => ({ width: drawing.native.width, height: drawing.native.height });
-
-  // A tap on a bar: the module opens that entry from the one highlighted, at its own pace.
-  function choose(k) {
-    if (!reader.jub) return;
-    reader.jub._jub_choose(k);
-    if (reader.jub.jubWake) reader.jub.jubWake();
-  }
 
   function endScroll() {
     if (!gesture) return;

@@ -96,24 +96,11 @@ std::optional<std::string> checkIssueFile(const std::filesystem::path& folder) {
   return checkIssueAt(*path);
 }
 
-std::optional<std::string> readIssueIn(const std::filesystem::path& folder, IssueBytes& out) {
-  const auto path = findIgnoringCase(folder, kContainerName);
-  if (!path) return noIssueIn(folder);
-  return readIssue(*path, out);
-}
-
 std::optional<std::filesystem::path> resolveIgnoringCase(const std::filesystem::path& file) {
   std::error_code ec;
   if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found && !ec) return file;
   const auto parent = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   return findIgnoringCase(parent, file.filename().string());
-}
-
-std::optional<std::string> checkIssueNamed(const std::filesystem::path& given, std::filesystem::path& found) {
-  const auto resolved = resolveIgnoringCase(given);
-  if (!resolved) return "there is no issue file " + given.string();
-  found = *resolved;
-  return checkIssueAt(found);
 }
 
 std::optional<std::string> readIssueBytes(const std::filesystem::path& file, IssueBytes& out) {

@@ -28,9 +28,6 @@ std::optional<std::string> checkIssueFile(const std::filesystem::path& folder);
 // name matches without regard to case, as DOS finds names. Nothing when neither exists.
 std::optional<std::filesystem::path> resolveIgnoringCase(const std::filesystem::path& file);
 
-// checkIssueAt for the file a person named (resolveIgnoringCase); found: the file, when there.
-std::optional<std::string> checkIssueNamed(const std::filesystem::path& given, std::filesystem::path& found);
-
 // For checking an issue byte by byte: at most one issue's size of a regular file's bytes, and
 // the file's whole size.
 struct IssueBytes {
@@ -51,8 +48,5 @@ std::optional<std::string> readIssueFrom(HostFile& f, const std::filesystem::pat
 
 // The judgement readIssue makes of the bytes read from the file named name.
 std::optional<std::string> judgeIssueBytes(const std::string& name, std::span<const std::uint8_t> bytes);
-
-// The same for the file JUB.EXE (in any case) of folder.
-std::optional<std::string> readIssueIn(const std::filesystem::path& folder, IssueBytes& out);
 
 }  // namespace jub

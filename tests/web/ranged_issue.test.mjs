@@ -40,8 +40,8 @@ function serveRanges(breaks) {
 function issue(events) {
   RangedIssue.kRetryMs = 1;
   return new RangedIssue({
-    url: 'http://issue.test/JUB.EXE', size: kSize, header: file.slice(0, 512), validator: '', plan: [[0, 512]], stallMs: 60000,
-    writeAt: () => {}, onComplete: () => events.push('complete'),
+    url: 'http://issue.test/JUB.EXE', size: kSize, header: file.slice(0, 512), validator: '', plan: { firstScreen: [], inOrder: [[0, 512]] }, stallMs: 60000,
+    onComplete: () => events.push('complete'),
     onFailure: (err) => events.push('failure: ' + err.message), onBackgroundFailure: (err) => events.push('background: ' + err.message),
   });
 }

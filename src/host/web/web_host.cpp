@@ -1,64 +1,14 @@
 #include "host/web/web_host.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "host/new_frame.h"
+#include "host/web/page.h"
 
 #include "places/screen_text.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
-
-// The page's side (web/main.js sets Module.jubPage before the program starts). The page reads
-// the frame from the module's memory, where the PC keeps it, when it next draws.
-EM_JS(void, jub_place, (const char* place, const char* title, const char* parent), {
-  Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent));
-});
-EM_JS(void, jub_screen, (const char* json), { Module.jubPage.screen(JSON.parse(UTF8ToString(json))); });
-// The frame (RGBA, width x height) has changed in rows from firstRow, rows of them.
-EM_JS(void, jub_present, (const void* rgba, int width, int height, int firstRow, int rows), {
-  Module.jubPage.present(rgba, width, height, firstRow, rows);
-});
-
-// The page draws the frame it has been handed and not yet drawn, now: the memory it lies in
-// goes with the PC at the end of the reading.
-EM_JS(void, jub_draw_now, (), { Module.jubPage.drawNow(); });
-
-// Whether the page holds count bytes at offset of the issue file.
-EM_JS(int, jub_has, (double offset, double count), { return Module.jubPage.has(offset, count) ? 1 : 0; });
-// Waits while the page fetches them; 0 when the download failed (the page has said so). It
-// always sleeps: an import that sleeps must take the same path when Asyncify calls it again
-// to rewind.
-EM_JS(int, jub_need, (double offset, double count), {
-  return Asyncify.handleSleep(function(wakeUp) {
-    Module.jubPage.need(offset, count).then(function() { wakeUp(1); }, function() { wakeUp(0); });
-  });
-});
-
-// Sleeps ms, or less when the page calls Module.jubWake (a key, a change of visibility, or a
-// test moving a held clock on: then no timer runs, the page's clock alone says when).
-EM_JS(void, jub_wait, (double ms), {
-  Asyncify.handleSleep(function(wakeUp) {
-    var done = false;
-    var timer = 0;
-    function wake() {
-      if (done) return;
-      done = true;
-      clearTimeout(timer);
-      Module.jubWake = null;
-      wakeUp();
-    }
-    if (!Module.jubPage.clockHeld) timer = setTimeout(wake, ms);
-    Module.jubWake = wake;
-    Module.jubPage.sleeping();
-  });
-});
-
-// The page's clock (clock.js): the wall clock, or for a test one that moves only when told.
-EM_JS(double, jub_now_ms, (), { return Module.jubPage.now(); });
-EM_JS(int, jub_clock_held, (), { return Module.jubPage.clockHeld ? 1 : 0; });
 
 namespace jub {
 

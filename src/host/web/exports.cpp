@@ -1,6 +1,9 @@
-// The reader in a web page: the entry points that web/page.js calls. The page puts the issue
-// file into the folder /issue of the module's file system and runs jub_run, once per reading;
-// keys and the page's visibility come in between retraces, while the program sleeps.
+// The web port's exports: every entry point the page calls (web/reader.js alone calls them),
+// with typed results: numbers, and pointers to structs of 32-bit words whose layout the page
+// reads in one place. The page hands the module the issue file in the folder /issue of its file
+// system (the page's own copy of the bytes, not a second one) and runs jub_run, once per
+// reading; keys and the page's visibility come in between retraces, while the program sleeps.
+// The build takes the list of exports from this file: each is EMSCRIPTEN_KEEPALIVE.
 #include <emscripten.h>
 
 #include <memory>
@@ -16,10 +19,8 @@
 #include "platform/text_mode.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
+#include "host/web/page.h"
 #include "host/web/web_host.h"
-
-EM_JS(void, jub_report, (const char* sentence), { Module.jubPage.error(UTF8ToString(sentence)); });
-EM_JS(void, jub_notice, (const char* sentence), { Module.jubPage.tell(UTF8ToString(sentence)); });
 
 namespace {
 constexpr char kIssueFolder[] = "/issue";
@@ -62,46 +63,50 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
   }
 }
 
+// A range of the issue file, as the page fetches it.
+struct ByteSpan {
+  std::uint32_t offset, length;
+};
+
 // The byte ranges of the issue that the table of places still reads and the page has not
-// got, "offset length" a line, for the page to fetch ahead of the rest; "" once the table is
-// made, and the reading in progress then uses it. Without a reading (the page is about to
-// open one at a place) it reads /issue anew; an issue that cannot be read at all gives ""
-// too, and jub_run says why.
-EMSCRIPTEN_KEEPALIVE const char* jub_places_need() {
-  static std::string out;
-  out.clear();
+// got, for the page to fetch ahead of the rest: a count, then that many ByteSpans; none once
+// the table is made, and the reading in progress then uses it. Without a reading (the page is
+// about to open one at a place) it reads /issue anew; an issue that cannot be read at all
+// gives none too, and jub_run says why.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* jub_places_need() {
+  static std::vector<std::uint32_t> out;
+  out.assign(1, 0);
   std::unique_ptr<jub::Reading> own;
   jub::Reading* reading = activeReading;
   if (reading == nullptr && !jub::openReading(std::nullopt, kIssueFolder, own)) reading = own.get();
-  if (reading == nullptr) return "";
+  if (reading == nullptr) return out.data();
   const bool known = !reading->places().empty();
   std::vector<jub::ByteRange> missing;
-  if (reading->readPlaces(jub::pageHas, missing)) return "";
+  if (reading->readPlaces(jub::pageHas, missing)) return out.data();
   if (!known && missing.empty() && activeHost != nullptr) activeHost->usePlaces(reading->places());
-  for (const jub::ByteRange& r : missing) out += std::to_string(r.offset) + " " + std::to_string(r.length) + "\n";
-  return out.c_str();
+  for (const jub::ByteRange& r : missing) out.insert(out.end(), {r.offset, r.length});
+  out[0] = static_cast<std::uint32_t>(missing.size());
+  return out.data();
 }
 
 // The parts of an issue the program reads first, in its order, as the page should fetch them
-// first: "offset length" pairs, one a line (the MZ header, which the issue check reads; the
-// title picture's pixels and palette, the first screen; the issue picture, the introduction,
-// the main menu's screen).
-EMSCRIPTEN_KEEPALIVE const char* jub_fetch_plan() {
-  static const std::string plan = [] {
-    std::string out;
-    const auto add = [&](std::uint32_t offset, std::uint32_t length) {
-      out += std::to_string(offset) + " " + std::to_string(length) + "\n";
-    };
-    add(0, jub::kHeaderBytes);
-    for (const jub::PictureRef& p : {jub::kTitlePicture, jub::kIssuePicture}) {
-      add(p.pixelOffset, jub::kPixelBytes);
-      add(p.paletteOffset, jub::kPaletteBytes);
-    }
-    add(jub::kIntroductionDocument.documentOffset, jub::kIntroductionDocument.documentLength);
-    add(jub::menu(jub::MenuId::MainMenu).layout.screenOffset, jub::kScreenBytes);
-    return out;
-  }();
-  return plan.c_str();
+// first: the MZ header, which the issue check reads; the title picture's pixels and palette
+// (the first screen); the issue picture's; the introduction; the main menu's screen.
+struct FetchPlan {
+  ByteSpan header, titlePixels, titlePalette, issuePixels, issuePalette, introduction, mainMenu;
+};
+static_assert(sizeof(FetchPlan) == 14 * sizeof(std::uint32_t), "the page reads the plan as 14 words");
+EMSCRIPTEN_KEEPALIVE const FetchPlan* jub_fetch_plan() {
+  static const FetchPlan plan{
+      {0, jub::kHeaderBytes},
+      {jub::kTitlePicture.pixelOffset, jub::kPixelBytes},
+      {jub::kTitlePicture.paletteOffset, jub::kPaletteBytes},
+      {jub::kIssuePicture.pixelOffset, jub::kPixelBytes},
+      {jub::kIssuePicture.paletteOffset, jub::kPaletteBytes},
+      {jub::kIntroductionDocument.documentOffset, jub::kIntroductionDocument.documentLength},
+      {jub::menu(jub::MenuId::MainMenu).layout.screenOffset, jub::kScreenBytes},
+  };
+  return &plan;
 }
 
 // What the page must know of the issue file: where the program finds it (the folder and the
@@ -111,11 +116,14 @@ EMSCRIPTEN_KEEPALIVE const char* jub_issue_name() { return jub::kContainerName; 
 EMSCRIPTEN_KEEPALIVE int jub_issue_bytes() { return static_cast<int>(jub::kContainerSize); }
 
 // The sizes the page draws and aims by: text cells (columns, rows, and the dots of a cell
-// across and down) and the picture's frame (width, height).
-EMSCRIPTEN_KEEPALIVE const int* jub_sizes() {
-  static const int sizes[] = {jub::kColumns,        jub::kRows,         jub::kTextFrameWidth / jub::kColumns,
-                              jub::kTextFrameHeight / jub::kRows, jub::kPictureFrameWidth, jub::kPictureFrameHeight};
-  return sizes;
+// across and down) and the picture's frame.
+struct Sizes {
+  std::int32_t columns, rows, cellWidth, cellHeight, pictureWidth, pictureHeight;
+};
+EMSCRIPTEN_KEEPALIVE const Sizes* jub_sizes() {
+  static const Sizes sizes{jub::kColumns,           jub::kRows,         jub::kTextFrameWidth / jub::kColumns,
+                           jub::kTextFrameHeight / jub::kRows, jub::kPictureFrameWidth, jub::kPictureFrameHeight};
+  return &sizes;
 }
 
 // "jub VERSION (commit COMMIT)", for the page's foot.
@@ -156,13 +164,15 @@ EMSCRIPTEN_KEEPALIVE void jub_set_hidden(int hidden) {
 }
 
 // The box and pre-scale for a frame in an output of the given size (exact: whole-number
-// scaling only): x, y, width, height, pre-scale x, pre-scale y.
-EMSCRIPTEN_KEEPALIVE const int* jub_layout(int outputWidth, int outputHeight, int frameWidth, int frameHeight, int exact) {
-  static int out[6];
+// scaling only).
+struct Layout {
+  std::int32_t x, y, width, height, preScaleX, preScaleY;
+};
+EMSCRIPTEN_KEEPALIVE const Layout* jub_layout(int outputWidth, int outputHeight, int frameWidth, int frameHeight, int exact) {
+  static Layout out;
   const jub::Presentation p = jub::presentationFor(outputWidth, outputHeight, frameWidth, frameHeight, exact != 0);
-  const int values[6] = {p.x, p.y, p.width, p.height, p.preScaleX, p.preScaleY};
-  std::copy(std::begin(values), std::end(values), out);
-  return out;
+  out = {p.x, p.y, p.width, p.height, p.preScaleX, p.preScaleY};
+  return &out;
 }
 
 }  // extern "C"
