@@ -85,7 +85,7 @@ int play(const std::vector<std::string_view>& args) {
     }
   }
 
-  ScriptHost host(script, ".", 600ull * 1'000'000'000, reading->places());
+  ScriptHost host(script, ".", kRunOnLimitNs, reading->places());
   printSteps(host);
   try {
     const Reading::End end = reading->run(host, config);

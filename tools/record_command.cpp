@@ -16,6 +16,7 @@
 #include "formats/file_beside.h"
 #include "formats/png.h"
 #include "host/reading.h"
+#include "host/script/tour_run.h"
 #include "places/places.h"
 #include "platform/ascii.h"
 #include "tools/command_inputs.h"
@@ -26,7 +27,6 @@
 #include "tools/record/memory_plan.h"
 #include "tools/record/record_host.h"
 #include "tools/record/recording.h"
-#include "tools/record/tour.h"
 
 namespace jub::tools {
 
@@ -211,34 +211,6 @@ std::optional<Refusal> targetsFree(const RecordRequest& request) {
   return std::nullopt;
 }
 
-// The tour's proof: a headless run of the script that stops at the first `where` naming
-// another block than expected (a line in the name is left out of the comparison); an
-// interrupt stops it at the next retrace.
-record::TourCheck tourCheck(const Reading& reading) {
-  return [&reading](const std::string& text, const std::vector<std::string>& expected) {
-    struct Strayed {};
-    struct CheckHost : ScriptHost {
-      using ScriptHost::ScriptHost;
-      void atRetrace(HostView& view) override {
-        throwIfInterrupted();
-        ScriptHost::atRetrace(view);
-      }
-    };
-    std::size_t matched = 0;
-    CheckHost host(parseScript(text), {}, 0, reading.places());
-    host.onWhere([&](std::uint64_t, const std::optional<PlaceName>& place) {
-      if (matched >= expected.size() || !place || place->stem != expected[matched]) throw Strayed{};
-      ++matched;
-    });
-    try {
-      reading.run(host);
-    } catch (const Strayed&) {
-    } catch (const ScriptStuck&) {
-    }
-    return matched;
-  };
-}
-
 bool writeWhole(const std::filesystem::path& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (f == nullptr) return false;
@@ -299,7 +271,7 @@ int run(const RecordRequest& request) {
 
   std::string text;
   if (request.tour) {
-    text = record::tourScript(reading->places(), tourCheck(*reading));
+    text = runTour(*reading, throwIfInterrupted).script;
     if (request.printScript) {
       std::fputs(text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : kExitRecordOut;

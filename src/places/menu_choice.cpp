@@ -31,8 +31,8 @@ void MenuChoice::atRetrace(HostView& view, const Place* onScreen) {
     return;  // on its way
   }
   view.keyEvent(now, key, true);
-  view.keyEvent(now + kTapNs, key, false);
-  releasedNs_ = now + kTapNs;
+  view.keyEvent(now + kChoiceKeyDownNs, key, false);
+  releasedNs_ = now + kChoiceKeyDownNs;
   if (key.code == kScanEnter) menu_ = nullptr, aim_ = 0;
 }
 

@@ -17,7 +17,7 @@ class HostView;
 
 class MenuChoice {
  public:
-  static constexpr std::uint64_t kTapNs = 5'000'000;  // a key down this long
+  static constexpr std::uint64_t kChoiceKeyDownNs = 5'000'000;  // a chosen key down this long: the bar moves at once
   static constexpr int kKeysAhead = 8;
   static constexpr std::uint64_t kLostNs = 2'000'000'000;
 

@@ -4,14 +4,12 @@
 // it), each as soon as its screen is up. The host calls it at every retrace of the walk and
 // neither paces nor presents meanwhile, so the walk costs only the emulation; the program
 // cannot tell it from a reader.
-//   A screen is up when the block it reads has been read and the DAC has held still, not all
-//   black, for two frames (its fade-in has ended), or kUpAfterNs after the read at the latest.
+//   The route is the program's (routeTo); a screen is up as ScreenUp judges it.
 //   The walk ends when the place's own block is read (before its fade-in), or with a line when
 //   the top line reaches it (or the last one the view can reach). From then on the reading
 //   goes on as usual: the frames are those of a reading that pressed the same keys.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -19,6 +17,8 @@
 
 #include "places/place_tracker.h"
 #include "places/places.h"
+#include "places/route.h"
+#include "places/screen_up.h"
 #include "platform/scan_codes.h"
 
 namespace jub {
@@ -27,9 +27,8 @@ class HostView;
 
 class PlaceWalk {
  public:
-  static constexpr std::uint64_t kTapNs = 80'000'000;       // a key down this long
+  static constexpr std::uint64_t kKeyDownNs = 80'000'000;    // a tapped key down this long
   static constexpr std::uint64_t kKeyEveryNs = 100'000'000;  // one key this often on a screen
-  static constexpr std::uint64_t kUpAfterNs = 5'000'000'000;
   // A walk that has not arrived by then gives up where it is (a damaged issue).
   static constexpr std::uint64_t kGiveUpNs = 120'000'000'000;
 
@@ -49,11 +48,6 @@ class PlaceWalk {
   const std::vector<Key>& keys() const { return keys_; }
 
  private:
-  struct Step {
-    std::uint32_t screen;       // the block of the screen that takes the keys
-    std::vector<KeyCode> keys;  // tapped one after another once it is up
-  };
-  bool screenUp(const HostView& view);
   void tap(HostView& view, const std::vector<KeyCode>& keys);
   void send(HostView& view, std::uint64_t atNs, KeyCode key, bool pressed);
   bool arrive(HostView& view);
@@ -61,13 +55,9 @@ class PlaceWalk {
   PlaceTracker tracker_;
   const Place& target_;
   int targetTop_ = 1;  // the top line to reach
-  std::vector<Step> steps_;
+  std::vector<RouteStep> steps_;
   std::size_t next_ = 0;
-  std::uint64_t readsBefore_ = 0;  // HostView::lastBlockRead().count when the last keys were sent
-  std::uint64_t readAtNs_ = 0;
-  bool seen_ = false;              // the screen awaited has been read
-  int stillFrames_ = 0;
-  std::array<std::uint8_t, 768> lastDac_{};
+  ScreenUp screen_;                // the screen awaited
   bool holding_ = false;           // Down held towards a line
   bool done_ = false;
   std::vector<Key> keys_;

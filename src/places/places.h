@@ -20,6 +20,7 @@
 
 #include "container/blocks.h"
 #include "container/catalogue.h"
+#include "program/screens/document_viewer.h"
 
 namespace jub {
 
@@ -120,7 +121,7 @@ std::optional<std::string> checkPlace(std::span<const Place> places, std::string
 std::string unknownPlaceSentence(std::string_view text);
 
 // The highest line that can stand at the top of a document's view of `lines` lines (from 1):
-// the viewer scrolls on while the view's top row is no further than 24 rows from the end.
-inline constexpr int lastTopLine(int lines) { return lines - 22 > 1 ? lines - 22 : 1; }
+// the viewer's own (lastTopLineIndex), counted as people count lines.
+inline constexpr int lastTopLine(int lines) { return lastTopLineIndex(lines) + 1 > 1 ? lastTopLineIndex(lines) + 1 : 1; }
 
 }  // namespace jub

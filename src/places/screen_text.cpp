@@ -8,13 +8,13 @@
 #include "formats/cp437.h"
 #include "platform/host_view.h"
 #include "platform/text_mode.h"
+#include "program/screens/document_viewer.h"
 #include "program/screens/menu_screen.h"
 
 namespace jub {
 
 namespace {
 
-constexpr int kRowsAboveStatusBar = 24;
 
 
 std::string kindName(Place::Kind kind) {
@@ -57,7 +57,7 @@ ScreenText screenTextOf(const Place& place, const HostView& view) {
       s.heading = place.displayName();
       s.lines = place.lines();
       s.firstLine = std::min(PlaceTracker::topLine(view), std::max(1, s.lines));
-      const int rows = kRowsAboveStatusBar + (view.latchedPresetRowScan() != 0 ? 1 : 0);
+      const int rows = kRowsInView + (view.latchedPresetRowScan() != 0 ? 1 : 0);
       s.lastLine = std::min(s.lines, s.firstLine + rows - 1);
       // Document line N stands in text memory row N (row 0 holds the status bar).
       for (int line = s.firstLine; line <= s.lastLine; ++line) s.rows.push_back(rowText(CellRows(view.textMemory()), line));

@@ -31,15 +31,15 @@ TEST(ScriptTest, StepsBecomeATimeline) {
   EXPECT_EQ(s.keys[0].atNs, t0);
   EXPECT_TRUE(s.keys[0].pressed);
   EXPECT_EQ(s.keys[0].key, (KeyCode{0x1C}));
-  EXPECT_EQ(s.keys[1].atNs, t0 + kTapNs);
+  EXPECT_EQ(s.keys[1].atNs, t0 + kTapKeyDownNs);
   EXPECT_FALSE(s.keys[1].pressed);
   EXPECT_EQ(s.keys[2].key, (KeyCode{0x50})) << "names are matched without regard to case";
-  EXPECT_EQ(s.keys[3].atNs, t0 + kTapNs + seconds(2));
+  EXPECT_EQ(s.keys[3].atNs, t0 + kTapKeyDownNs + seconds(2));
   EXPECT_EQ(s.keys[4].key, (KeyCode{0x1E}));
   ASSERT_EQ(s.shots.size(), 1u);
-  EXPECT_EQ(s.shots[0].atNs, t0 + kTapNs + seconds(2));
+  EXPECT_EQ(s.shots[0].atNs, t0 + kTapKeyDownNs + seconds(2));
   EXPECT_EQ(s.shots[0].file, "one.png");
-  EXPECT_EQ(s.endNs, t0 + kTapNs + seconds(2.25));
+  EXPECT_EQ(s.endNs, t0 + kTapKeyDownNs + seconds(2.25));
 }
 
 TEST(ScriptTest, AByteOrderMarkAndCommentsAfterStepsAreSkipped) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "program/program.h"
+#include "program/screens/document_viewer.h"
 #include "platform/errors.h"
 #include "support/pc_helpers.h"
 #include "support/probe_host.h"
@@ -55,7 +56,7 @@ class TourJudge {
       }
       case TourCheck::Kind::DocumentEnd: {
         const int lines = c.document.documentLength / 160;
-        if (!(data_->documentRef == c.document) || data_->topLine != lines - 23 || data_->presetRowScan != 0) {
+        if (!(data_->documentRef == c.document) || data_->topLine != lastTopLineIndex(lines) || data_->presetRowScan != 0) {
           return fail(c, "document at " + std::to_string(c.document.documentOffset) + " not at its end (topLine " +
                              std::to_string(data_->topLine) + ")");
         }

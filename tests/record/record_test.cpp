@@ -26,7 +26,7 @@ extern "C" {
 #include "tools/record/presenter.h"
 #include "tools/record/recording.h"
 #include "tools/record/record_host.h"
-#include "tools/record/tour.h"
+#include "host/script/tour_run.h"
 #include "tools/record/memory_plan.h"
 #include "tools/record/video_file.h"
 
@@ -90,7 +90,7 @@ struct Changed {
 std::vector<Changed> changedFrames(const char* text = kScript) {
   class Watcher : public ScriptHost {
    public:
-    explicit Watcher(const char* script) : ScriptHost(parseScript(script), {}, 600ull * 1'000'000'000, demoPlaces()), endNs_(parseScript(script).endNs) {}
+    explicit Watcher(const char* script) : ScriptHost(parseScript(script), {}, kRunOnLimitNs, demoPlaces()), endNs_(parseScript(script).endNs) {}
     void atRetrace(HostView& view) override {
       ScriptHost::atRetrace(view);
       if (walk() != nullptr && !walk()->arrived()) return;
@@ -615,33 +615,34 @@ TEST(RecordTest, TheContainerFollowsTheExtensionOrSaysWhyNot) {
   }
 }
 
-// The tour, run headless with its `where` steps: every place of the issue, in the order the
-// tour's comments name them.
-TEST(RecordTest, TheTourPassesThroughEveryBlockOfTheIssue) {
-  std::vector<std::string> named;
+// The tour, made once on the reading and replayed headless: every `where` of the replay names
+// the place the tour saw up at that moment, every block of the issue is among them, and the
+// issue ends with exit code 0 after the closing document played by itself.
+TEST(RecordTest, TheTourIsRightTheFirstTimeAndPassesThroughEveryBlockOfTheIssue) {
+  Reading reading(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE");
+  ASSERT_FALSE(reading.problem());
+  ASSERT_FALSE(reading.readPlaces());
+  const TourRun tour = runTour(reading);
+  ASSERT_TRUE(tour.complete);
+  std::vector<std::pair<std::uint64_t, std::string>> expected, named;
+  for (const Tour::Stop& s : tour.stops) {
+    if (s.where) expected.push_back({s.atNs, s.place->stem});
+  }
+  ScriptHost host(parseScript(tour.script), {}, kRunOnLimitNs, demoPlaces());
+  host.onWhere([&](std::uint64_t at, const std::optional<PlaceName>& p) { named.push_back({at, p ? p->stem : "-"}); });
   bool exited = false;
-  const std::string text = record::tourScript(demoPlaces(), [&](const std::string& script, const std::vector<std::string>& expected) {
-    named.clear();
-    exited = false;
-    ScriptHost host(parseScript(script), {}, 0, demoPlaces());
-    host.onWhere([&](std::uint64_t, const std::optional<PlaceName>& p) { named.push_back(p ? p->stem : "-"); });
-    Pc pc({.currentDirectory = JUB_DEMO_DIR}, host);
-    auto data = std::make_unique<DataArea>();
-    try {
-      runProgram(pc, *data);
-    } catch (const ProgramExit& e) {
-      exited = e.code == 0;
-    } catch (const ScriptStuck&) {
-    }
-    std::size_t matched = 0;
-    while (matched < named.size() && matched < expected.size() && named[matched] == expected[matched]) ++matched;
-    return matched;
-  });
-  EXPECT_TRUE(exited) << "the issue ends, with exit code 0, within the tour";
-  std::set<std::string> visited(named.begin(), named.end());
+  try {
+    exited = reading.run(host).exitCode == 0;
+  } catch (const ScriptStuck&) {
+  }
+  EXPECT_TRUE(exited) << "the issue ends, with exit code 0, after the tour";
+  EXPECT_EQ(named, expected) << "the replay is the reading the tour made";
+  std::set<std::string> visited;
+  for (const auto& [at, stem] : named) visited.insert(stem);
   for (const Place& p : demoPlaces()) EXPECT_TRUE(visited.count(p.stem)) << "the tour never shows " << p.stem;
-  EXPECT_EQ(named.back(), "99-closing") << "it ends with the closing document played by itself";
-  EXPECT_NE(text.find("# 02-reviews/03-sixteen-inks: Review: Sixteen Inks\n"), std::string::npos);
+  ASSERT_FALSE(named.empty());
+  EXPECT_EQ(named.back().second, "99-closing") << "it ends with the closing document played by itself";
+  EXPECT_NE(tour.script.find("# 02-reviews/03-sixteen-inks: Review: Sixteen Inks\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+
+#include "host/reading.h"
+#include "host/script/tour_run.h"
+#include "program/screens/document_viewer.h"
 
 namespace jub::testing {
 
@@ -41,76 +46,28 @@ void ScriptBuilder::probeAt(std::uint64_t atNs) {
   probes_.push_back(atNs);
 }
 
-double holdToEnd(int lines) { return std::ceil((lines - 23) * 0.1 * 10 + 5) / 10; }
-
-namespace {
-
-class TourWriter {
- public:
-  Tour tour;
-  ScriptBuilder b;
-
-  void picture(const PictureRef& p, const std::string& key) {
-    b.wait(kPictureUp);
-    tour.checks.push_back({b.justBefore(), TourCheck::Kind::Picture, {}, 0, {}, p});
-    b.tap(key);
-  }
-
-  void document(const DocumentRef& d) {
-    b.wait(kDocumentUp);
-    b.hold("Down", holdToEnd(d.documentLength / 160));
-    b.wait(0.1);
-    tour.checks.push_back({b.justBefore(), TourCheck::Kind::DocumentEnd, {}, 0, d, {}});
-    b.tap("Esc");
-  }
-
-  void menuShown(MenuId id, int entry) {
-    b.wait(kMenuUp);
-    tour.checks.push_back({b.justBefore(), TourCheck::Kind::Menu, id, entry, {}, {}});
-  }
-
-  void walk(MenuId id) {
-    const Menu& m = menu(id);
-    b.comment(std::string(m.name));
-    menuShown(id, 1);
-    for (int k = 1; k <= m.layout.entryCount; ++k) {
-      if (k > 1) {
-        b.tap("Down");
-        b.wait(0.1);
-      }
-      b.tap("Enter");
-      const MenuEntry& e = m.entries[k - 1];
-      switch (e.kind) {
-        case MenuEntry::Kind::Document: document(e.document); break;
-        case MenuEntry::Kind::Picture: picture(e.picture, k % 2 ? "Space" : "Esc"); break;
-        case MenuEntry::Kind::SubMenu:
-          walk(e.subMenu);
-          b.tap("Esc");
-          break;
-      }
-      menuShown(id, k);
-    }
-  }
-};
-
-}  // namespace
+// Down moves the view a text line in 0.1 s: to the viewer's last top line, and half a second more.
+double holdToEnd(int lines) { return std::ceil(lastTopLineIndex(lines) + 5.0) / 10; }
 
 Tour makeTour() {
-  TourWriter w;
-  w.b.comment("The full tour of the demo issue: every menu, every document to its end, every picture.");
-  w.b.comment("TitlePicture");
-  w.picture(kTitlePicture, "Space");
-  w.b.comment("IssuePicture");
-  w.b.wait(0.4);
-  w.picture(kIssuePicture, "Enter");
-  w.b.comment("IntroductionDocument");
-  w.b.wait(0.4);
-  w.document(kIntroductionDocument);
-  w.walk(MenuId::MainMenu);
-  w.b.comment("Leaving MainMenu: the closing document plays by itself, and the program ends.");
-  w.b.tap("Esc");
-  w.tour.script = w.b.text();
-  return w.tour;
+  Reading reading(std::filesystem::path(JUB_DEMO_DIR) / "JUB.EXE");
+  if (reading.problem() || reading.readPlaces()) throw std::runtime_error("the demo issue cannot be read");
+  const TourRun run = runTour(reading);
+  if (!run.complete) throw std::runtime_error("the tour of the demo issue did not reach its end");
+  Tour tour{run.script, {}};
+  for (const jub::Tour::Stop& stop : run.stops) {
+    const Place& p = *stop.place;
+    if (p.kind == Place::Kind::MenuScreen && stop.kind == jub::Tour::Stop::Kind::Up) {
+      for (MenuId id : allMenus()) {
+        if (menu(id).layout.screenOffset == p.offset) tour.checks.push_back({stop.atNs, TourCheck::Kind::Menu, id, stop.highlighted});
+      }
+    } else if (p.kind == Place::Kind::Document && stop.kind == jub::Tour::Stop::Kind::AtEnd) {
+      tour.checks.push_back({stop.atNs, TourCheck::Kind::DocumentEnd, MenuId::MainMenu, 0, {static_cast<std::uint16_t>(p.length), p.offset}});
+    } else if (p.kind == Place::Kind::Picture && stop.kind == jub::Tour::Stop::Kind::AtEnd) {
+      tour.checks.push_back({stop.atNs, TourCheck::Kind::Picture, MenuId::MainMenu, 0, {}, {p.offset, p.paletteOffset}});
+    }
+  }
+  return tour;
 }
 
 }  // namespace jub::testing

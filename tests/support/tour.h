@@ -1,6 +1,7 @@
-// Scripts for walks through the whole program, built step by step with the virtual time of
-// every step known, so that a test can look at the program at the moments that matter: the
-// times a test checks at are taken from the script as it is built, never written beside it.
+// Scripts for walks through the program, built step by step with the virtual time of every
+// step known, so that a test can look at the program at the moments that matter: the times a
+// test checks at are taken from the script as it is built, never written beside it. And the
+// tour of the demo issue (the program's own, src/places/tour.h) with the checks of its stops.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,9 @@ inline constexpr double kMenuUp = 1.4;
 // Holding Down this long reaches the end of a document of the given number of lines.
 double holdToEnd(int lines);
 
-// Every menu, every document scrolled to its end, every picture, then the closing document.
+// The demo issue's tour: every menu, every document scrolled to its end, every picture, then
+// the closing document; a check at each of its stops (a menu up with its entry highlighted,
+// a document at its end, a picture shown).
 struct Tour {
   std::string script;
   std::vector<TourCheck> checks;

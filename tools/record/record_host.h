@@ -36,7 +36,7 @@ struct StillAfterScript {};
 class RecordHost : public ScriptHost {
  public:
   static constexpr std::uint64_t kStillNs = 1'000'000'000;
-  static constexpr std::uint64_t kAfterScriptNs = 600ull * 1'000'000'000;  // as play's limit
+  static constexpr std::uint64_t kAfterScriptNs = kRunOnLimitNs;  // as play's limit
   static constexpr std::uint64_t kRepeatNs = 1'000'000'000;
   // Where a video may be cut into segments that encoders code side by side: at a change that
   // follows a pause of kCutGapNs in the frames written (room for the next segment's reordered

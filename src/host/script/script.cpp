@@ -68,7 +68,7 @@ Script parseScript(std::string_view text) {
       expect(2, "tap KEY");
       const KeyCode key = parseKey(w[1], lineNumber);
       script.keys.push_back({t, key, true});
-      t += kTapNs;
+      t += kTapKeyDownNs;
       script.keys.push_back({t, key, false});
     } else if (verb == "hold") {
       expect(3, "hold KEY SECONDS");

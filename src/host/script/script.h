@@ -49,7 +49,8 @@ struct Script {
   std::uint64_t endNs = 0;  // the time the last step ends
 };
 
-inline constexpr std::uint64_t kTapNs = 80'000'000;
+// A script's tap holds its key down this long.
+inline constexpr std::uint64_t kTapKeyDownNs = 80'000'000;
 inline constexpr std::uint64_t kMaxScriptNs = 7ull * 86'400 * 1'000'000'000;
 
 // Throws ScriptError naming the line of the first fault.

@@ -21,6 +21,10 @@
 
 namespace jub {
 
+// How long the program may run on after a script's end before it counts as stuck (jubtool
+// play's limit, and record's after its script).
+inline constexpr std::uint64_t kRunOnLimitNs = 600ull * 1'000'000'000;
+
 class ScriptHost : public ReadingHost {
  public:
   struct TakenShot {
@@ -35,7 +39,7 @@ class ScriptHost : public ReadingHost {
   // places: the table, for `open` and `where` (a script with either needs it; the
   // place it opens must be checked with checkPlace before).
   explicit ScriptHost(Script script = {}, std::filesystem::path shotFolder = {},
-                      std::uint64_t runLimitNs = 600ull * 1'000'000'000, std::vector<Place> places = {});
+                      std::uint64_t runLimitNs = kRunOnLimitNs, std::vector<Place> places = {});
 
   void atRetrace(HostView& view) override;
 

@@ -16,6 +16,7 @@
 #include "app/version.h"
 #include "formats/cells.h"
 #include "places/places.h"
+#include "places/route.h"
 #include "platform/text_mode.h"
 #include "host/host_keys.h"
 #include "host/presentation.h"
@@ -89,23 +90,19 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* jub_places_need() {
   return out.data();
 }
 
-// The parts of an issue the program reads first, in its order, as the page should fetch them
-// first: the MZ header, which the issue check reads; the title picture's pixels and palette
-// (the first screen); the issue picture's; the introduction; the main menu's screen.
+// The parts of an issue the program reads first (the route's firstReads), in its order, as the
+// page should fetch them first.
 struct FetchPlan {
   ByteSpan header, titlePixels, titlePalette, issuePixels, issuePalette, introduction, mainMenu;
 };
 static_assert(sizeof(FetchPlan) == 14 * sizeof(std::uint32_t), "the page reads the plan as 14 words");
 EMSCRIPTEN_KEEPALIVE const FetchPlan* jub_fetch_plan() {
-  static const FetchPlan plan{
-      {0, jub::kHeaderBytes},
-      {jub::kTitlePicture.pixelOffset, jub::kPixelBytes},
-      {jub::kTitlePicture.paletteOffset, jub::kPaletteBytes},
-      {jub::kIssuePicture.pixelOffset, jub::kPixelBytes},
-      {jub::kIssuePicture.paletteOffset, jub::kPaletteBytes},
-      {jub::kIntroductionDocument.documentOffset, jub::kIntroductionDocument.documentLength},
-      {jub::menu(jub::MenuId::MainMenu).layout.screenOffset, jub::kScreenBytes},
-  };
+  static const FetchPlan plan = [] {
+    const jub::FirstReads r = jub::firstReads();
+    const auto span = [](const jub::ByteRange& b) { return ByteSpan{b.offset, b.length}; };
+    return FetchPlan{span(r.header),      span(r.titlePixels),  span(r.titlePalette), span(r.issuePixels),
+                     span(r.issuePalette), span(r.introduction), span(r.mainMenu)};
+  }();
   return &plan;
 }
 

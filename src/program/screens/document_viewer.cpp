@@ -52,7 +52,7 @@ void writeLineStep(Pc& pc, const DataArea& data) {
 }
 
 Step scrollDown(Pc& pc, DataArea& data) {
-  if (static_cast<std::int16_t>(data.topLine) > static_cast<std::int16_t>(data.lineCount - 24)) {
+  if (static_cast<std::int16_t>(data.topLine) >= static_cast<std::int16_t>(lastTopLineIndex(data.lineCount))) {
     return data.autoScroll != 0 ? Step::Leave : Step::Continue;
   }
   ++data.presetRowScan;
@@ -164,7 +164,7 @@ const std::array<std::uint8_t, 10> kPositionMarker = {0xCD, 0x07, 0x29, 0x0F, 0x
 
 void drawStatusBar(Pc& pc, DataArea& data) {
   pc.writeMemory(Pc::kTextSegment, 0, kStatusBarTemplate);
-  data.markerPosition = static_cast<std::uint32_t>(data.topLine) * 69u / static_cast<std::uint32_t>(data.lineCount - 24);
+  data.markerPosition = static_cast<std::uint32_t>(data.topLine) * 69u / static_cast<std::uint32_t>(data.lineCount - kRowsInView);
   for (int cell = 0; cell < 5; ++cell) {
     const std::int64_t col = static_cast<std::int64_t>(data.markerPosition) + 2 + cell;
     if (col < kFirstMarkerColumn || col > kLastMarkerColumn) continue;

@@ -23,6 +23,11 @@ namespace jub {
 inline constexpr std::uint16_t kSplitLine = 384;
 inline constexpr int kMinDocumentLines = 25;
 inline constexpr int kMaxDocumentLines = 203;
+// The document's rows in view above the status bar (one more shows in part while a scan line
+// step is under way), and the highest topLine (counted from 0) the view scrolls down to: the
+// view stops once its top row is no further than kRowsInView rows from the end.
+inline constexpr int kRowsInView = 24;
+inline constexpr int lastTopLineIndex(int lines) { return lines - (kRowsInView - 1); }
 
 // The bottom row: decorations, brackets at columns 3 and 75, a line between them.
 extern const std::array<std::uint8_t, kRowBytes> kStatusBarTemplate;
