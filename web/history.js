@@ -11,9 +11,9 @@ let ownBack = false;        // the page went back itself: the popstate is its ow
 let pendingAddress = null;  // the address to set once a history move of the page's own has arrived
 let historyMove = false;    // the hashchange that follows is a move within the reading
 
-export function followInHistory(place, parent) {
+export function followInHistory(place, parent, route) {
   const before = trail.stems[trail.depth];
-  const move = trail.follow(place, parent);
+  const move = trail.follow(place, parent, route);
   if (move === 'start') {
     // The route down to the first screen, an entry each, this one on top.
     const stems = trail.stems;

@@ -53,10 +53,10 @@ export const pageImports = {
     show(page.sentence, page.source ? 'Issue file: ' + page.source : '', false);
   },
   // The reader names the place on screen: the address follows, and it is kept for later.
-  atPlace(place, title, parent) {
+  atPlace(place, title, parent, route) {
     if (page.where === null) page.firstPlaceAt = performance.now();
     page.where = place;
-    followInHistory(place, parent);
+    followInHistory(place, parent, route);
     if (place === 'picture-title') return;
     remember(place, title);
     resume.hidden = true;  // the reader has gone on: the offer to continue is past

@@ -18,6 +18,7 @@ class HostView;
 class PlaceTracker {
  public:
   explicit PlaceTracker(std::span<const Place> places) : places_(places) {}
+  std::span<const Place> places() const { return places_; }
 
   // The block on screen, or null before the first block was read or for an offset that is no
   // place's. Valid inside Host::atRetrace.

@@ -46,6 +46,17 @@ std::vector<RouteStep> routeTo(const Place& target) {
   return steps;
 }
 
+std::vector<std::string> trailTo(std::span<const Place> places, const Place& place) {
+  if (place.stage < Place::Stage::Menus) return {"menu-main", place.stem};
+  std::vector<std::string> trail{place.stem};
+  for (const Place* p = &place; !p->parent.empty();) {
+    p = findPlace(places, p->parent);
+    if (p == nullptr) break;
+    trail.insert(trail.begin(), p->stem);
+  }
+  return trail;
+}
+
 FirstReads firstReads() {
   const RouteItem& title = kStartItems[0];
   const RouteItem& issue = kStartItems[1];

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct RouteStep {
   std::vector<KeyCode> keys;  // tapped one after another once it is up
 };
 std::vector<RouteStep> routeTo(const Place& target);
+
+// The screens from the main menu down to place, as a reader has opened them to get there (the
+// page's history keeps one entry each): the menu screens of its route and place itself; a
+// start item stands over the main menu, which comes after it; the main menu and the closing
+// document, played after the main menu is left, stand alone.
+std::vector<std::string> trailTo(std::span<const Place> places, const Place& place);
 
 // The parts of the issue the program reads first, in its order: the MZ header (the issue
 // check reads it), the title picture's pixels and palette (the first screen), the issue

@@ -13,6 +13,7 @@
 #include "host/script/script_host.h"
 #include "program/program.h"
 #include "places/places.h"
+#include "places/route.h"
 #include "platform/errors.h"
 #include "platform/pc.h"
 #include "support/pc_helpers.h"
@@ -137,6 +138,28 @@ TEST_P(OnEachIssue, ThePlaceTableNamesEveryBlockOnceAndItsRouteLeadsThere) {
   for (const Place& p : places) {
     EXPECT_TRUE(std::all_of(p.stem.begin(), p.stem.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '/' || c == '@'; }))
         << "a name of plain letters: " << p.stem;
+  }
+}
+
+// The trail of screens a reader opened down to a place, from the places' parents: the page's
+// history keeps one entry each.
+TEST(RouteTest, TheTrailRunsFromTheMainMenuDownToAPlace) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"menu-main", {"menu-main"}},
+      {"99-closing", {"99-closing"}},
+      {"picture-title", {"menu-main", "picture-title"}},
+      {"00-introduction", {"menu-main", "00-introduction"}},
+      {"06-final-words/01-conclusion", {"menu-main", "06-final-words/menu-final-words", "06-final-words/01-conclusion"}},
+      {"02-reviews/menu-reviews", {"menu-main", "02-reviews/menu-reviews"}},
+      {"05-screenshots/picture-02-sunset", {"menu-main", "05-screenshots/menu-screenshots", "05-screenshots/picture-02-sunset"}},
+      {"01-cover-story/02-articles-i/01-a-clock-for-all",
+       {"menu-main", "01-cover-story/menu-cover-story", "01-cover-story/02-articles-i/menu-articles-i",
+        "01-cover-story/02-articles-i/01-a-clock-for-all"}},
+  };
+  for (const auto& [stem, trail] : cases) {
+    const Place* p = findPlace(demoPlaces(), stem);
+    ASSERT_NE(p, nullptr) << stem;
+    EXPECT_EQ(trailTo(demoPlaces(), *p), trail) << stem;
   }
 }
 

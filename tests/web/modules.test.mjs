@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { barAt, barAimedAt, cellAt, entrySpacingPx } from '../../web/aim.js';
-import { Trail, routeOf } from '../../web/trail.js';
+import { Trail } from '../../web/trail.js';
 import { viewOf } from '../../web/words.js';
 
 const sizes = { columns: 80, rows: 25, cellWidth: 9, cellHeight: 16 };
@@ -59,6 +59,7 @@ test('a bar\'s target is at least 24 px high: a tap near a small bar opens it, t
 
 test('the history: a screen opened from the one on screen is pushed, its parent again goes back', () => {
   const trail = new Trail();
+  // (The route the module gives with each place, trailTo in src/places/route.h, tested there.)
   const steps = [
     ['picture-title', '', 'start', ['menu-main', 'picture-title']],
     ['00-introduction', '', 'replace', ['menu-main', '00-introduction']],
@@ -71,30 +72,17 @@ test('the history: a screen opened from the one on screen is pushed, its parent 
     ['99-closing', '', 'replace', ['99-closing']],
   ];
   for (const [place, parent, move, stems] of steps) {
-    assert.equal(trail.follow(place, parent), move, place);
+    assert.equal(trail.follow(place, parent, stems), move, place);
     assert.deepEqual(trail.stems, stems, place);
   }
   trail.clear();
   assert.equal(trail.depth, -1);
   // A reading that begins deep in the menus (a shared address) starts with the route down to it.
-  assert.equal(trail.follow('02-reviews/03-sixteen-inks@30', '02-reviews/menu-reviews'), 'start');
-  assert.deepEqual(trail.stems, ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks']);
+  const deep = ['menu-main', '02-reviews/menu-reviews', '02-reviews/03-sixteen-inks'];
+  assert.equal(trail.follow('02-reviews/03-sixteen-inks@30', '02-reviews/menu-reviews', deep), 'start');
+  assert.deepEqual(trail.stems, deep);
   assert.equal(trail.follow('02-reviews/menu-reviews', 'menu-main'), 'back', 'Esc to its menu is one back');
   assert.equal(trail.follow('menu-main', ''), 'back', 'and the main menu one more');
-});
-
-test('the route from the main menu down to a place', () => {
-  const cases = [
-    ['menu-main', ['menu-main']],
-    ['99-closing', ['99-closing']],
-    ['00-introduction', ['menu-main', '00-introduction']],
-    ['06-final-words/01-conclusion', ['menu-main', '06-final-words/menu-final-words', '06-final-words/01-conclusion']],
-    ['02-reviews/menu-reviews', ['menu-main', '02-reviews/menu-reviews']],
-    ['05-screenshots/picture-02-sunset', ['menu-main', '05-screenshots/menu-screenshots', '05-screenshots/picture-02-sunset']],
-    ['01-cover-story/02-articles-i/01-a-clock-for-all',
-      ['menu-main', '01-cover-story/menu-cover-story', '01-cover-story/02-articles-i/menu-articles-i', '01-cover-story/02-articles-i/01-a-clock-for-all']],
-  ];
-  for (const [stem, route] of cases) assert.deepEqual(routeOf(stem), route, stem);
 });
 
 test('the text view: a menu\'s entries with the highlighted one current, announced when it moves', () => {

@@ -3,8 +3,8 @@
 
 #include <emscripten.h>
 
-EM_JS(void, jub_place, (const char* place, const char* title, const char* parent), {
-  Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent));
+EM_JS(void, jub_place, (const char* place, const char* title, const char* parent, const char* trail), {
+  Module.jubPage.atPlace(UTF8ToString(place), UTF8ToString(title), UTF8ToString(parent), UTF8ToString(trail).split('\n'));
 });
 EM_JS(void, jub_screen, (const char* json), { Module.jubPage.screen(JSON.parse(UTF8ToString(json))); });
 EM_JS(void, jub_present, (const void* rgba, int width, int height, int firstRow, int rows), {

@@ -8,8 +8,9 @@
 
 extern "C" {
 
-// The reader is at place (its title, and the place of the menu it was opened from; "" at the top).
-void jub_place(const char* place, const char* title, const char* parent);
+// The reader is at place: its title, the place of the menu it was opened from ("" at the top),
+// and its trail (trailTo: the stems from the main menu down to it, one a line).
+void jub_place(const char* place, const char* title, const char* parent, const char* trail);
 // The screen in words changed: json is ScreenText's.
 void jub_screen(const char* json);
 // The frame (RGBA bytes, width x height) changed in rows from firstRow, rows of them.

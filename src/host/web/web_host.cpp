@@ -6,6 +6,7 @@
 #include "host/new_frame.h"
 #include "host/web/page.h"
 
+#include "places/route.h"
 #include "places/screen_text.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
@@ -88,7 +89,9 @@ void WebHost::reportPlace(HostView& view) {
   if (!newBlock && (seen_ == reported_ || view.lastRetraceNs() - seenSinceNs_ < kLineStillNs)) return;
   reportedBlock_ = block;
   reported_ = seen_;
-  jub_place(reported_.text().c_str(), block->displayName().c_str(), block->parent.c_str());
+  std::string trail;
+  for (const std::string& stem : trailTo(tracker_.places(), *block)) trail += (trail.empty() ? "" : "\n") + stem;
+  jub_place(reported_.text().c_str(), block->displayName().c_str(), block->parent.c_str(), trail.c_str());
 }
 
 void WebHost::reportScreen(HostView& view) {
