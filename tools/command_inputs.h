@@ -20,12 +20,6 @@ namespace jub::tools {
 // (a folder or a FIFO is refused before anything blocks) of at most 16 MiB.
 std::optional<std::string> readScriptFile(const std::string& path, std::string& text);
 
-// Why a command refuses to run: one sentence and its exit code.
-struct Refusal {
-  int exitCode;
-  std::string sentence;
-};
-
 // The script of text (read from name): parsed (exit 2 for a fault), with every shot's folder
 // there and no shot aimed at what is never replaced (a folder, a device), before the run, not
 // only when the shot comes due (exit 4).

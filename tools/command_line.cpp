@@ -272,6 +272,8 @@ int refuse(const std::string& sentence, int code) {
   return code;
 }
 
+int refuse(const Refusal& refusal) { return refuse(refusal.sentence, refusal.exitCode); }
+
 int refuseCommandLine(const Command& command, const std::string& sentence) {
   std::fprintf(stderr, "jubtool: %s\n%s", sentence.c_str(), usageOf(command).c_str());
   return kExitCommandLine;

@@ -77,8 +77,15 @@ std::optional<std::string> parseArguments(const Command& command, const std::vec
 // 2 after the sentence and the usage for a command line that does not fit.
 std::optional<int> takeArguments(const Command& command, const std::vector<std::string_view>& args, Arguments& given);
 
+// Why a command refuses to run: one sentence and its exit code.
+struct Refusal {
+  int exitCode;
+  std::string sentence;
+};
+
 // Says sentence on standard error as jubtool's ("jubtool: …") and returns code.
 int refuse(const std::string& sentence, int code);
+int refuse(const Refusal& refusal);
 // The command line did not fit: the sentence, then the usage, on standard error; exit 2.
 int refuseCommandLine(const Command& command, const std::string& sentence);
 

@@ -245,22 +245,19 @@ int exportIssue(const std::vector<std::string_view>& args) {
   if (resolved) file = *resolved;
   auto problem = resolved ? readIssue(file, issue) : std::optional<std::string>("there is no issue file " + positional[0]);
   if (problem) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return kExitIssue;
+    return refuse(*problem, kExitIssue);
   }
   std::error_code ec;
   const bool targetExists = std::filesystem::symlink_status(target, ec).type() != std::filesystem::file_type::not_found;
   if (targetExists && !force) {
-    std::fprintf(stderr, "jubtool: %s exists already; give --force to replace it\n", target.c_str());
-    return kExitExportDir;
+    return refuse(printable(target.string()) + " exists already; give --force to replace it", kExitExportDir);
   }
   // Replacing DIR must never take the issue with it: DIR is the issue file, or holds it.
   const auto issuePath = std::filesystem::weakly_canonical(file, ec);
   const auto targetPath = std::filesystem::weakly_canonical(target, ec);
   const auto [end, rest] = std::mismatch(targetPath.begin(), targetPath.end(), issuePath.begin(), issuePath.end());
   if (targetExists && end == targetPath.end()) {
-    std::fprintf(stderr, "jubtool: %s is or holds the issue file being exported; export it elsewhere\n", target.c_str());
-    return kExitCommandLine;
+    return refuse(printable(target.string()) + " is or holds the issue file being exported; export it elsewhere", kExitCommandLine);
   }
   (void)rest;
   exporter::removeStalePartials(target);
@@ -299,16 +296,14 @@ int exportIssue(const std::vector<std::string_view>& args) {
       return 128 + interruptSignal();
     }
     if (auto notPlaced = partial.place(force)) {
-      std::fprintf(stderr, "jubtool: %s\n", notPlaced->c_str());
-      return kExitExportDir;
+      return refuse(*notPlaced, kExitExportDir);
     }
     std::size_t files = html.size() + 1;
     for (const ExportItem& item : items) files += item.files.size();
     std::printf("exported %zu blocks into %s: %zu files\n", items.size(), target.c_str(), files);
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "jubtool: %s; nothing was left behind\n", e.what());
-    return kExitExportDir;
+    return refuse(std::string(e.what()) + "; nothing was left behind", kExitExportDir);
   }
 }
 

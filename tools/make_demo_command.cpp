@@ -6,6 +6,7 @@
 #include <string>
 
 #include "container/blocks.h"
+#include "platform/ascii.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/demo/demo_issue.h"
@@ -27,14 +28,12 @@ int makeDemo(const std::vector<std::string_view>& args) {
     std::ofstream out(partial, std::ios::binary);
     out.write(reinterpret_cast<const char*>(issue.data()), static_cast<std::streamsize>(issue.size()));
     if (!out) {
-      std::fprintf(stderr, "jubtool: cannot write %s\n", partial.c_str());
-      return 1;
+      return refuse("cannot write " + printable(partial.string()), 1);
     }
   }
   std::filesystem::rename(partial, path, ec);
   if (ec) {
-    std::fprintf(stderr, "jubtool: cannot write %s: %s\n", path.c_str(), ec.message().c_str());
-    return 1;
+    return refuse("cannot write " + printable(path.string()) + ": " + ec.message(), 1);
   }
   std::printf("wrote %s (%zu bytes)\n", path.c_str(), issue.size());
   return 0;

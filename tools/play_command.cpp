@@ -55,33 +55,28 @@ int play(const std::vector<std::string_view>& args) {
   const std::string scriptPath = given.operands[0];
   std::string text;
   if (auto problem = readScriptFile(scriptPath, text)) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return kExitCommandLine;
+    return refuse(*problem, kExitCommandLine);
   }
   Script script;
   if (auto refused = scriptFrom(text, scriptPath, script)) {
-    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-    return refused->exitCode;
+    return refuse(*refused);
   }
 
   // The issue: the file named, found as DOS finds names, opened once and shown to the
   // emulated DOS as JUB.EXE in its current directory. No link or copy is made.
   std::unique_ptr<Reading> reading;
   if (auto problem = openReading(issue, ".", reading)) {
-    std::fprintf(stderr, "jubtool: %s\n", problem->c_str());
-    return kExitIssue;
+    return refuse(*problem, kExitIssue);
   }
   if (auto refused = shotsSpare(script, reading->file(), scriptPath)) {
-    std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-    return refused->exitCode;
+    return refuse(*refused);
   }
 
   if (!script.open.empty() || !script.wheres.empty()) {
     auto refused = readPlaces(*reading);
     if (!refused) refused = checkOpened(script, reading->places());
     if (refused) {
-      std::fprintf(stderr, "jubtool: %s\n", refused->sentence.c_str());
-      return refused->exitCode;
+      return refuse(*refused);
     }
   }
 
@@ -97,14 +92,11 @@ int play(const std::vector<std::string_view>& args) {
     if (end.exitCode == 0 && host.shots().size() < script.shots.size()) return kExitPlayShotsAfterEnd;
     return end.exitCode;
   } catch (const ScriptStuck& e) {
-    std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return kExitPlayStuck;
+    return refuse(e.what(), kExitPlayStuck);
   } catch (const PngError& e) {
-    std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return kExitShot;
+    return refuse(e.what(), kExitShot);
   } catch (const ReadingFailed& e) {
-    std::fprintf(stderr, "jubtool: %s\n", e.what());
-    return kExitIssue;
+    return refuse(e.what(), kExitIssue);
   }
 }
 

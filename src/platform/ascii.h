@@ -16,12 +16,37 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A word as given, fit to stand in a sentence on a terminal: control and other non-ASCII bytes
-// as '?', at most 100 characters.
+// A word as given, fit to stand in a sentence on a terminal: its letters as they are (UTF-8),
+// every control character (an escape that could clear the screen or retitle the window, a
+// newline that would split the sentence) and every byte that is no UTF-8 as '?', and at most
+// 100 characters, the rest as "...".
 inline std::string printable(std::string_view text) {
   std::string out;
-  for (char c : text.substr(0, 100)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
-  if (text.size() > 100) out += "...";
+  std::size_t characters = 0, i = 0;
+  while (i < text.size()) {
+    if (characters == 100) return out + "...";
+    const auto b = static_cast<unsigned char>(text[i]);
+    const std::size_t length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    bool whole = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = (next & 0xC0) == 0x80;
+      c = (c << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past U+10FFFF are no UTF-8 either.
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    whole = whole && c >= least[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+    if (whole && !control) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += '?';
+      i += whole ? length : 1;
+    }
+    ++characters;
+  }
   return out;
 }
 
