@@ -39,53 +39,14 @@ std::string css(std::uint32_t rgb) {
   return s;
 }
 
+// The style sheet: what is made from the reader itself (the web font, the sixteen colours as
+// custom properties), the edition's own rules (scripts/style.css), then a class an attribute.
 std::string styleSheet() {
-  std::string out =
-      "/* The VGA's text colours as the reader shows them; a class an attribute (aFB: foreground F,\n"
-      "   background B's low three bits, bit 7 blinks). */\n"
-      "/* One font, the reader's own 9 x 16 cell, at 16 px: each dot a pixel, each line one cell. */\n"
-      "@font-face { font-family: '" + std::string(kWebFontFamily) + "'; src: url(" + kWebFontFile + ") format('woff2'); }\n"
-      "body { background: #000; color: " + css(textColour(7)) + "; margin: 16px 18px; font: 16px/16px '" + kWebFontFamily +
-      "'; font-kerning: none; font-variant-ligatures: none; }\n"
-      "h1 { font: inherit; color: " + css(textColour(15)) + "; margin: 16px 0; }\n"
-      "a { color: " + css(textColour(11)) + "; }\n"
-      "a:focus { outline: 2px solid " + css(textColour(14)) + "; }\n"
-      "pre.screen { font: inherit; margin: 16px 0; display: inline-block; zoom: var(--fit, 1); }\n"
-      "nav { margin: 16px 0; }\n"
-      "/* The row a link lands on (page.html#L12, a search's hit): marked in the margin, clear of the top. */\n"
-      "pre.screen { position: relative; }\n"
-      "pre.screen span[id^=\"L\"] { scroll-margin-top: 48px; }\n"
-      "pre.screen span[id^=\"L\"]:target::before { content: \"\u25B6\"; position: absolute; left: -16px; color: " + css(textColour(14)) + "; }\n"
-      "details.files, section.about { margin: 16px 0; }\n"
-      "/* A search's phrase where the page lands: marked, its own colours kept. */\n"
-      "pre.screen mark { background: none; color: inherit; outline: 2px solid " + css(textColour(14)) + "; outline-offset: -1px; }\n"
-      "/* The reading view: the words in a readable size and high contrast, tables and diagrams as they stand. */\n"
-      ".reading-view { font: 18px/1.5 system-ui, sans-serif; color: #EEE; max-width: 40em; margin: 32px 0; }\n"
-      ".reading-view h2 { font-size: 1.25em; color: #FFF; margin: 1.2em 0 0.4em; }\n"
-      ".reading-view .kept { overflow-x: auto; }\n"
-      ".reading-view pre { font: 16px/16px '" + std::string(kWebFontFamily) + "'; margin: 0.8em 0; }\n"
-      ".reading-view a.line { color: #999; text-decoration: none; font-size: 0.8em; padding: 0 0.3em; }\n"
-      ".views a, nav.top a, .entry-list a, .downloads a { display: inline-block; min-height: 24px; padding: 2px 0; }\n"
-      ".entry-list { display: none; }\n"
-      "img.thumb { vertical-align: middle; margin: 2px 10px 2px 0; border: 1px solid #333; image-rendering: auto; }\n"
-      ".entry-list ol, nav.entries ul ul { list-style: none; padding-left: 1.5em; }\n"
-      "img { max-width: 100%; height: auto; image-rendering: pixelated; }\n"
-      "/* A narrow screen: the reading view; the screen view where a link lands in it or is asked for. */\n"
-      "@media (max-width: 760px) {\n"
-      "  body { margin: 12px; }\n"
-      "  .screen-view { display: none; overflow-x: auto; }\n"
-      "  .screen-view:target, .screen-view:has(:target) { display: block; }\n"
-      "  .screen-view:target ~ .reading-view, .screen-view:has(:target) ~ .reading-view { display: none; }\n"
-      "  .entry-list { display: block; }\n"
-      "  .entry-list a { display: block; padding: 8px 0; font: 18px/1.4 system-ui, sans-serif; }\n"
-      "  nav.entries pre.screen, nav.top { overflow-wrap: anywhere; }\n"
-      "}\n"
-      "details.files code, section.about code { font: inherit; overflow-wrap: anywhere; }\n"
-      "a.bar { color: inherit; text-decoration: none; outline: none; }\n"
-      "/* The highlight bar, as the reader draws it: the bar's cells on blue, their ink kept. */\n"
-      "a.bar:focus span, a.bar:hover span { background: " + css(textColour(1)) + "; }\n"
-      "@keyframes blink { 50% { color: transparent; } }\n"
-      "@media (prefers-reduced-motion: reduce) { pre.screen span { animation: none !important; } }\n";
+  std::string out = "@font-face { font-family: '" + std::string(kWebFontFamily) + "'; src: url(" + kWebFontFile + ") format('woff2'); }\n";
+  out += ":root { --font: '" + std::string(kWebFontFamily) + "';";
+  for (int c = 0; c < 16; ++c) out += " --c" + std::to_string(c) + ": " + css(textColour(c)) + ";";
+  out += " }\n";
+  out += kStyleSheet;
   for (unsigned a = 0; a < 256; ++a) {
     out += ".a" + hex2(a) + " { color: " + css(textColour(static_cast<int>(a & 15))) +
            "; background: " + css(textColour(static_cast<int>((a >> 4) & 7))) + ";" +
@@ -282,171 +243,219 @@ std::string aboutTheEdition(const HtmlOptions& options) {
 
 }  // namespace
 
-std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
-                                          const std::filesystem::path& folder, const HtmlOptions& options, FileSums& sums) {
-  const std::string& reader = options.reader;
-  std::vector<std::string> written;
-  const auto put = [&](const std::string& name, const std::string& bytes) {
-    writeFile(folder / "html" / name, bytes);
-    written.push_back("html/" + name);
-  };
-  std::map<std::string, const ExportItem*> byStem;
-  for (const ExportItem& item : items) byStem[item.stem] = &item;
+namespace {
+
+// The edition being written: a function for each kind of page, and for what the pages share.
+class EditionWriter {
+ public:
+  EditionWriter(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue, const std::filesystem::path& folder,
+                const HtmlOptions& options, FileSums& sums)
+      : items_(items), issue_(issue), folder_(folder), options_(options), sums_(sums) {
+    for (const ExportItem& item : items) byStem_[item.stem] = &item;
+  }
+
+  std::vector<std::string> write() {
+    copyBlockFiles();
+    writeThumbnails();
+    for (const ExportItem& item : items_) entryPage(item);
+    contentsPage();
+    writePng(titleIcon(issue_, 64), folder_ / "html" / "favicon.png");
+    written_.push_back("html/favicon.png");
+    if (!options_.site.empty()) sitemap();
+    put("prose.js", proseData(items_, issue_));
+    put("search.js", kSearchScript);
+    put("style.css", styleSheet());
+    const std::span<const std::uint8_t> font = webFontWoff2();
+    put(kWebFontFile, std::string(font.begin(), font.end()));
+    put("keys.js", kKeysScript);
+    return written_;
+  }
+
+ private:
+  void put(const std::string& name, const std::string& bytes) {
+    writeFile(folder_ / "html" / name, bytes);
+    written_.push_back("html/" + name);
+  }
+  const ExportItem& item(const std::string& stem) const { return *byStem_.at(stem); }
+
   // Each block file once more inside html/, for its page's downloads: a second name for it
   // where the file system allows, else a copy.
-  for (const ExportItem& item : items) {
-    for (const std::string& path : item.files) {
-      const std::filesystem::path from = folder / path, to = folder / "html" / "files" / path;
-      std::filesystem::create_directories(to.parent_path());
-      std::error_code ec;
-      std::filesystem::create_hard_link(from, to, ec);
-      if (ec && !std::filesystem::copy_file(from, to, ec)) throw ExportError("cannot copy " + path + " into html/: " + ec.message());
-      written.push_back("html/files/" + path);
+  void copyBlockFiles() {
+    for (const ExportItem& item : items_) {
+      for (const std::string& path : item.files) {
+        const std::filesystem::path from = folder_ / path, to = folder_ / "html" / "files" / path;
+        std::filesystem::create_directories(to.parent_path());
+        std::error_code ec;
+        std::filesystem::create_hard_link(from, to, ec);
+        if (ec && !std::filesystem::copy_file(from, to, ec)) throw ExportError("cannot copy " + path + " into html/: " + ec.message());
+        written_.push_back("html/files/" + path);
+      }
     }
   }
-  const auto link = [&](const std::string& from, const std::string& to, const std::string& text, const char* extra = "") {
+
+  // A small picture of each block's first screen, for the contents and the menus' lists.
+  void writeThumbnails() {
+    for (const ExportItem& item : items_) {
+      const std::string file = "thumbs/" + item.stem + ".png";
+      std::filesystem::create_directories((folder_ / "html" / file).parent_path());
+      writePalettedPng(thumbnailOf(issue_, item, options_.palette), folder_ / "html" / file);
+      written_.push_back("html/" + file);
+    }
+  }
+
+  std::string link(const std::string& from, const std::string& to, const std::string& text, const char* extra = "") const {
     return "<a href=\"" + up(from) + to + ".html\"" + extra + ">" + escapeHtml(text) + "</a>";
-  };
-  const auto backNav = [&](const ExportItem& item) {
+  }
+  std::string thumb(const std::string& from, const std::string& stem) const {
+    const bool picture = item(stem).kind == ExportItem::Kind::Picture;
+    return "<img class=\"thumb\" src=\"" + up(from) + "thumbs/" + escapeHtml(stem) + ".png\" alt=\"\" width=\"" + std::string(picture ? "128" : "144") +
+           "\" height=\"" + (picture ? "96" : "80") + "\" loading=\"lazy\">";
+  }
+  std::string linkWithThumb(const std::string& from, const std::string& to, const std::string& text) const {
+    return "<a href=\"" + up(from) + to + ".html\">" + thumb(from, to) + "<span>" + escapeHtml(text) + "</span></a>";
+  }
+
+  // Back to the menu it is reached from (or the contents), the contents, the entries before
+  // and after it along that menu, and the same place in the reader.
+  std::string backNav(const ExportItem& item) const {
     std::string nav = "<nav class=\"top\">";
     if (!item.parent.empty()) {
-      nav += link(item.stem, item.parent, "Back to " + byStem.at(item.parent)->pageTitle(), " id=\"back\" rel=\"up\"") + " · ";
+      nav += link(item.stem, item.parent, "Back to " + this->item(item.parent).pageTitle(), " id=\"back\" rel=\"up\"") + " · ";
     } else {
       nav += link(item.stem, "index", "Back to the contents", " id=\"back\" rel=\"up\"") + " · ";
     }
     nav += link(item.stem, "index", "Contents");
-    // Along the menu it is an entry of: the entries before and after it.
-    if (const auto menu = byStem.find(item.parent); menu != byStem.end() && item.entry > 0) {
+    if (const auto menu = byStem_.find(item.parent); menu != byStem_.end() && item.entry > 0) {
       const auto& links = menu->second->links;
       const auto at = static_cast<std::size_t>(item.entry - 1);
       if (at < links.size() && links[at].target == item.stem) {
-        const auto named = [&](const ExportItem::Link& l) { return l.label.empty() ? byStem.at(l.target)->pageTitle() : l.label; };
+        const auto named = [&](const ExportItem::Link& l) { return l.label.empty() ? this->item(l.target).pageTitle() : l.label; };
         if (at > 0) nav += " · " + link(item.stem, links[at - 1].target, "Previous: " + named(links[at - 1]), " rel=\"prev\"");
         if (at + 1 < links.size()) nav += " · " + link(item.stem, links[at + 1].target, "Next: " + named(links[at + 1]), " rel=\"next\"");
       }
     }
-    if (!reader.empty()) nav += " · <a href=\"" + escapeHtml(reader + "#" + item.stem) + "\" class=\"reader\">Read it in the reader</a>";
+    if (!options_.reader.empty()) nav += " · <a href=\"" + escapeHtml(options_.reader + "#" + item.stem) + "\" class=\"reader\">Read it in the reader</a>";
     return nav + "</nav>\n";
-  };
-
-  // A small picture of each block's first screen, for the contents and the menus' lists.
-  for (const ExportItem& item : items) {
-    const std::string file = "thumbs/" + item.stem + ".png";
-    std::filesystem::create_directories((folder / "html" / file).parent_path());
-    writePalettedPng(thumbnailOf(issue, item, options.palette), folder / "html" / file);
-    written.push_back("html/" + file);
   }
-  const auto thumb = [&](const std::string& from, const std::string& stem) {
-    const bool picture = byStem.at(stem)->kind == ExportItem::Kind::Picture;
-    return "<img class=\"thumb\" src=\"" + up(from) + "thumbs/" + escapeHtml(stem) + ".png\" alt=\"\" width=\"" + std::string(picture ? "128" : "144") +
-           "\" height=\"" + (picture ? "96" : "80") + "\" loading=\"lazy\">";
-  };
-  const auto linkWithThumb = [&](const std::string& from, const std::string& to, const std::string& text) {
-    return "<a href=\"" + up(from) + to + ".html\">" + thumb(from, to) + "<span>" + escapeHtml(text) + "</span></a>";
-  };
 
-  for (const ExportItem& item : items) {
+  // The screen as the reader shows it, and the same words as a page to read: on a narrow
+  // screen the reading view, the screen one tap away (or where a #L link lands).
+  std::string documentBody(const ExportItem& item) const {
+    const auto cells = issue_.subspan(item.offset, item.length);
+    return "<p class=\"views\"><a href=\"#screen-view\">Screen view</a> · <a href=\"#reading-view\">Reading view</a></p>\n"
+           "<div id=\"screen-view\" class=\"screen-view\">" + cellsAsHtml(cells) + "</div>\n"
+           "<section id=\"reading-view\" class=\"reading-view\" aria-label=\"Reading view\">\n" +
+           readingViewHtml(readingBlocksOf(cells)) + "</section>\n";
+  }
+
+  // The menu as the reader shows it: each entry's bar a link where it stands, the highlight on
+  // the bar that has the focus; on a narrow screen, where the bars are small, a list too.
+  std::string menuBody(const ExportItem& item) const {
+    std::vector<BarLink> bars;
+    for (std::size_t k = 1; k <= item.links.size() && k <= item.bars.entryCount; ++k) {
+      const ScreenCell cell = barCell(item.bars, static_cast<int>(k));
+      // A bar without a label (a hidden entry) is named by what it opens.
+      const auto target = byStem_.find(item.links[k - 1].target);
+      const std::string name = !item.links[k - 1].label.empty() || target == byStem_.end() ? "" : std::to_string(k) + ". " + target->second->pageTitle();
+      bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html", name});
+    }
+    std::string body = "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue_.subspan(item.offset, item.length), bars) + "</nav>\n";
+    body += "<nav class=\"entry-list\" aria-label=\"Entries as a list\"><ol>\n";
+    for (std::size_t k = 0; k < item.links.size(); ++k) {
+      const ExportItem::Link& l = item.links[k];
+      body += "<li>" + linkWithThumb(item.stem, l.target, l.label.empty() ? std::to_string(k + 1) + ". " + this->item(l.target).pageTitle() : l.label) + "</li>\n";
+    }
+    return body + "</ol></nav>\n";
+  }
+
+  // The picture in the edition's own copy, so that html/ stands by itself.
+  std::string pictureBody(const ExportItem& item) {
+    const std::string file = item.stem + ".png";
+    std::filesystem::create_directories((folder_ / "html" / file).parent_path());
+    writePicturePng(issue_, {item.offset, item.paletteOffset}, options_.palette, folder_ / "html" / file);
+    written_.push_back("html/" + file);
+    const std::string name = item.stem.substr(item.stem.rfind('/') + 1) + ".png";
+    return "<p><img src=\"" + escapeHtml(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escapeHtml(item.pageTitle()) +
+           ", 640 × 480\"></p>\n";
+  }
+
+  // A block's page: its navigation, its title, its body as its kind has it, the entries it
+  // links to, its downloads.
+  void entryPage(const ExportItem& item) {
     std::string body = backNav(item) + "<h1>" + escapeHtml(item.pageTitle()) + "</h1>\n";
     switch (item.kind) {
-      case ExportItem::Kind::Document: {
-        // The screen as the reader shows it, and the same words as a page to read: on a narrow
-        // screen the reading view, the screen one tap away (or where a #L link lands).
-        const auto cells = issue.subspan(item.offset, item.length);
-        body += "<p class=\"views\"><a href=\"#screen-view\">Screen view</a> · <a href=\"#reading-view\">Reading view</a></p>\n"
-                "<div id=\"screen-view\" class=\"screen-view\">" + cellsAsHtml(cells) + "</div>\n"
-                "<section id=\"reading-view\" class=\"reading-view\" aria-label=\"Reading view\">\n" +
-                readingViewHtml(readingBlocksOf(cells)) + "</section>\n";
-        break;
-      }
-      case ExportItem::Kind::MenuScreen: {
-        // The menu as the reader shows it: each entry's bar a link where it stands, the
-        // highlight on the bar that has the focus.
-        std::vector<BarLink> bars;
-        for (std::size_t k = 1; k <= item.links.size() && k <= item.bars.entryCount; ++k) {
-          const ScreenCell cell = barCell(item.bars, static_cast<int>(k));
-          // A bar without a label (a hidden entry) is named by what it opens.
-          const auto target = byStem.find(item.links[k - 1].target);
-          const std::string name = !item.links[k - 1].label.empty() || target == byStem.end() ? "" : std::to_string(k) + ". " + target->second->pageTitle();
-          bars.push_back({cell.row, cell.column, item.bars.barWidth, up(item.stem) + item.links[k - 1].target + ".html", name});
-        }
-        body += "<nav class=\"entries\" aria-label=\"Entries\">" + cellsAsHtml(issue.subspan(item.offset, item.length), bars) + "</nav>\n";
-        // On a narrow screen, where the bars are small, the entries as a list too.
-        body += "<nav class=\"entry-list\" aria-label=\"Entries as a list\"><ol>\n";
-        for (std::size_t k = 0; k < item.links.size(); ++k) {
-          const ExportItem::Link& l = item.links[k];
-          body += "<li>" + linkWithThumb(item.stem, l.target, l.label.empty() ? std::to_string(k + 1) + ". " + byStem.at(l.target)->pageTitle() : l.label) + "</li>\n";
-        }
-        body += "</ol></nav>\n";
-        break;
-      }
-      case ExportItem::Kind::Picture: {
-        // The edition's own copy, so that html/ stands by itself.
-        const std::string file = item.stem + ".png";
-        std::filesystem::create_directories((folder / "html" / file).parent_path());
-        writePicturePng(issue, {item.offset, item.paletteOffset}, options.palette, folder / "html" / file);
-        written.push_back("html/" + file);
-        const std::string name = item.stem.substr(item.stem.rfind('/') + 1) + ".png";
-        body += "<p><img src=\"" + escapeHtml(name) + "\" width=\"640\" height=\"480\" alt=\"Picture: " + escapeHtml(item.pageTitle()) +
-                ", 640 × 480\"></p>\n";
-        break;
-      }
+      case ExportItem::Kind::Document: body += documentBody(item); break;
+      case ExportItem::Kind::MenuScreen: body += menuBody(item); break;
+      case ExportItem::Kind::Picture: body += pictureBody(item); break;
     }
     if (!item.links.empty() && item.kind != ExportItem::Kind::MenuScreen) {
       body += "<nav class=\"entries\"><ol>\n";
       for (const ExportItem::Link& l : item.links) {
-        body += "<li>" + link(item.stem, l.target, l.label.empty() ? byStem.at(l.target)->pageTitle() : l.label) + "</li>\n";
+        body += "<li>" + link(item.stem, l.target, l.label.empty() ? this->item(l.target).pageTitle() : l.label) + "</li>\n";
       }
       body += "</ol></nav>\n";
     }
-    body += downloads(item, options.formats, options.credits, sums);
-    put(item.stem + ".html", page(options, item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
+    body += downloads(item, options_.formats, options_.credits, sums_);
+    put(item.stem + ".html", page(options_, item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 
-  // The contents: the start items, then the menu tree.
-  std::string tree;
-  const std::function<void(const std::string&)> menuTree = [&](const std::string& screen) {
-    const ExportItem& m = *byStem.at(screen);
+  // The menu tree under screen, as the contents lists it.
+  void menuTree(const std::string& screen, std::string& tree) const {
+    const ExportItem& m = item(screen);
     tree += "<li>" + linkWithThumb("index", m.stem, m.pageTitle()) + "\n<ul>\n";
     for (const ExportItem::Link& l : m.links) {
-      const ExportItem& target = *byStem.at(l.target);
+      const ExportItem& target = item(l.target);
       if (target.kind == ExportItem::Kind::MenuScreen && target.parent == screen) {
-        menuTree(target.stem);
+        menuTree(target.stem, tree);
       } else {
         tree += "<li>" + linkWithThumb("index", target.stem, l.label.empty() ? target.pageTitle() : l.label) + "</li>\n";
       }
     }
     tree += "</ul></li>\n";
-  };
-  menuTree("menu-main");
-  std::string body =
-      "<h1>JUB — the contents of this issue</h1>\n"
-      "<form id=\"search-form\" role=\"search\"><label>Search the issue: <input type=\"search\" id=\"search\" "
-      "autocomplete=\"off\"></label> <span id=\"found\" role=\"status\"></span></form>\n<ol id=\"results\"></ol>\n"
-      + std::string(options.formats.contains("text") ? "<noscript><p>(The search needs JavaScript; files/prose/ holds the same text.)</p></noscript>\n"
-                                                    : "<noscript><p>(The search needs JavaScript.)</p></noscript>\n") +
-      "<nav class=\"entries\"><ul>\n";
-  for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
-    body += "<li>" + linkWithThumb("index", stem, byStem.at(stem)->pageTitle()) + "</li>\n";
   }
-  body += tree + "<li>" + linkWithThumb("index", "99-closing", byStem.at("99-closing")->pageTitle()) + "</li>\n</ul></nav>\n";
-  body += aboutTheEdition(options);
-  body += "<script src=\"prose.js\"></script>\n";  // (search.js, as every page loads it, after)
-  put("index.html", page(options, "index", "Contents", body));
-  writePng(titleIcon(issue, 64), folder / "html" / "favicon.png");
-  written.push_back("html/favicon.png");
-  if (!options.site.empty()) {
-    std::string sitemap = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
-    sitemap += "<url><loc>" + escapeHtml(options.site + "index.html") + "</loc></url>\n";
-    for (const ExportItem& item : items) sitemap += "<url><loc>" + escapeHtml(options.site + item.stem + ".html") + "</loc></url>\n";
-    put("sitemap.xml", sitemap + "</urlset>\n");
+
+  // The contents: the search, the start items, then the menu tree, and what the edition is.
+  void contentsPage() {
+    std::string tree;
+    menuTree("menu-main", tree);
+    std::string body =
+        "<h1>JUB — the contents of this issue</h1>\n"
+        "<form id=\"search-form\" role=\"search\"><label>Search the issue: <input type=\"search\" id=\"search\" "
+        "autocomplete=\"off\"></label> <span id=\"found\" role=\"status\"></span></form>\n<ol id=\"results\"></ol>\n"
+        + std::string(options_.formats.contains("text") ? "<noscript><p>(The search needs JavaScript; files/prose/ holds the same text.)</p></noscript>\n"
+                                                       : "<noscript><p>(The search needs JavaScript.)</p></noscript>\n") +
+        "<nav class=\"entries\"><ul>\n";
+    for (const char* stem : {"picture-title", "picture-issue", "00-introduction"}) {
+      body += "<li>" + linkWithThumb("index", stem, item(stem).pageTitle()) + "</li>\n";
+    }
+    body += tree + "<li>" + linkWithThumb("index", "99-closing", item("99-closing").pageTitle()) + "</li>\n</ul></nav>\n";
+    body += aboutTheEdition(options_);
+    body += "<script src=\"prose.js\"></script>\n";  // (search.js, as every page loads it, after)
+    put("index.html", page(options_, "index", "Contents", body));
   }
-  put("prose.js", proseData(items, issue));
-  put("search.js", kSearchScript);
-  put("style.css", styleSheet());
-  const std::span<const std::uint8_t> font = webFontWoff2();
-  put(kWebFontFile, std::string(font.begin(), font.end()));
-  put("keys.js", kKeysScript);
-  return written;
+
+  // Every page's canonical address, for search engines.
+  void sitemap() {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
+    xml += "<url><loc>" + escapeHtml(options_.site + "index.html") + "</loc></url>\n";
+    for (const ExportItem& item : items_) xml += "<url><loc>" + escapeHtml(options_.site + item.stem + ".html") + "</loc></url>\n";
+    put("sitemap.xml", xml + "</urlset>\n");
+  }
+
+  const std::vector<ExportItem>& items_;
+  std::span<const std::uint8_t> issue_;
+  const std::filesystem::path& folder_;
+  const HtmlOptions& options_;
+  FileSums& sums_;
+  std::map<std::string, const ExportItem*> byStem_;
+  std::vector<std::string> written_;
+};
+
+}  // namespace
+
+std::vector<std::string> writeHtmlEdition(const std::vector<ExportItem>& items, std::span<const std::uint8_t> issue,
+                                          const std::filesystem::path& folder, const HtmlOptions& options, FileSums& sums) {
+  return EditionWriter(items, issue, folder, options, sums).write();
 }
 
 }  // namespace jub::exporter
