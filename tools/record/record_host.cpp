@@ -29,13 +29,9 @@ void RecordHost::atRetrace(HostView& view) {
   // the repeats due before then are written, none at or past it.
   if (!changed && !black_ && t >= videoStartNs() + scriptNs_ && t >= lastChangeNs_ + kStillNs) throw StillAfterScript{};
   repeatUntil(t - videoStartNs());
-  const Place* block = tracker_.block(view);
-  if (block != nullptr && block != chapterPlace_) chapterPlace_ = block, chapterDue_ = true;
+  outline_.atBlock(tracker_.block(view));
   if (changed) {
     const std::uint64_t at = t - videoStartNs();
-    if (std::find(sizes_.begin(), sizes_.end(), FrameSize{shown_.width, shown_.height}) == sizes_.end()) {
-      sizes_.push_back({shown_.width, shown_.height});
-    }
     if (!started_ && at > 0) {  // black from the start until the first frame
       Frame black{shown_.width, shown_.height, std::vector<std::uint32_t>(shown_.pixels.size(), 0xFF000000u)};
       if (video_ != nullptr) video_->add(black, 0);
@@ -43,15 +39,11 @@ void RecordHost::atRetrace(HostView& view) {
     }
     if (video_ != nullptr) video_->add(shown_, at);
     ++frames_;
-    if (started_ && at >= lastWrittenNs_ + kCutGapNs && at >= (cuts_.empty() ? 0 : cuts_.back()) + kMinSegmentNs) cuts_.push_back(at);
+    black_ = allBlack(shown_);
+    outline_.atFrame(shown_, at, black_, started_ ? &lastWrittenNs_ : nullptr);
     started_ = true;
     lastWrittenNs_ = at;
     lastChangeNs_ = t;
-    black_ = allBlack(shown_);
-    if (chapterDue_ && !black_) {  // the first light of the new block's screen
-      chapters_.push_back({chapters_.empty() ? 0 : at, chapterPlace_->pageTitle()});  // the first from the start
-      chapterDue_ = false;
-    }
   }
   if (progress_) showProgress(view);
 }

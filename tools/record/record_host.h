@@ -11,11 +11,9 @@
 // or a thumbnail finds the frame on screen, and no frame lasts longer than a container's
 // 32-bit durations hold. A signal stops the run (Interrupted). Its progress goes to
 // standard error when that is a terminal.
-//   Every place the reading enters (another block on screen) is a chapter, from the first
-// frame that is not black once its block was read: where its fade-in begins (the first chapter
-// from the video's start, 0). Without a video the
-// host runs the reading alone and says what the video will hold (its frames, chapters and
-// length): the containers want the chapters before the first frame.
+//   What the run says of the video (its chapters, sizes and cuts) is the OutlineObserver's.
+// Without a video the host runs the reading alone and says what the video will hold (its
+// frames, chapters and length): the containers want the chapters before the first frame.
 #pragma once
 
 #include <chrono>
@@ -26,6 +24,7 @@
 #include "host/script/script_host.h"
 #include "places/place_tracker.h"
 #include "tools/interrupts.h"
+#include "tools/record/outline.h"
 #include "tools/record/video_file.h"
 
 namespace jub::record {
@@ -38,11 +37,6 @@ class RecordHost : public ScriptHost {
   static constexpr std::uint64_t kStillNs = 1'000'000'000;
   static constexpr std::uint64_t kAfterScriptNs = kRunOnLimitNs;  // as play's limit
   static constexpr std::uint64_t kRepeatNs = 1'000'000'000;
-  // Where a video may be cut into segments that encoders code side by side: at a change that
-  // follows a pause of kCutGapNs in the frames written (room for the next segment's reordered
-  // frames before it), kMinSegmentNs after the last cut at the least.
-  static constexpr std::uint64_t kCutGapNs = 100'000'000;
-  static constexpr std::uint64_t kMinSegmentNs = 5'000'000'000;
 
   // video: where the frames go, or nothing (the outline alone: its shots are not written);
   // expectedNs: the video's length as the outline found it, for the progress line (0: not known).
@@ -62,9 +56,9 @@ class RecordHost : public ScriptHost {
   // The frames handed on (repeats included) and the chapters so far, at the video's times;
   // the display's sizes in the order they were first shown.
   std::uint64_t frames() const { return frames_; }
-  const std::vector<Chapter>& chapters() const { return chapters_; }
-  const std::vector<FrameSize>& sizes() const { return sizes_; }
-  const std::vector<std::uint64_t>& cuts() const { return cuts_; }
+  const std::vector<Chapter>& chapters() const { return outline_.chapters(); }
+  const std::vector<FrameSize>& sizes() const { return outline_.sizes(); }
+  const std::vector<std::uint64_t>& cuts() const { return outline_.cuts(); }
 
  private:
   void showProgress(const HostView& view);
@@ -74,11 +68,7 @@ class RecordHost : public ScriptHost {
   bool progress_;
   std::uint64_t expectedNs_;
   PlaceTracker tracker_;
-  const Place* chapterPlace_ = nullptr;  // the block of the chapter last begun
-  bool chapterDue_ = false;              // another block was read: its chapter begins at the next change
-  std::vector<Chapter> chapters_;
-  std::vector<FrameSize> sizes_;
-  std::vector<std::uint64_t> cuts_;  // the video's times where it may be cut
+  OutlineObserver outline_;
   std::uint64_t frames_ = 0;
   Frame shown_;
   std::uint64_t lastChangeNs_ = 0;  // virtual time of the last frame that differed

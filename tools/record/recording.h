@@ -21,7 +21,7 @@ struct Outline {
   std::uint64_t frames = 0;
   std::vector<Chapter> chapters;
   std::vector<FrameSize> sizes;  // the display's, in the order they are first shown
-  std::vector<std::uint64_t> cuts;  // where the video may be cut into segments (RecordHost::cuts)
+  std::vector<std::uint64_t> cuts;  // where the video may be cut into segments (OutlineObserver::cuts)
 };
 
 Outline outlineOf(const Reading& reading, const Script& script);

@@ -6,7 +6,7 @@
 // A lane takes no segment more than four times the lanes ahead of the one being written, and
 // one coding ahead waits while the packets not yet written pass the plan's share
 // (MemoryPlan::codedBytes); the lane coding the segment being written hands its packets on as
-// they come, so a long segment is never held whole. Segments start at the outline's cuts (RecordHost::cuts), where a
+// they come, so a long segment is never held whole. Segments start at the outline's cuts (OutlineObserver::cuts), where a
 // pause in the frames leaves room for a segment's first frames to be decoded before they show.
 //   The script's steps that write or print (shots, `where`) run once, in a reading of their
 // own beside the lanes.
