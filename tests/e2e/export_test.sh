@@ -16,27 +16,37 @@ for f in index.json html/index.html html/style.css html/keys.js text/00-introduc
 done
 [ -z "$(ls -A . | grep partial)" ] && ok "no partial folder left" || fail "a partial folder was left: $(ls -A)"
 
-# Every exported ANSI file: ansilove draws 80 columns of 9 dots by 16 lines a row of the block.
-checked=0
-while IFS= read -r ans; do
-  rows=$(python3 -c "import sys; d=open(sys.argv[1],'rb').read(); print(d[-128+98] | d[-128+99] << 8)" "$ans")
-  ansilove -b 9 -o "$work/drawn.png" "$ans" > /dev/null 2>&1 || { fail "ansilove refused $ans"; continue; }
-  size=$(identify -format '%wx%h' "$work/drawn.png")
-  [ "$size" = "720x$((rows * 16))" ] || fail "$ans drawn as $size, not 720x$((rows * 16))"
-  checked=$((checked + 1))
-done < <(find out/ansi -name '*.ans')
-[ "$checked" -eq 65 ] && ok "ansilove drew all 65 ANSI files at 80 columns by their rows" || fail "$checked ANSI files drawn"
-
-# Every XBin file: ansilove draws it (with the reader's font it carries) to the block's rows.
-checked=0
-while IFS= read -r xb; do
-  rows=$(python3 -c "import sys; d=open(sys.argv[1],'rb').read(); print(d[7] | d[8] << 8)" "$xb")
-  ansilove -o "$work/drawn.png" "$xb" > /dev/null 2>&1 || { fail "ansilove refused $xb"; continue; }
-  height=$(identify -format '%h' "$work/drawn.png")
-  [ "$height" = "$((rows * 16))" ] || fail "$xb drawn $height high, not $((rows * 16))"
-  checked=$((checked + 1))
-done < <(find out/xbin -name '*.xb')
-[ "$checked" -eq 65 ] && ok "ansilove drew all 65 XBin files to their rows" || fail "$checked XBin files drawn"
+# Every exported ANSI file: ansilove draws 80 columns of 9 dots by 16 lines a row of the block
+# (the rows its SAUCE record gives). Every XBin file: ansilove draws it (with the reader's font
+# it carries) to the block's rows (its header's). Each file is drawn by ansilove; one python
+# reads every record, header and drawing's size.
+mkdir -p "$work/drawn"
+drawn=0
+while IFS= read -r file; do
+  ansilove -b 9 -o "$work/drawn/$drawn.png" "$file" > /dev/null 2>&1 || fail "ansilove refused $file"
+  echo "$file"
+  drawn=$((drawn + 1))
+done < <(find out/ansi -name '*.ans'; find out/xbin -name '*.xb') > "$work/drawn/list.txt"
+python3 - "$work/drawn" <<'PY' && ok "ansilove drew all 65 ANSI files at 80 columns and all 65 XBin files to their rows" || fail "the drawings"
+import os, struct, sys
+folder = sys.argv[1]
+files = open(os.path.join(folder, 'list.txt')).read().split('\n')[:-1]
+kinds = {'ans': 0, 'xb': 0}
+for i, name in enumerate(files):
+    d = open(name, 'rb').read()
+    ext = name.rsplit('.', 1)[1]
+    rows = d[-128 + 98] | d[-128 + 99] << 8 if ext == 'ans' else d[7] | d[8] << 8
+    png = os.path.join(folder, '%d.png' % i)
+    if not os.path.exists(png):
+        sys.exit('%s: no drawing' % name)
+    width, height = struct.unpack('>II', open(png, 'rb').read()[16:24])
+    want = (720 if ext == 'ans' else width, rows * 16)
+    if (width, height) != want:
+        sys.exit('%s drawn as %dx%d, not %dx%d' % (name, width, height, *want))
+    kinds[ext] += 1
+if kinds != {'ans': 65, 'xb': 65}:
+    sys.exit('drawn: %s' % kinds)
+PY
 
 # Codes a viewer acts on in a document's cells (EOF, escape, carriage return, tab, NUL): the
 # ANSI file still draws to its full height, the codes are listed, the XBin file keeps them.
