@@ -3,7 +3,9 @@
 # window captured and compared with the headless player's frame of the same moment. With F12
 # (exact pixels) the first window, 720 x 540, shows the frame at 1:1, which must match pixel for
 # pixel; at 4:3, windowed and through F11 fullscreen, both are scaled to 160 x 120 and compared.
-# Ends with Esc through to the exit code.
+# Ends with Esc through to the exit code. Each comparison is made once the window shows what it
+# should: it is tried again every fifth of a second until it holds (a screen that fades in is
+# up sooner or later, however busy the machine), within a bound on a hang of 60 s.
 # usage: window_test.sh JUB JUBTOOL DEMO_DIR WORK_DIR
 set -euo pipefail
 [ -n "${JUB_XVFB:-}" ] || exec "$(dirname "$0")/../../scripts/with-xvfb" "$0" "$@"
@@ -41,60 +43,73 @@ reader=$!
 window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared"
 [ "$(xdotool getwindowname "$window")" = "JUB.EXE — JUB" ] || fail "the window is called $(xdotool getwindowname "$window")"
 
+# The checks: each says why it does not hold (in $why) and returns 1.
+why=""
 exact() {  # NAME WIDTH HEIGHT X Y [FACTOR]: the window's box equals the headless frame, each
            # of its pixels FACTOR x FACTOR (default 1) times, exactly
   local k=${6:-1} differing
-  import -window "$window" "win_exact_$1.png"
+  import -window "$window" "win_exact_$1.png" 2>/dev/null || { why="$1: the window could not be captured"; return 1; }
   convert "win_exact_$1.png" -crop "$2x$3+$4+$5" +repage "box_$1.png"
   convert "head_$1.png" -scale "$((100 * k))%" "head_$1_$k.png"
   differing=$( (compare -metric AE "box_$1.png" "head_$1_$k.png" null: 2>&1 || true) | cut -d' ' -f1)
-  echo "$1 at $k:1: $differing pixels differ"
-  [ "$differing" = 0 ] || fail "$1 at $k:1 differs from the headless frame in $differing pixels"
+  why="$1 at $k:1 differs from the headless frame in $differing pixels"
+  [ "$differing" = 0 ] && echo "$1 at $k:1: $differing pixels differ"
 }
 
 geometry() {  # WIDTH HEIGHT: the X window has this size
   local size
   size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-  [ "$size" = "$1x$2" ] || fail "the window is $size, not $1x$2"
+  why="the window is $size, not $1x$2"
+  [ "$size" = "$1x$2" ]
 }
 
 capture() {  # NAME [CROP]: the window now (or its CROP), next to the headless frame of the same moment
-  import -window "$window" "win_$1.png"
+  import -window "$window" "win_$1.png" 2>/dev/null || { why="$1: the window could not be captured"; return 1; }
   convert "win_$1.png" ${2:+-crop "$2" +repage} -resize '160x120!' "small_win_$1.png"
   convert "head_$1.png" -resize '160x120!' "small_head_$1.png"
   local rmse
   rmse=$( (compare -metric RMSE "small_win_$1.png" "small_head_$1.png" null: 2>&1 || true) | sed -n "s/.*(\(.*\)).*/\1/p")
-  echo "$1: normalised RMSE $rmse"
-  awk -v e="$rmse" 'BEGIN { exit !(e < 0.06) }' || fail "$1 differs from the headless frame (RMSE $rmse)"
+  why="$1 differs from the headless frame (RMSE $rmse)"
+  awk -v e="$rmse" 'BEGIN { exit !(e < 0.06) }' && echo "$1: normalised RMSE $rmse"
 }
 
-geometry 720 540
-sleep 2.5; capture title
+holds() {  # CHECK ARGS...: waits until the check holds, 60 s at the most
+  local tries
+  for ((tries = 0; tries < 300; tries++)); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  fail "$why"
+}
+
+holds geometry 720 540
+holds capture title
 xdotool key --window "$window" F12
-sleep 0.3; exact title 640 480 40 30
+holds exact title 640 480 40 30
 xdotool key --window "$window" space
 
 # Fullscreen without a window manager, exact pixels still on: the window covers the
 # 1280 x 1024 screen and the picture shows at 2:1; F11 again brings back the window as it was.
-sleep 2.5; xdotool key --window "$window" F11
-sleep 0.5; geometry 1280 1024
-exact issue 1280 960 0 32 2
+holds exact issue 640 480 40 30
 xdotool key --window "$window" F11
-sleep 0.5; geometry 720 540
+holds geometry 1280 1024
+holds exact issue 1280 960 0 32 2
+xdotool key --window "$window" F11
+holds geometry 720 540
 xdotool key --window "$window" Return
-sleep 2.8; exact document 720 400 0 70
+holds exact document 720 400 0 70
 xdotool key --window "$window" F12
 
 # Fullscreen, smooth: the 4:3 box is 1280 x 960 between black bars.
 xdotool key --window "$window" F11
-sleep 0.5; geometry 1280 1024
-capture document 1280x960+0+32
+holds geometry 1280 1024
+holds capture document 1280x960+0+32
 bars=$(convert "win_document.png" -crop 1280x32+0+0 +repage -format '%[fx:maxima]' info:)
 [ "$bars" = 0 ] || fail "the bar above the fullscreen box is not black"
 xdotool key --window "$window" F11
-sleep 0.5; geometry 720 540
+holds geometry 720 540
 xdotool key --window "$window" Escape
-sleep 1.8; capture menu
+holds capture menu
 xdotool key --window "$window" Escape
 
 # The closing document plays by itself; then the reader ends.
@@ -112,8 +127,8 @@ printf 'open 02-reviews/03-sixteen-inks@40\nwait 3\nshot head_place.png\n' > pla
 (cd issue && exec "$jub" 02-reviews/03-sixteen-inks@40) > jub.log 2>&1 &
 reader=$!
 window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared for the place"
-sleep 3; xdotool key --window "$window" F12
-sleep 0.3; exact place 720 400 0 70
+xdotool key --window "$window" F12
+holds exact place 720 400 0 70
 # Leaving with Ctrl+Q keeps the place; --continue opens there again, as the player shows it.
 xdotool key --window "$window" ctrl+q 2>/dev/null || true  # (the window may be gone before the key comes up)
 wait "$reader" || fail "Ctrl+Q: exit code $?"
@@ -121,7 +136,7 @@ grep -q "	02-reviews/03-sixteen-inks@40$" state/jub/places || fail "the place wa
 "$jub" --continue issue/JUB.EXE > jub.log 2>&1 &
 reader=$!
 window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no window appeared to continue in"
-sleep 3; xdotool key --window "$window" F12
-sleep 0.3; exact place 720 400 0 70
+xdotool key --window "$window" F12
+holds exact place 720 400 0 70
 kill "$reader"
 echo "window test: passed, exit code 0"
