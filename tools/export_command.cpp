@@ -239,6 +239,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     }
   }
   const std::filesystem::path target = exporter::exportTarget(positional[1]);
+  exporter::holdForTest("before-work");  // (a test's: interrupts are caught by now)
   std::filesystem::path file;
   IssueBytes issue;
   const auto resolved = resolveIgnoringCase(positional[0]);
@@ -273,6 +274,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
       }
       if (terminal) std::fprintf(stderr, "\rexport: block %zu of %zu", i + 1, items.size());
       writeBlock(items[i], issue.bytes, partial.path(), formats, credits, palette);
+      if (i == 0) exporter::holdForTest("after-a-block");
     }
     if (terminal) std::fputs("\n", stderr);
     exporter::HtmlOptions edition{formats, reader, palette, lang, site.empty() || site.ends_with("/") ? site : site + "/", credits, {}, optionsGiven(args, positional)};

@@ -18,6 +18,7 @@
 #include "places/places.h"
 #include "platform/ascii.h"
 #include "tools/command_inputs.h"
+#include "tools/export/export_folder.h"
 #include "tools/command_line.h"
 #include "tools/commands.h"
 #include "tools/interrupts.h"
@@ -118,6 +119,7 @@ int record(const std::vector<std::string_view>& args) {
   RecordRequest request;
   if (auto refused = requestFrom(command, given, request)) return *refused;
   record::prepareLibraries(!request.verbose);
+  exporter::holdForTest("before-work");  // (a test's: interrupts are caught by now)
   try {
     throwIfInterrupted();
     return run(request);

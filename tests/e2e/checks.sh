@@ -23,3 +23,13 @@ expect() {  # CODE PATTERN -- COMMAND...
 finish() {  # NAME: "NAME: passed", or the count of failures and exit 1
   [ "$failures" -eq 0 ] && echo "$1: passed" || { echo "$1: $failures failed"; exit 1; }
 }
+
+# Runs COMMAND with SIGNAL already waiting for it: blocked, and so kept across exec, it arrives
+# the moment the command lets it through (as jubtool does once it catches interrupts).
+with_signal_waiting() {  # SIGNAL COMMAND...
+  python3 -c 'import os, signal, sys
+s = signal.Signals["SIG" + sys.argv[1]]
+signal.pthread_sigmask(signal.SIG_BLOCK, [s])
+os.kill(os.getpid(), s)
+os.execv(sys.argv[2], sys.argv[2:])' "$@"
+}

@@ -24,7 +24,8 @@ run_case() {  # NAME FORCE PREPARE MOMENT DURING EXPECT_CODE EXPECT_PATTERN CHEC
     timeout 60 "$jubtool" export issue.exe DIR $force > out.txt 2> err.txt
     code=$?
   else
-    [ "$moment" = after-moving-aside ] && touch holds/before-placing.go  # held only at the later moment
+    touch holds/before-work.go holds/after-a-block.go  # held only at the moment of the case
+    [ "$moment" = after-moving-aside ] && touch holds/before-placing.go
     JUB_TEST_HOLD_FOLDER=$holds timeout 60 "$jubtool" export issue.exe DIR $force > out.txt 2> err.txt &
     local pid=$!
     for _ in $(seq 3000); do [ -e "holds/$moment.ready" ] && break; sleep 0.01; done
@@ -88,22 +89,37 @@ timeout 60 "$jubtool" export cut.exe cut > out.txt 2> err.txt; code=$?
 [ "$code" -eq 1 ] && grep -q "too short to be an issue" err.txt && [ ! -e cut ] && echo "ok: a short file is refused" ||
   fail "a short file: exit $code: $(cat err.txt)"
 
-# Interrupts leave nothing; stale partials of a killed export go at the next export, live ones stay.
+# Interrupts leave nothing, with the sentence and 128 + the signal: at the very first moment
+# (the signal already waiting when jubtool starts), before the first real work (held there
+# while the signal comes: interrupts are caught by then) and midway (held once the first block
+# is written). Stale partials of a killed export go at the next
+# export, live ones stay.
 set -m
-for signal in INT TERM HUP; do
-  timeout 60 "$jubtool" export issue.exe sig > out.txt 2> err.txt &
-  pid=$!
-  sleep "0.$((RANDOM % 3 + 1))"
-  kill -"$signal" "$pid" 2>/dev/null
-  wait "$pid"; code=$?
-  want=$((128 + $(kill -l "$signal")))
-  if [ "$code" -eq 0 ]; then
-    rm -rf sig; echo "ok: $signal came after the export had ended"
-  elif [ "$code" -eq "$want" ] && [ ! -e sig ] && [ -z "$(partials_left)" ]; then
-    echo "ok: $signal -> $code, nothing left"
+interrupted() {  # SIGNAL MOMENT CODE
+  local want=$((128 + $(kill -l "$1")))
+  if [ "$3" -eq "$want" ] && [ ! -e sig ] && [ -z "$(partials_left)" ] && grep -q "interrupted; nothing was left behind" err.txt; then
+    echo "ok: $1 $2 -> $3, the sentence, nothing left"
   else
-    fail "$signal: exit $code, left $(ls -A | grep sig): $(cat err.txt)"
+    fail "$1 $2: exit $3 (not $want), left $(ls -A | grep sig): $(cat err.txt)"
   fi
+}
+interrupt_at() {  # SIGNAL MOMENT: the export held there, the signal sent, then let go
+  rm -rf holds && mkdir holds
+  touch holds/before-work.go holds/after-a-block.go && rm "holds/$2.go"  # held at this moment only
+  JUB_TEST_HOLD_FOLDER=$PWD/holds timeout 60 "$jubtool" export issue.exe sig > out.txt 2> err.txt &
+  local pid=$!
+  for _ in $(seq 3000); do [ -e "holds/$2.ready" ] && break; sleep 0.01; done
+  kill -"$1" "$pid"
+  touch "holds/$2.go"
+  wait "$pid"
+  interrupted "$1" "$2" $?
+}
+for signal in INT TERM HUP; do
+  with_signal_waiting "$signal" "$jubtool" export issue.exe sig > out.txt 2> err.txt &
+  wait $!
+  interrupted "$signal" "at the first moment" $?
+  interrupt_at "$signal" before-work
+  interrupt_at "$signal" after-a-block
 done
 set +m
 mkdir .stale.partial-AAAAAA .stale.partial-BBBBBB

@@ -176,7 +176,8 @@ expect 5 "cannot write beside /proc/jub.mov" -- "$jubtool" record --issue "$issu
 
 # Interrupts: nothing is left, 128 + the signal, and the sentence. At the very first moment: the
 # signal is already waiting (blocked, and so kept across exec) when jubtool starts, and arrives
-# as soon as the recorder catches it. Midway: once the recorder has begun writing the video's
+# as soon as the recorder catches it. Before the first real work: held there while the signal
+# comes (interrupts are caught by then). Midway: once the recorder has begun writing the video's
 # frames (its partial file has grown past the header). (Job control, so that the background
 # recorder does not start with SIGINT ignored.)
 set -m
@@ -188,13 +189,19 @@ interrupted() {  # SIGNAL MOMENT CODE: the recorder's exit code and sentence, no
   nothing_left
 }
 for signal in INT TERM HUP; do
-  python3 -c 'import os, signal, sys
-s = signal.Signals["SIG" + sys.argv[1]]
-signal.pthread_sigmask(signal.SIG_BLOCK, [s])
-os.kill(os.getpid(), s)
-os.execv(sys.argv[2], sys.argv[2:])' "$signal" "$jubtool" record --issue "$issue" --tour long.mov --size 720x540 > out.txt 2> err.txt &
+  with_signal_waiting "$signal" "$jubtool" record --issue "$issue" --tour long.mov --size 720x540 > out.txt 2> err.txt &
   wait $!
   interrupted "$signal" "at the first moment" $?
+  mkdir -p holds
+  JUB_TEST_HOLD_FOLDER=$PWD/holds "$jubtool" record --issue "$issue" --tour long.mov --size 720x540 > out.txt 2> err.txt &
+  pid=$!
+  for _ in $(seq 3000); do [ -e holds/before-work.ready ] && break; sleep 0.01; done
+  kill -"$signal" "$pid"
+  touch holds/before-work.go
+  wait "$pid"
+  code=$?
+  rm -rf holds
+  interrupted "$signal" "before the first real work" "$code"
   "$jubtool" record --issue "$issue" tour.txt long.mov --size 720x540 > out.txt 2> err.txt &
   pid=$!
   for ((i = 0; i < 60000; i++)); do  # the sign, polled: a bound on a hang, not a measure of time

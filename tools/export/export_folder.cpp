@@ -37,7 +37,13 @@ std::filesystem::path makeBeside(const std::filesystem::path& target, const std:
   return pattern;
 }
 
-// Holds a test at a moment of placing, when it asks for that.
+bool standsAt(const std::filesystem::path& p) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
 void holdForTest(const char* moment) {
   const char* folder = std::getenv("JUB_TEST_HOLD_FOLDER");
   if (folder == nullptr || *folder == '\0') return;
@@ -47,13 +53,6 @@ void holdForTest(const char* moment) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
-
-bool standsAt(const std::filesystem::path& p) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found;
-}
-
-}  // namespace
 
 std::filesystem::path exportTarget(const std::string& given) {
   std::string s = given;

@@ -43,6 +43,11 @@ class ExportFolder {
 // The target as given, without the trailing separators that name the same folder ("new/").
 std::filesystem::path exportTarget(const std::string& given);
 
+// Where a test asks for it (JUB_TEST_HOLD_FOLDER names a folder), the export says it has come
+// to moment (MOMENT.ready in that folder) and waits there until the test lets it go on
+// (MOMENT.go), 60 s at the most; otherwise nothing.
+void holdForTest(const char* moment);
+
 // Removes the stale partial folders of exports to target (their process has gone).
 void removeStalePartials(const std::filesystem::path& target);
 
