@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const auto kept = jub::keptPlacesFile();
     if (resume && !place && kept) {
       std::string damaged;
-      place = jub::keptPlace(*kept, jub::issueKey(reading->header(), reading->size()), damaged);
+      place = jub::keptPlace(*kept, jub::issueKey(reading->contentHash(), reading->size()), damaged);
       if (!damaged.empty()) std::fprintf(stderr, "jub: %s\n", damaged.c_str());
       if (place && jub::checkPlace(reading->places(), *place)) place.reset();  // kept for another version
     }
@@ -96,22 +96,34 @@ int main(int argc, char** argv) {
     if (auto noWindow = noDisplay()) return refuse(*noWindow, 1);
     const auto title = [](const std::filesystem::path& f) { return f.filename().string() + " — JUB"; };
     jub::SdlHost host(title(file));  // opens the window
-    // A file dropped on the window is judged as an argument is; an issue is read from its title.
-    host.onDrop([](const std::string& path) { return jub::Reading(path).problem(); });
+    // A file dropped on the window is opened, checked and its places read from that one opening,
+    // which its reading then reads; one that cannot be is said over the picture.
+    std::unique_ptr<jub::Reading> dropped;
+    host.onDrop([&dropped](const std::string& path) -> std::optional<std::string> {
+      auto next = std::make_unique<jub::Reading>(path);
+      if (next->problem()) return next->problem();
+      if (auto problem = next->readPlaces()) return problem;
+      dropped = std::move(next);
+      return std::nullopt;
+    });
+    // The place left (by closing, or by a drop) kept for the issue being read.
+    const auto keepLeft = [&] {
+      std::string unkept;
+      if (host.leftAt() && kept && !jub::keepPlace(*kept, jub::issueKey(reading->contentHash(), reading->size()), host.leftAt()->text(), unkept)) {
+        std::fprintf(stderr, "jub: %s\n", unkept.c_str());
+      }
+    };
     if (place) reading->walkTo(host, *place);
     for (;;) {
       host.usePlaces(reading->places());
       try {
         const int code = reading->run(host).exitCode;
-        std::string unkept;
-        if (host.leftAt() && kept && !jub::keepPlace(*kept, jub::issueKey(reading->header(), reading->size()), host.leftAt()->text(), unkept)) {
-          std::fprintf(stderr, "jub: %s\n", unkept.c_str());
-        }
+        keepLeft();
         return code;
-      } catch (const jub::DroppedIssue& dropped) {
-        reading = std::make_unique<jub::Reading>(dropped.path);
-        if (auto changed = reading->readPlaces()) return refuse(*changed, 1);  // it changed since it was judged
-        host.setTitle(title(dropped.path));
+      } catch (const jub::DroppedIssue& issue) {
+        keepLeft();
+        reading = std::move(dropped);
+        host.setTitle(title(issue.path));
       }
     }
   } catch (const std::exception& e) {  // the issue file failed while read, SDL failed

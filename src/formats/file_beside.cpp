@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 
 namespace jub {
 
@@ -33,7 +37,36 @@ long partialPid(const std::string& name, const std::string& prefix) {
   return ec == std::errc() && *end == '-' && std::strlen(end) == 7 ? pid : 0;
 }
 
+// When process pid started, in seconds since the epoch (to a second: the boot time is kept to
+// one); nothing when it cannot be told.
+std::optional<double> startedAt(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  // Field 22, counted after the command's name in parentheses (which may hold blanks).
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+    if (i < 22) continue;
+    std::ifstream boot("/proc/stat");
+    for (std::string key; boot >> key;) {
+      unsigned long long btime = 0;
+      if (key == "btime" && boot >> btime) return static_cast<double>(btime) + std::stod(field) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool FileBeside::writtenByLive(long pid, const std::filesystem::path& partial) {
+  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+  struct stat st {};
+  const auto started = startedAt(pid);
+  if (!started || ::lstat(partial.c_str(), &st) != 0) return true;  // not to be told: kept
+  const double written = static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+  return *started <= written + 1.0;  // (the start is known to a second)
+}
 
 FileBeside::FileBeside(const std::filesystem::path& target) : target_(target) {
   const std::string pid = std::to_string(::getpid()) + "-XXXXXX";
@@ -86,7 +119,7 @@ std::vector<std::filesystem::path> FileBeside::removeStale(const std::filesystem
     long pid = partialPid(name, own);
     if (pid == 0) pid = partialPid(name, kShortPrefix);
     if (pid <= 0 || !entry.is_regular_file(ec)) continue;
-    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;  // still being written
+    if (writtenByLive(pid, entry.path())) continue;  // still being written
     if (std::filesystem::remove(entry.path(), ec)) removed.push_back(entry.path());
   }
   return removed;

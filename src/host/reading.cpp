@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "container/blocks.h"
@@ -30,6 +32,22 @@ Reading::Reading(std::filesystem::path file) : file_(std::move(file)) {
 
 Reading::~Reading() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+std::uint64_t Reading::contentHash() const {
+  if (contentHash_) return *contentHash_;
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  std::vector<std::uint8_t> chunk(1 << 16);
+  // The bytes the program can read (a larger file's rest never shows), as they are now.
+  for (off_t at = 0; fd_ >= 0 && at < static_cast<off_t>(kContainerSize);) {
+    const ssize_t n = ::pread(fd_, chunk.data(), std::min<std::size_t>(chunk.size(), kContainerSize - static_cast<std::size_t>(at)), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) hash = (hash ^ chunk[static_cast<std::size_t>(i)]) * 0x100000001b3ull;
+    at += n;
+  }
+  contentHash_ = hash;
+  return hash;
 }
 
 std::optional<std::string> Reading::readPlaces() {

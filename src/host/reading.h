@@ -45,6 +45,10 @@ class Reading {
   // The file's first 512 bytes (the MZ header) and its size, as opened: what names the issue.
   const std::vector<std::uint8_t>& header() const { return header_; }
   std::uint64_t size() const { return size_; }
+  // A hash of every byte the program can read of the file as opened (64-bit FNV-1a), read once
+  // when first asked:
+  // what tells two issues of one program apart (the same size and header, other content).
+  std::uint64_t contentHash() const;
 
   // Reads the table of places from the opening, once (a file still arriving has none yet:
   // call again once it has arrived); one sentence when the file does not hold a whole issue,
@@ -77,6 +81,7 @@ class Reading {
   std::vector<std::uint8_t> header_;
   std::uint64_t size_ = 0;
   std::vector<Place> places_;
+  mutable std::optional<std::uint64_t> contentHash_;
 };
 
 // The reading of the issue file a person named (found as DOS finds names), or else of JUB.EXE

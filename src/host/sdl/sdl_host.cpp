@@ -32,9 +32,12 @@ void SdlHost::leave(HostView& view) {
   throw ProgramExit{0};
 }
 
-void SdlHost::dropped(const std::string& path) {
+void SdlHost::dropped(const HostView& view, const std::string& path) {
   const auto problem = judge_ ? judge_(path) : std::optional<std::string>("this window reads no other issue");
-  if (!problem) throw DroppedIssue{path};
+  if (!problem) {
+    leftAt_ = tracker_.at(view);  // the place on screen is left, as closing the window leaves it
+    throw DroppedIssue{path};
+  }
   notice_ = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*problem)[0])))) + problem->substr(1) + ".";
   noticeUntil_ = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kNoticeNs);
   window_.exposed();  // drawn again, with the sentence
@@ -105,7 +108,7 @@ void SdlHost::pollEvents(HostView& view) {
       case SDL_DROPFILE: {
         const std::string path = e.drop.file != nullptr ? e.drop.file : "";
         SDL_free(e.drop.file);
-        dropped(path);
+        dropped(view, path);
         break;
       }
       case SDL_WINDOWEVENT:

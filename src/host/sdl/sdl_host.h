@@ -13,9 +13,11 @@
 //   A reading may start at a place (walkTo): the walk there is neither drawn nor paced.
 //   Leaving: closing the window or Ctrl+Q ends the program at once with exit code 0; the place
 //   on screen then is kept (leftAt), given the issue's table of places (usePlaces).
-//   A file dropped on the window is judged (onDrop): an issue ends this reading with
-//   DroppedIssue, for the caller to start one of it with the same host; anything else has its
-//   sentence shown over the picture for kNoticeNs while the reading goes on.
+//   A file dropped on the window is judged (onDrop; the judge opens it, as the reading of it
+//   will read it): an issue ends this reading with DroppedIssue, the place on screen left as
+//   closing leaves it (leftAt), for the caller to keep and to start the dropped one with the
+//   same host; anything else has its sentence shown over the picture for kNoticeNs while the
+//   reading goes on.
 #pragma once
 
 #include <SDL.h>
@@ -61,8 +63,8 @@ class SdlHost : public ReadingHost {
   void setTitle(const std::string& title) { window_.setTitle(title); }
   // The issue's table of places, which must outlive the reading, so that leaving keeps the place.
   void usePlaces(std::span<const Place> places) { tracker_ = PlaceTracker(places); }
-  // The place on screen when the reader left by closing the window (or Ctrl+Q); nothing when
-  // the issue ended by itself or no block had been read.
+  // The place on screen when the reader left by closing the window (or Ctrl+Q) or by dropping
+  // an issue on it; nothing when the issue ended by itself or no block had been read.
   const std::optional<PlaceName>& leftAt() const { return leftAt_; }
   // The sentence over the picture now, if any.
   const std::string& notice() const { return notice_; }
@@ -92,7 +94,7 @@ class SdlHost : public ReadingHost {
   [[noreturn]] void leave(HostView& view);
   std::string notice_;
   std::chrono::steady_clock::time_point noticeUntil_{};
-  void dropped(const std::string& path);
+  void dropped(const HostView& view, const std::string& path);
 };
 
 // The set-1 key for an SDL scancode; nothing for keys the PC/AT keyboard does not have.
