@@ -155,7 +155,9 @@ std::vector<Command> makeCommands() {
        0, 2},  // SCRIPT and OUT as --tour and --print-script want them: record checks
       {"places", "FILE", "list every place of an issue, one a line: its name, a tab and its title",
        "prints every place of the issue FILE as jub, play's open and the web edition's address take them\n", {},
-       {{0, "listed"}, {kExitIssue, "the issue file cannot be used"}, {kExitCommandLine, "a bad command line"}}, 1, 1},
+       {{0, "listed"}, {kExitIssue, "the issue file cannot be used"}, {kExitCommandLine, "a bad command line"},
+        {kExitPlacesOut, "the list could not be written (a full disk, a closed pipe)"}},
+       1, 1},
   };
 }
 

@@ -48,6 +48,7 @@ inline constexpr int kExitExportDir = 3;    // export: DIR exists, appeared mean
 inline constexpr int kExitShot = 4;         // play, record: a shot could not be written
 inline constexpr int kExitPlayShotsAfterEnd = 5;  // play: the issue ended before a shot
 inline constexpr int kExitRecordOut = 5;    // record: OUT exists or cannot be written
+inline constexpr int kExitPlacesOut = 3;    // places: the list could not be written
 inline constexpr int kExitDamaged = 1;      // verify: the issue has findings
 
 // A command line taken apart: the options given (a value once: the last one counts), the

@@ -20,10 +20,11 @@
 namespace {
 
 constexpr char kHelp[] =
-    "usage: jub [--continue] [FILE] [PLACE]\n"
+    "usage: jub [--continue] [--] [FILE] [PLACE]\n"
     "Shows an issue in a window: FILE (any path to an issue file), or JUB.EXE in the current\n"
     "directory (its name in any case). An argument that names something that exists, or that\n"
-    "ends in .exe (in any case), is the file; any other is the place.\n"
+    "ends in .exe (in any case), is the file; any other, and the one after the file, is the\n"
+    "place. -- ends the options: a FILE or PLACE after it may begin with -.\n"
     "PLACE opens the issue there: a block's stem as jubtool export names it, optionally with\n"
     "the line at the top of a document's view (02-reviews/03-sixteen-inks@120).\n"
     "Keys: arrows move, Enter opens, Esc goes back; any key closes a picture.\n"
@@ -34,10 +35,12 @@ constexpr char kHelp[] =
     "Exit status: 0 when the issue has ended or the window was closed; 1 when the issue file\n"
     "or the display cannot be used; 2 for a wrong command line or a place the issue lacks.\n";
 
-// Whether a command-line argument is the issue file rather than a place.
+// Whether a command-line argument is the issue file rather than a place: something stands at
+// that name (a name too long to be a file stands for nothing), or it ends in .exe.
 bool namesAFile(std::string_view arg) {
   std::error_code ec;
-  const bool exists = std::filesystem::symlink_status(std::string(arg), ec).type() != std::filesystem::file_type::not_found;
+  const auto type = std::filesystem::symlink_status(std::string(arg), ec).type();
+  const bool exists = !ec && type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
   return exists || (arg.size() > 4 && jub::equalsIgnoringCase(arg.substr(arg.size() - 4), ".exe"));
 }
 
@@ -66,17 +69,22 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> given;
   std::optional<std::string> place;
   bool resume = false;
+  bool options = true;  // until "--", which ends them
   for (const std::string_view arg : args) {
-    if (arg == "--continue" && !given && !place && !resume) {
+    if (options && arg == "--") {
+      options = false;
+      continue;
+    }
+    if (options && arg == "--continue" && !given && !place && !resume) {
       resume = true;
       continue;
     }
-    const bool wrong = arg.starts_with("-") || place || (given && namesAFile(arg));
-    if (wrong) {
+    // After FILE the next argument is the PLACE, whatever stands at its name.
+    if ((options && arg.starts_with("-")) || place) {
       std::fputs(kHelp, stderr);
       return refuse("takes an issue file and a place at most, not '" + jub::printable(arg) + "'", 2);
     }
-    if (!given && !place && namesAFile(arg)) given = std::string(arg);
+    if (!given && namesAFile(arg)) given = std::string(arg);
     else place = std::string(arg);
   }
   try {

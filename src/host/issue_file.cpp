@@ -18,7 +18,7 @@ const std::string kWhatAnIssueIs = " (an issue is one file of " + withCommas(kCo
 
 // Checks that the file opened is a regular file; on success fills size.
 std::optional<std::string> openRegular(const std::filesystem::path& file, HostFile& f, std::uint64_t& size) {
-  const std::string name = file.string();
+  const std::string name = printable(file.string());  // as a terminal may show it
   if (!f.open()) {
     switch (f.error()) {
       case ENOENT: return "there is no file " + name;
@@ -56,11 +56,11 @@ std::optional<std::string> readIssueFrom(HostFile& f, const std::filesystem::pat
   out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, count)));
   out.bytes.resize(f.readFromStart(out.bytes.data(), out.bytes.size()));
   // Judged by the bytes that arrived, whatever the file's size said.
-  if (count >= kContainerSize) return judgeIssueBytes(file.string(), out.bytes);
-  if (out.fileSize >= kContainerSize && out.bytes.size() < MzHeader::kBytes) return "the issue file " + file.string() + " cannot be read";
+  if (count >= kContainerSize) return judgeIssueBytes(printable(file.string()), out.bytes);
+  if (out.fileSize >= kContainerSize && out.bytes.size() < MzHeader::kBytes) return "the issue file " + printable(file.string()) + " cannot be read";
   std::uint8_t header[MzHeader::kBytes] = {};
   std::copy_n(out.bytes.begin(), std::min(out.bytes.size(), sizeof header), header);
-  return judge(file.string(), out.fileSize, header);
+  return judge(printable(file.string()), out.fileSize, header);
 }
 
 std::optional<std::string> checkIssueAt(const std::filesystem::path& file) {
@@ -85,7 +85,7 @@ std::string noIssueIn(const std::filesystem::path& folder) {
   std::error_code ec;
   auto shown = std::filesystem::absolute(folder, ec);
   if (ec) shown = folder;
-  return std::string("no issue file ") + kContainerName + " in " + shown.string() + ": copy an issue there as " +
+  return std::string("no issue file ") + kContainerName + " in " + printable(shown.string()) + ": copy an issue there as " +
          kContainerName + kWhatAnIssueIs;
 }
 }  // namespace
@@ -108,7 +108,7 @@ std::optional<std::string> readIssueBytes(const std::filesystem::path& file, Iss
   if (auto problem = openRegular(file, f, out.fileSize)) return problem;
   out.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(out.fileSize, kContainerSize)));
   const std::size_t got = f.readFromStart(out.bytes.data(), out.bytes.size());
-  if (got != out.bytes.size()) return "the issue file " + file.string() + " cannot be read to its end";
+  if (got != out.bytes.size()) return "the issue file " + printable(file.string()) + " cannot be read to its end";
   return std::nullopt;
 }
 

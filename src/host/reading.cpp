@@ -11,6 +11,7 @@
 #include "host/issue_file.h"
 #include "host/reading_host.h"
 #include "places/place_walk.h"
+#include "platform/ascii.h"
 #include "platform/dos_files.h"
 #include "platform/host_view.h"
 #include "platform/errors.h"
@@ -92,14 +93,14 @@ Reading::End Reading::run(Host& host, PcConfig config) const {
   } catch (const ProgramExit& exit) {
     return {exit.code, pc.now()};
   } catch (const ContainerError& e) {
-    throw ReadingFailed(e.sentenceFor(file_.string()));
+    throw ReadingFailed(e.sentenceFor(printable(file_.string())));
   }
 }
 
 std::optional<std::string> openReading(const std::optional<std::filesystem::path>& named,
                                        const std::filesystem::path& folder, std::unique_ptr<Reading>& out) {
   const auto file = named ? resolveIgnoringCase(*named) : findIgnoringCase(folder, kContainerName);
-  if (!file) return named ? "there is no issue file " + named->string() : checkIssueFile(folder);
+  if (!file) return named ? "there is no issue file " + printable(named->string()) : checkIssueFile(folder);
   out = std::make_unique<Reading>(*file);
   return out->problem();
 }

@@ -80,7 +80,19 @@ expect 1 "no issue file JUB.EXE" -- sh -c "cd gone && rmdir ../gone && exec '$ju
 # A place is checked against the issue before any window opens.
 expect 2 "takes an issue file and a place at most, not 'extra'" -- "$jub" menu-main extra
 expect 2 "takes an issue file and a place at most, not '--frobnicate'" -- "$jub" --frobnicate
-expect 2 "takes an issue file and a place at most, not 'b.exe'" -- "$jub" a.exe b.exe
+# After FILE the next argument is the PLACE, whatever stands at that name; -- ends the options.
+expect 1 "there is no issue file a.exe" -- "$jub" a.exe b.exe
+mkdir -p cases/places-beside && ln -sf "$demo/JUB.EXE" cases/places-beside/JUB.EXE
+expect 1 "no display to open a window on" -- sh -c 'cd "$0" && touch menu-main && exec "$@"' "$PWD/cases/places-beside" "$jub" JUB.EXE menu-main
+expect 2 "takes an issue file and a place at most, not 'c'" -- "$jub" a.exe b c
+expect 1 "there is no issue file -x.exe" -- "$jub" -- -x.exe
+expect 2 "takes an issue file and a place at most, not '-x.exe'" -- "$jub" -x.exe
+# A name in a sentence is printable and readable: escape codes and a newline as '?', and a name
+# too long to be a file is a place, said in 100 characters.
+expect 1 "^jub: there is no issue file x?]0;owned?y?z.exe$" -- "$jub" "$(printf 'x\033]0;owned\007y\nz.exe')"
+long=$(printf 'a%.0s' $(seq 10000))
+expect 2 "No place named a\{100\}\.\.\. in this issue" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" "$long"
+[ "$(wc -c < err.txt)" -lt 300 ] && ok "a 10 kB name: one short sentence" || fail "a 10 kB name: $(wc -c < err.txt) bytes said"
 # The issue by its path: a file, a folder, a missing .exe; then a place in it.
 expect 1 "there is no issue file nowhere/JUB.EXE" -- "$jub" nowhere/JUB.EXE
 expect 1 "there is no issue file missing.EXE" -- "$jub" missing.EXE
@@ -89,9 +101,10 @@ expect 2 "No place named extra in this issue." -- "$jub" "$demo/JUB.EXE" extra
 expect 2 "has 97 lines: there is no line 98 in it" -- "$jub" "$demo/JUB.EXE" 02-reviews/03-sixteen-inks@98
 expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE" 02-reviews/03-sixteen-inks@97
 expect 1 "no display to open a window on" -- "$jub" "$demo/JUB.EXE"
-# A damaged file of kept places is said, and the reading starts at its title (here: no display).
+# A damaged line of kept places is said and passed over, and the reading starts at its title
+# (here: no display).
 mkdir -p state/jub && printf 'not a line of places\n' > state/jub/places
-expect 1 "jub: the places kept in $PWD/state/jub/places are damaged; starting at the beginning" -- env XDG_STATE_HOME="$PWD/state" "$jub" --continue "$demo/JUB.EXE"
+expect 1 "jub: 1 line of the places kept in $PWD/state/jub/places is damaged and passed over; the others are kept" -- env XDG_STATE_HOME="$PWD/state" "$jub" --continue "$demo/JUB.EXE"
 grep -q "no display to open a window on" err.txt || fail "--continue went past the display check"
 # Versions.
 expect 0 "^jub [0-9.]* (commit [0-9a-f]*)$" -- "$jub" --version
@@ -103,6 +116,8 @@ expect 2 "menu-main is no document" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$ju
 expect 2 "has 97 lines: there is no line 98 in it" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" 02-reviews/03-sixteen-inks@98
 expect 1 "no display to open a window on" -- sh -c 'cd "$0" && exec "$@"' "$demo" "$jub" 02-reviews/03-sixteen-inks@97
 expect 0 "usage: jub" -- "$jub" --help
+# jubtool places with its list on a full device: a sentence and its own exit status.
+expect 3 "the list of places could not be written: No space left on device" -- sh -c 'exec "$0" places "$1" > /dev/full' "$jubtool" "$demo/JUB.EXE"
 
 # jubtool play: names, scripts, shots
 mkdir -p lower && ln -s "$demo/JUB.EXE" lower/JUB.EXE

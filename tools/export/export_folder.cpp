@@ -1,5 +1,7 @@
 #include "tools/export/export_folder.h"
 
+#include "formats/file_beside.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -120,7 +122,7 @@ void removeStalePartials(const std::filesystem::path& target) {
     long pid = 0;
     std::string markedName;
     if (!(marker >> pid) || !(marker >> std::ws && std::getline(marker, markedName)) || markedName != name) continue;
-    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;  // still being written
+    if (FileBeside::writtenByLive(pid, entry.path() / kMarker)) continue;  // still being written
     std::filesystem::remove_all(entry.path(), ec);
   }
 }
