@@ -48,11 +48,13 @@ const char* kindName(ExportItem::Kind k) {
 // index.json: the tool, the issue and the export's options, every block where it lies in the
 // issue with its files, and every file of the export with its size and SHA-256.
 std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles,
-                      const exporter::HtmlOptions::Issue& issue, const std::string& exportedWith, exporter::FileSums& sums) {
+                      const exporter::HtmlOptions::Issue& issue, const std::vector<std::string>& exportedWith, exporter::FileSums& sums) {
   std::ostringstream o;
   o << "{\n  \"tool\": {\"name\": \"jubtool\", \"version\": " << jsonString(kVersion) << ", \"commit\": " << jsonString(kCommit)
     << "},\n  \"issue\": {\"file\": " << jsonString(issue.name) << ", \"size\": " << issue.size << ", \"sha256\": \"" << issue.sha256
-    << "\"},\n  \"export\": {\"options\": " << jsonString(exportedWith) << "},\n  \"blocks\": [\n";
+    << "\"},\n  \"export\": {\"options\": [";
+  for (std::size_t i = 0; i < exportedWith.size(); ++i) o << (i ? ", " : "") << jsonString(exportedWith[i]);
+  o << "]},\n  \"blocks\": [\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ExportItem& b = items[i];
     o << "    {\"stem\": " << jsonString(b.stem) << ", \"role\": " << jsonString(b.role) << ", \"kind\": \"" << kindName(b.kind)
@@ -138,17 +140,17 @@ bool isLanguageTag(const std::string& tag) {
   }
 }
 
-// The options of the command as the person gave them, for the edition to say how it was made
-// (not FILE or DIR: those are where, not how).
-std::string optionsGiven(const std::vector<std::string_view>& args, const std::vector<std::string>& operands) {
-  std::string line;
+// The options of the command as the person gave them, each a word, for the edition to say how
+// it was made: letters of any script as given; a control code or broken UTF-8 as printable()
+// shows it.
+std::vector<std::string> optionsGiven(const std::vector<std::string_view>& args, const std::vector<std::string>& operands) {
+  std::vector<std::string> words;
   for (std::string_view a : args) {
     if (std::find(operands.begin(), operands.end(), a) != operands.end()) continue;
-    // Letters of any script as given; a control code or broken UTF-8 shown as printable() shows it.
     const bool plain = isUtf8(a) && std::none_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-    line += (line.empty() ? "" : " ") + (plain ? std::string(a) : printable(a));
+    words.push_back(plain ? std::string(a) : printable(a));
   }
-  return line.empty() ? "(the defaults)" : line;
+  return words;
 }
 
 // A date of the calendar as CCYYMMDD.
@@ -210,8 +212,9 @@ int exportIssue(const std::vector<std::string_view>& args) {
     return refuse("--reader takes the web edition's http:// or https:// address in UTF-8, without blanks or a #", kExitCommandLine);
   }
   const std::string site = given.value("--site").value_or("");
-  if (given.has("--site") && !exporter::isReaderAddress(site)) {
-    return refuse("--site takes the http:// or https:// address html/ is published at, in UTF-8, without blanks or a #", kExitCommandLine);
+  if (given.has("--site") && (!exporter::isReaderAddress(site) || site.find('?') != std::string::npos)) {
+    return refuse("--site takes the http:// or https:// address html/ is published at, in UTF-8, without blanks, a query or a #",
+                  kExitCommandLine);
   }
   const std::string lang = given.value("--lang").value_or("en");
   if (!isLanguageTag(lang)) return refuse("--lang takes a language tag such as en, de or pt-BR, not '" + printable(lang) + "'", kExitCommandLine);

@@ -108,7 +108,7 @@ root, issue = sys.argv[1], sys.argv[2]
 sha = lambda p: hashlib.sha256(open(p, 'rb').read()).hexdigest()
 index = json.load(open(os.path.join(root, 'index.json')))
 assert index['issue']['sha256'] == sha(issue) and index['issue']['size'] == os.path.getsize(issue), index['issue']
-assert '--lang de' in index['export']['options'], index['export']
+assert index['export']['options'] == ['--site', 'https://example.org/jub/html', '--lang', 'de', '--include-issue'], index['export']
 every = {d + '/' + f if d else f for d0, _, fs in os.walk(root) for f in fs for d in [os.path.relpath(d0, root).replace('.', '', 1) if d0 == root else os.path.relpath(d0, root)]}
 every.discard('index.json')
 listed = {f['path']: f for f in index['files']}
@@ -147,7 +147,29 @@ for d, _, fs in os.walk(top):
             target = os.path.realpath(os.path.join(d, urllib.parse.unquote(href.split('#')[0])))
             assert target.startswith(top + '/') and os.path.exists(target), (f, href)
 PY
-for args in "--lang e1" "--lang en_US" "--lang toolonglanguage" "--lang -" "--site ftp://x/"; do
+# What a page says of how the export was made is a command a shell reads back exactly, and
+# index.json lists the same words; a site's address in the sitemap is percent-encoded and
+# entity-escaped (sitemaps.org); the issue's own link, whatever its name, opens it.
+cp "$demo/JUB.EXE" "JUB #12 a%41.EXE"
+timeout 120 "$jubtool" export "JUB #12 a%41.EXE" quoted --formats html --include-issue --author 'Jürgen Möller' \
+  --group 'Ärger & Söhne' --site "https://example.org/o'brien&co/jüb/" > /dev/null 2>&1 || fail "export with quoted options"
+python3 - quoted <<'PY' && ok "the options read back by a shell, the sitemap escaped, the issue's link" || fail "quoted export"
+import html, json, os, re, subprocess, sys, urllib.parse, xml.etree.ElementTree as ET
+root = sys.argv[1]
+words = ['--formats', 'html', '--include-issue', '--author', 'Jürgen Möller', '--group', 'Ärger & Söhne', '--site', "https://example.org/o'brien&co/jüb/"]
+assert json.load(open(os.path.join(root, 'index.json')))['export']['options'] == words
+contents = open(os.path.join(root, 'html/index.html'), encoding='utf-8').read()
+line = html.unescape(re.search(r'<dt>With</dt><dd><code>(.*?)</code>', contents).group(1))
+read = subprocess.run(['bash', '-c', 'printf "%s\\n" ' + line], capture_output=True, text=True).stdout.split('\n')[:-1]
+assert read == words, (line, read)
+sitemap = open(os.path.join(root, 'html/sitemap.xml'), 'rb').read()
+assert all(b < 0x80 for b in sitemap) and b"'" not in sitemap.split(b'?>', 1)[1], 'no raw letter or apostrophe'
+locs = [e.text for e in ET.fromstring(sitemap).iter('{http://www.sitemaps.org/schemas/sitemap/0.9}loc')]
+assert urllib.parse.unquote(locs[0]) == "https://example.org/o'brien&co/jüb/index.html", locs[0]
+href = re.search(r'<a href="(issue/[^"]*)" download>', contents).group(1)
+assert os.path.isfile(os.path.join(root, 'html', urllib.parse.unquote(href))), href
+PY
+for args in "--lang e1" "--lang en_US" "--lang toolonglanguage" "--lang -" "--site ftp://x/" "--site https://x.org/jub?v=2"; do
   # shellcheck disable=SC2086
   timeout 60 "$jubtool" export $args "$demo/JUB.EXE" bad > /dev/null 2> err.txt; code=$?
   [ "$code" -eq 2 ] && grep -qE -- "--(lang|site) takes" err.txt && [ ! -e bad ] && ok "refused: $args" || fail "$args: exit $code, $(cat err.txt)"

@@ -233,11 +233,11 @@ namespace {
 std::string aboutTheEdition(const HtmlOptions& options) {
   const HtmlOptions::Issue& issue = options.issue;
   std::string name = escapeHtml(issue.name);
-  if (issue.included) name = "<a href=\"issue/" + escapeHtml(issue.name) + "\" download>" + name + "</a>";
+  if (issue.included) name = "<a href=\"issue/" + escapeHtml(percentEncodedName(issue.name)) + "\" download>" + name + "</a>";
   return "<section class=\"about\" aria-label=\"About this edition\"><h2>About this edition</h2>\n<dl>"
          "<dt>The issue file</dt><dd>" + name + ", " + withCommas(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
          "<dt>Exported by</dt><dd>jubtool " + escapeHtml(kVersion) + " (" + escapeHtml(kCommit) + ")</dd>"
-         "<dt>With</dt><dd><code>" + escapeHtml(options.exportedWith) + "</code></dd>"
+         "<dt>With</dt><dd><code>" + escapeHtml(options.exportedWith.empty() ? "(the defaults)" : shellQuoted(options.exportedWith)) + "</code></dd>"
          "<dt>Every file</dt><dd>index.json beside html/ lists each with its size and SHA-256</dd></dl></section>\n";
 }
 
@@ -434,11 +434,13 @@ class EditionWriter {
     put("index.html", page(options_, "index", "Contents", body));
   }
 
-  // Every page's canonical address, for search engines.
+  // Every page's canonical address, for search engines: percent-encoded and entity-escaped, as
+  // sitemaps.org asks.
   void sitemap() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
-    xml += "<url><loc>" + escapeHtml(options_.site + "index.html") + "</loc></url>\n";
-    for (const ExportItem& item : items_) xml += "<url><loc>" + escapeHtml(options_.site + item.stem + ".html") + "</loc></url>\n";
+    const auto loc = [&](const std::string& page) { return "<url><loc>" + escapeXml(percentEncodedUrl(options_.site + page)) + "</loc></url>\n"; };
+    xml += loc("index.html");
+    for (const ExportItem& item : items_) xml += loc(item.stem + ".html");
     put("sitemap.xml", xml + "</urlset>\n");
   }
 

@@ -34,7 +34,7 @@ struct HtmlOptions {
     std::string sha256;
     bool included = false;        // a copy stands in html/issue/ (--include-issue), linked from the contents
   } issue;
-  std::string exportedWith;       // the export's options, as a line of the command
+  std::vector<std::string> exportedWith;  // the export's options, each as given
 };
 
 // Writes into folder/html, which holds all its pages need and links to nothing outside itself
