@@ -1,10 +1,12 @@
 // The page's clock, which the reader's pacing, the keys' times and the gestures' timers read:
 // the wall clock (performance.now() and the events' own time stamps), or, for a test of the
-// page, a clock held still (the query ?clock=held) that moves only when the test advances it
+// page, a clock held still that moves only when the test advances it
 // (jubPage.advance). Held, the reader runs exactly up to the moment the test names and sleeps
 // there, at any machine's speed and load, so a frame compared with the headless player's is
 // the frame of the same virtual moment, and a gesture's speed is the test's, not the machine's.
-const held = new URLSearchParams(location.search).get('clock') === 'held';
+// Held only where a test asks for it before the page's scripts run (window.jubHeldClock, set
+// by the test's browser): no address, link or query can hold a reader's page still.
+const held = window.jubHeldClock === true;
 let heldMs = 0;
 let nextTimer = 1;
 const timers = [];  // held: { due, id, fn }, by due, then by when they were set

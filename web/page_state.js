@@ -56,7 +56,7 @@ export const page = {
   // Held clock only: moves it on by ms and resolves once the reader has run up to it, with its
   // newest frame drawn.
   async advance(ms) {
-    if (!clock.held) throw new Error('the clock is not held (?clock=held)');
+    if (!clock.held) throw new Error('the clock is not held (a test holds it with window.jubHeldClock)');
     await advanceHeld(ms, caughtUp);
     drawing.flush();
     await nextTask();  // what the browser does meanwhile (history, events) gets its turn

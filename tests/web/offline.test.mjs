@@ -32,7 +32,7 @@ test('Copy and Ctrl+C put the rows in view on the clipboard, as the text export 
   await page.click('#copy');
   await page.waitForFunction(() => /copied/.test(document.getElementById('notice').textContent), { timeout: 5000 });
   const copied = await page.evaluate(() => navigator.clipboard.readText());
-  assert.equal(copied, copiedText(text, env.server.url + '?clock=held'));
+  assert.equal(copied, copiedText(text, env.server.url));
   assert.ok(copied.startsWith(rows.slice(19, text.lastLine).join('\n') + '\n\n'), 'the rows first, as the file has them');
   assert.match(copied, /#00-introduction@20\n$/, 'then the place');
   // Ctrl+C in the reader: the same, and no key reaches the reader.

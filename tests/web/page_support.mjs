@@ -95,8 +95,8 @@ export function playerFrame(env, stop) {
   return PNG.sync.read(fs.readFileSync(path.join(env.work, stop + '.png')));
 }
 
-// A page on a held clock (?clock=held in the address, before any query and #PLACE of the
-// test's own): the reader runs only as far as the test moves virtual time on (advance,
+// A page on a held clock (window.jubHeldClock, set before the page's scripts run, as no link
+// can set it): the reader runs only as far as the test moves virtual time on (advance,
 // settle, until), so what it shows at a moment is the same on any machine under any load.
 // Resolves once the issue has been read and the reading stands at its first moment (or the
 // page has said why it cannot read it). address: a folder, a query and a #PLACE, any of them;
@@ -112,10 +112,8 @@ export async function openPage(env, address = '', { context = env.browser, viewp
   page.on('pageerror', (err) => problems.push(err.message));
   if (viewport) await page.setViewport(viewport);
   if (line) await page.emulateNetworkConditions(line);
-  const [, folder, query, place] = /^([^?#]*)(\?[^#]*)?(#.*)?$/.exec(address);
-  const clock = held ? '?clock=held' : '';
-  const rest = query ? (held ? '&' : '?') + query.slice(1) : '';
-  await page.goto(server.url + folder + clock + rest + (place || ''));
+  if (held) await page.evaluateOnNewDocument(() => { window.jubHeldClock = true; });
+  await page.goto(server.url + address);
   page.problems = problems;
   if (held) {
     await page.waitForFunction(() => window.jubPage && window.jubPage.state !== 'loading', { timeout: 60000, polling: 20 });

@@ -4,8 +4,18 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
 import { useBrowser, openPage, advance, until, nativeFrame, settle, differingPixels, playerFrame, press } from './page_support.mjs';
+import { waitFor } from './browser.mjs';
 
 const env = useBrowser();
+
+// The tests' held clock is theirs alone: a link that asks for it is a reader's page like any.
+test('a link with ?clock=held plays on the wall clock: no address can hold the page still', async () => {
+  const page = await openPage(env, '?clock=held', { held: false });
+  await waitFor(page, () => window.jubPage.firstPictureAt !== null, 30000, 'the first picture, on the wall clock');
+  assert.equal(await page.evaluate(() => window.jubPage.state), 'running');
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
 
 test('holding Down scrolls a document, the page itself never scrolls, Esc on the main menu ends the issue', async () => {
   const page = await openPage(env);
