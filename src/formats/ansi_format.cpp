@@ -82,16 +82,19 @@ AnsiFile ansiOf(std::span<const std::uint8_t> bytes, const std::string& title, c
     if (last < kColumns - 1) out += "\r\n";
   }
   out += "\x1b[0m";
-  // Letter spacing 9 pixels; iCE colours off: bit 7 blinks.
-  out += sauceEnd(title, credits, static_cast<std::uint32_t>(out.size()), {1, 1, kColumns, static_cast<std::uint16_t>(rows), 0x04, "IBM VGA"});
+  // Letter spacing 9 pixels (bits 1-2: 10); the aspect ratio stretched, as the 4:3 display
+  // shows the 720 x 400 cells (bits 3-4: 01); iCE colours off (bit 0): bit 7 blinks.
+  out += sauceEnd(title, credits, static_cast<std::uint32_t>(out.size()), {1, 1, kColumns, static_cast<std::uint16_t>(rows), 0x0C, "IBM VGA"});
   return file;
 }
+
+std::string sauceTitleOf(const std::string& title) { return cutAtWord(cp437Approximately(title), 35); }
 
 std::string sauceEnd(const std::string& title, const SauceCredits& credits, std::uint32_t contentSize, const SauceKind& kind) {
   std::string sauce(kSauceBytes, '\0');
   put(sauce, 0, 7, "SAUCE00", ' ');
   // SAUCE's fields are code page 437, as the cells are: a title's é is one byte there.
-  put(sauce, 7, 35, cutAtWord(cp437Approximately(title), 35), ' ');
+  put(sauce, 7, 35, sauceTitleOf(title), ' ');
   put(sauce, 42, 20, cp437Approximately(credits.author), ' ');
   put(sauce, 62, 20, cp437Approximately(credits.group), ' ');
   put(sauce, 82, 8, credits.date, ' ');

@@ -54,6 +54,8 @@ constexpr bool ansiCarries(std::uint8_t code) {
 // The longest start of text that fits width characters and ends at a word (the whole text when
 // it fits; its first width characters when its first word does not).
 std::string cutAtWord(const std::string& text, std::size_t width);
+// A SAUCE record's title for title (UTF-8): its code page 437 letters, cut at a word within 35.
+std::string sauceTitleOf(const std::string& title);
 
 struct Sauce {
   std::string title, author, group, date;

@@ -103,7 +103,7 @@ PY
 timeout 120 "$jubtool" export "$demo/JUB.EXE" curated --site https://example.org/jub/html --lang de --include-issue > /dev/null 2>&1 ||
   fail "export with --site, --lang and --include-issue"
 python3 - curated "$demo/JUB.EXE" <<'PY' && ok "checksums, canonical links, sitemap, language, the issue, and html/ standing alone" || fail "curator's export"
-import hashlib, html.parser, json, os, re, sys, urllib.parse
+import hashlib, html, html.parser, json, os, re, sys, urllib.parse
 root, issue = sys.argv[1], sys.argv[2]
 sha = lambda p: hashlib.sha256(open(p, 'rb').read()).hexdigest()
 index = json.load(open(os.path.join(root, 'index.json')))
@@ -130,6 +130,27 @@ for b in index['blocks']:
     width, height, colour_type = int.from_bytes(png[16:20], 'big'), int.from_bytes(png[20:24], 'big'), png[25]
     assert (width, height) == ((128, 96) if b['kind'] == 'picture' else (144, 80)) and colour_type == 3, (b['stem'], width, height, colour_type)
     assert 'src="thumbs/%s.png"' % b['stem'] in contents, b['stem']
+# Every page is UTF-8, and what its SAUCE view says is what the ANSI file's record holds, field
+# by field (its code page 437 shown as the letters it stands for).
+sauced = 0
+for b in index['blocks']:
+    page_bytes = open(os.path.join(root, 'html', b['stem'] + '.html'), 'rb').read()
+    page = page_bytes.decode('utf-8')  # strictly: a letter cut in two fails here
+    if b['kind'] == 'picture':
+        continue  # (a picture has no ANSI file)
+    sauced += 1
+    record = open(os.path.join(root, 'ansi', b['stem'] + '.ans'), 'rb').read()[-128:]
+    assert record[:7] == b'SAUCE00', b['stem']
+    text = lambda a, n: record[a:a + n].rstrip(b' \0').decode('cp437')
+    shown = dict(re.findall(r'<dt>([^<]*)</dt><dd>([^<]*)</dd>', page.split('SAUCE record', 1)[1].split('</dl>', 1)[0]))
+    shown = {k: html.unescape(v) for k, v in shown.items()}
+    assert shown['Title'] == (text(7, 35) or 'none'), (b['stem'], shown['Title'], text(7, 35))
+    assert shown['Author'] == (text(42, 20) or 'none') and shown['Group'] == (text(62, 20) or 'none'), b['stem']
+    assert shown['File size'] == '{:,} bytes before the record'.format(int.from_bytes(record[90:94], 'little')), b['stem']
+    assert shown['Width and lines (TInfo1, TInfo2)'] == '%d characters, %d lines' % (int.from_bytes(record[96:98], 'little'), int.from_bytes(record[98:100], 'little'))
+    assert shown['Flags'].startswith('%d: iCE colours off' % record[105]) and 'aspect stretched' in shown['Flags'], shown['Flags']
+    assert shown['Font'] == text(106, 22) == 'IBM VGA'
+assert sauced == 65, sauced
 sitemap = open(os.path.join(root, 'html/sitemap.xml')).read()
 assert sitemap.count('<loc>') == len(index['blocks']) + 1 and '<loc>https://example.org/jub/html/index.html</loc>' in sitemap
 # Every link and picture of every page resolves inside html/.

@@ -111,7 +111,34 @@ std::string up(const std::string& stem);
 
 // The block's files in the other formats, as links to download them (html/'s own copies), and
 // below them each file's size and SHA-256 with the SAUCE fields of the files that carry them.
-std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const SauceCredits& credits, FileSums& sums) {
+// A SAUCE record's every field as the file holds it (code page 437 shown as its letters), with
+// what its types and flags mean.
+std::string sauceHtml(const Sauce& s) {
+  const auto letters = [](const std::string& cp437) {
+    std::string out;
+    for (char c : cp437) appendUtf8(out, unicodeForCp437(static_cast<std::uint8_t>(c)));
+    return out;
+  };
+  const auto field = [](const char* name, const std::string& value) {
+    return "<dt>" + std::string(name) + "</dt><dd>" + escapeHtml(value) + "</dd>";
+  };
+  const std::string none = "none";
+  const char* type = s.dataType == 1 && s.fileType == 1 ? "character, ANSi" : s.dataType == 6 ? "XBin" : "other";
+  const int spacing = (s.flags >> 1) & 3, aspect = (s.flags >> 3) & 3;
+  return "<dl>" + field("Title", s.title.empty() ? none : letters(s.title)) + field("Author", s.author.empty() ? none : letters(s.author)) +
+         field("Group", s.group.empty() ? none : letters(s.group)) +
+         field("Date", s.date.empty() ? "none (the issue gives no date; export --date sets one)" : s.date) +
+         field("File size", withCommas(s.fileSize) + " bytes before the record") +
+         field("Data and file type", std::to_string(s.dataType) + " and " + std::to_string(s.fileType) + ": " + type) +
+         field("Width and lines (TInfo1, TInfo2)", std::to_string(s.width) + " characters, " + std::to_string(s.lines) + " lines") +
+         field("Flags", std::to_string(s.flags) + ": iCE colours " + ((s.flags & 1) != 0 ? "on (bit 7 is bright background)" : "off (bit 7 blinks)") +
+                            ", letter spacing " + (spacing == 2 ? "9 pixels" : spacing == 1 ? "8 pixels" : "not given") + ", aspect " +
+                            (aspect == 1 ? "stretched (as a 4:3 display shows the cells)" : aspect == 2 ? "square pixels" : "not given")) +
+         field("Font", s.font.empty() ? none : letters(s.font)) + "</dl>\n";
+}
+
+// record: the SAUCE record of the block's ANSI (or XBin) file, as written.
+std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const std::optional<Sauce>& record, FileSums& sums) {
   std::string links, files;
   bool sauce = false;
   for (const BlockFile& k : kBlockFiles) {
@@ -128,13 +155,7 @@ std::string downloads(const ExportItem& item, const std::set<std::string>& forma
   }
   if (links.empty()) return "";
   std::string about = "<details class=\"files\"><summary>About these files</summary>\n";
-  if (sauce) {
-    const auto field = [](const char* name, const std::string& value) {
-      return "<dt>" + std::string(name) + "</dt><dd>" + (value.empty() ? "—" : escapeHtml(value)) + "</dd>";
-    };
-    about += "<p>The ANSI and XBin files end in a SAUCE record:</p>\n<dl>" + field("Title", cutAtWord(item.pageTitle(), 35)) +
-             field("Author", credits.author) + field("Group", credits.group) + field("Date", credits.date) + "</dl>\n";
-  }
+  if (sauce && record) about += "<p>The ANSI and XBin files end in a SAUCE record; the ANSI file's holds:</p>\n" + sauceHtml(*record);
   return "<p class=\"downloads\">Download: " + links + "</p>\n" + about + "<ul>\n" + files + "</ul></details>\n";
 }
 
@@ -379,6 +400,17 @@ class EditionWriter {
            ", 640 × 480\"></p>\n";
   }
 
+  // The SAUCE record at the end of the block's ANSI file (else its XBin file), as written.
+  std::optional<Sauce> sauceOf(const ExportItem& item) const {
+    for (const char* file : {"ansi/", "xbin/"}) {
+      const std::filesystem::path path = folder_ / (file + item.stem + (file[0] == 'a' ? ".ans" : ".xb"));
+      std::ifstream in(path, std::ios::binary);
+      const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (auto record = readSauce(bytes)) return record;
+    }
+    return std::nullopt;
+  }
+
   // A block's page: its navigation, its title, its body as its kind has it, the entries it
   // links to, its downloads.
   void entryPage(const ExportItem& item) {
@@ -395,7 +427,7 @@ class EditionWriter {
       }
       body += "</ol></nav>\n";
     }
-    body += downloads(item, options_.formats, options_.credits, sums_);
+    body += downloads(item, options_.formats, sauceOf(item), sums_);
     put(item.stem + ".html", page(options_, item.stem, item.pageTitle(), body, item.kind == ExportItem::Kind::Picture ? "picture" : ""));
   }
 

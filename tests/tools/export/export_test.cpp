@@ -100,7 +100,7 @@ TEST(ExportAnsiTest, SauceReadsBackAsWrittenAndColoursChangeOnlyWithTheAttribute
   EXPECT_EQ(sauce->fileType, 1);
   EXPECT_EQ(sauce->width, 80);
   EXPECT_EQ(sauce->lines, 2);
-  EXPECT_EQ(sauce->flags, 0x04) << "9-pixel letter spacing, iCE colours off";
+  EXPECT_EQ(sauce->flags, 0x0C) << "9-pixel letter spacing, the aspect stretched as the 4:3 display shows the cells, iCE colours off";
   EXPECT_EQ(sauce->font, "IBM VGA");
   EXPECT_EQ(sauce->fileSize, ansi.find('\x1A'));
 }
