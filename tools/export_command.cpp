@@ -293,8 +293,23 @@ int exportIssue(const std::vector<std::string_view>& args) {
       const auto pages = exporter::writeHtmlEdition(items, issue.bytes, partial.path(), edition, sums);
       html.insert(html.end(), pages.begin(), pages.end());
     }
+    // html/ alone carries its files' sums, in the form sha256sum -c reads.
+    if (formats.contains("html")) {
+      exporter::writeFile(partial.path() / "html" / "SHA256SUMS", exporter::sha256SumsLines(html, sums, "html/"));
+      html.push_back("html/SHA256SUMS");
+    }
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, sums));
-    if (formats.contains("zip")) exporter::writeZipOf(partial.path(), "issue.zip", target.filename().string());
+    // Beside index.json, every file's sum (the zip's too, once it is made) as sha256sum -c reads them.
+    std::vector<std::string> every = html;
+    for (const ExportItem& item : items) every.insert(every.end(), item.files.begin(), item.files.end());
+    std::sort(every.begin(), every.end());
+    every.push_back("index.json");
+    std::string sumLines = exporter::sha256SumsLines(every, sums);
+    exporter::writeFile(partial.path() / "SHA256SUMS", sumLines);
+    if (formats.contains("zip")) {
+      exporter::writeZipOf(partial.path(), "issue.zip", target.filename().string());
+      exporter::writeFile(partial.path() / "SHA256SUMS", sumLines + exporter::sha256SumsLines({"issue.zip"}, sums));
+    }
 
     if (interruptSignal() != 0) {
       std::fprintf(stderr, "jubtool: interrupted; nothing was left behind\n");
@@ -303,7 +318,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     if (auto notPlaced = partial.place(force)) {
       return refuse(*notPlaced, kExitExportDir);
     }
-    std::size_t files = html.size() + 1;
+    std::size_t files = html.size() + 2;  // (index.json, SHA256SUMS)
     for (const ExportItem& item : items) files += item.files.size();
     std::printf("exported %zu blocks into %s: %zu files\n", items.size(), target.c_str(), files);
     return 0;

@@ -84,10 +84,15 @@ sleep 1.1
 mkdir -p again && (umask 077 && cd again && timeout 120 "$jubtool" export "$demo/JUB.EXE" zipped --formats zip > /dev/null 2>&1) || fail "the second export"
 cmp -s zipped/issue.zip again/zipped/issue.zip && ok "two exports give the same zip" || fail "two exports give different zips"
 rm -rf again
+# SHA256SUMS beside index.json holds every file's sum and the zip's; html/'s its own files'.
+(cd zipped && sha256sum -c --quiet --strict SHA256SUMS && grep -q '  issue.zip$' SHA256SUMS &&
+  [ "$(wc -l < SHA256SUMS)" -eq "$(find . -type f ! -path ./SHA256SUMS | wc -l)" ] &&
+  cd html && sha256sum -c --quiet --strict SHA256SUMS && [ "$(wc -l < SHA256SUMS)" -eq "$(find . -type f ! -path ./SHA256SUMS | wc -l)" ]) &&
+  ok "sha256sum -c checks every file, the zip's too, and html/ alone" || fail "SHA256SUMS"
 python3 - zipped <<'PY' && ok "issue.zip holds every file of the export, byte for byte" || fail "issue.zip"
 import os, sys, zipfile
 root = sys.argv[1]
-files = sorted(os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs if f != 'issue.zip')
+files = sorted(p for p in (os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(root) for f in fs) if p not in ('issue.zip', 'SHA256SUMS'))
 with zipfile.ZipFile(os.path.join(root, 'issue.zip')) as z:
     assert z.testzip() is None
     assert z.namelist() == ['zipped/' + f for f in files], (len(z.namelist()), len(files))
@@ -110,7 +115,7 @@ index = json.load(open(os.path.join(root, 'index.json')))
 assert index['issue']['sha256'] == sha(issue) and index['issue']['size'] == os.path.getsize(issue), index['issue']
 assert index['export']['options'] == ['--site', 'https://example.org/jub/html', '--lang', 'de', '--include-issue'], index['export']
 every = {d + '/' + f if d else f for d0, _, fs in os.walk(root) for f in fs for d in [os.path.relpath(d0, root).replace('.', '', 1) if d0 == root else os.path.relpath(d0, root)]}
-every.discard('index.json')
+every -= {'index.json', 'SHA256SUMS'}
 listed = {f['path']: f for f in index['files']}
 assert set(listed) == every, sorted(set(listed) ^ every)[:5]
 for path, f in listed.items():

@@ -67,4 +67,16 @@ const FileSum& FileSums::of(const std::string& path) {
   return known_[path] = sumOfFile(folder_ / path);
 }
 
+std::string sha256SumsLines(const std::vector<std::string>& paths, FileSums& sums, const std::string& from) {
+  std::string lines;
+  for (const std::string& path : paths) {
+    const std::string name = path.rfind(from, 0) == 0 ? path.substr(from.size()) : path;
+    // A name with a newline or a backslash is escaped, as sha256sum does: a backslash first.
+    std::string escaped;
+    for (char c : name) escaped += c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    lines += (escaped != name ? "\\" : "") + sums.of(path).sha256 + "  " + escaped + "\n";
+  }
+  return lines;
+}
+
 }  // namespace jub::exporter

@@ -259,7 +259,9 @@ std::string aboutTheEdition(const HtmlOptions& options) {
          "<dt>The issue file</dt><dd>" + name + ", " + withCommas(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
          "<dt>Exported by</dt><dd>jubtool " + escapeHtml(kVersion) + " (" + escapeHtml(kCommit) + ")</dd>"
          "<dt>With</dt><dd><code>" + escapeHtml(options.exportedWith.empty() ? "(the defaults)" : shellQuoted(options.exportedWith)) + "</code></dd>"
-         "<dt>Every file</dt><dd>index.json beside html/ lists each with its size and SHA-256</dd></dl></section>\n";
+         "<dt>Every file</dt><dd><a href=\"SHA256SUMS\">SHA256SUMS</a> in this folder holds the SHA-256 of each file of html/ "
+         "(<code>sha256sum -c SHA256SUMS</code> checks them); index.json and SHA256SUMS beside html/ list every file of the "
+         "export</dd></dl></section>\n";
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void writeZipOf(const std::filesystem::path& folder, const std::string& name, co
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     const auto file = entry.path().filename();
-    if (entry.is_regular_file() && file != name && file != kPartialMarker) files.push_back(entry.path());
+    if (entry.is_regular_file() && file != name && file != kPartialMarker && entry.path() != folder / "SHA256SUMS") files.push_back(entry.path());
   }
   // The same order every time: by the names as the zip holds them.
   std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.generic_string() < b.generic_string(); });
