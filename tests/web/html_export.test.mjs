@@ -35,6 +35,16 @@ before(async () => {
     }
   }
   fs.writeFileSync(path.join(work, 'fixture.exe'), issue);
+  // Long words: the demo with a word of 66 letters in a document's prose and in a menu's title.
+  const long = fs.readFileSync(path.join(root, 'build/release/demo/JUB.EXE'));
+  const blocks = JSON.parse(fs.readFileSync(path.join(work, 'edition/index.json'), 'utf8')).blocks;
+  const word = 'Datenfernuebertragungsgeschwindigkeitsmessungsprotokollverwaltung.';
+  for (const [stem, row] of [['02-reviews/03-sixteen-inks', 6], ['02-reviews/menu-reviews', 1]]) {
+    const at = blocks.find((b) => b.stem === stem).offset + row * 160 + 2 * 4;
+    for (let i = 0; i < word.length; i++) long[at + 2 * i] = word.charCodeAt(i);
+  }
+  fs.writeFileSync(path.join(work, 'long.exe'), long);
+  execFileSync(path.join(root, 'build/release/tools/jubtool'), ['export', path.join(work, 'long.exe'), path.join(work, 'long')]);
   execFileSync(path.join(root, 'build/release/tools/jubtool'),
     ['export', path.join(root, 'build/release/varied/JUB.EXE'), path.join(work, 'varied')]);
   execFileSync(path.join(root, 'build/release/tools/jubtool'), ['export', path.join(work, 'fixture.exe'), path.join(work, 'fixture')]);
@@ -111,6 +121,23 @@ test('a document page holds its text as text, in its colours', async () => {
   await page.close();
 });
 
+// The contents: its search one Tab (or Enter) away, its entries one arrow away.
+test('on the contents the search is one key away: the link to it has the focus first', async () => {
+  const page = await browser.newPage();
+  const active = () => page.evaluate(() => document.activeElement.id || document.activeElement.textContent.trim());
+  await open(page, 'index.html');
+  assert.equal(await active(), 'skip');
+  await page.keyboard.press('Tab');
+  assert.equal(await active(), 'search', 'Tab reaches the search box');
+  await open(page, 'index.html');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement.id === 'search', { timeout: 5000 });
+  await open(page, 'index.html');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await page.evaluate(() => document.activeElement.closest('nav.entries') !== null), true, 'an arrow reaches the entries');
+  await page.close();
+});
+
 test('keys as in the reader: arrows move between entries, Enter opens, Esc goes back', async () => {
   const page = await browser.newPage();
   await open(page, '02-reviews/menu-reviews.html');
@@ -179,7 +206,7 @@ test('with JavaScript off every page still reads and links', async () => {
   const page = await browser.newPage();
   await page.setJavaScriptEnabled(false);
   await open(page, 'index.html');
-  assert.equal((await page.$$('a')).length, 75, 'every block once, and the closing document');
+  assert.equal((await page.$$('nav.entries a')).length, 75, 'every block once, and the closing document');
   await open(page, '05-screenshots/menu-screenshots.html');
   const img = await page.$$eval('nav.entries a', (as) => as.length);
   assert.equal(img, 7);
@@ -238,6 +265,28 @@ test('the web font draws every code as the console font\'s glyph, dot for pixel,
 // A phone (390 x 844), with JavaScript on and off: no page wider than the screen; a document
 // opens in its reading view (text of 16 px and more), the screen view a tap away and where a
 // line's link lands; a menu's entries as a list of large targets; the pictures to the width.
+// Every page of the demo's and the varied issue's edition, and of one with words of 66 letters,
+// with JavaScript on and off.
+test('on a phone no page of any edition is wider than the screen, with JavaScript on or off', async () => {
+  // The pages each export wrote (as its index.json lists them; other tests add pages of their own).
+  const pages = (edition) => JSON.parse(fs.readFileSync(path.join(work, edition, 'index.json'), 'utf8')).html
+    .filter((f) => f.endsWith('.html')).map((f) => path.join(work, edition, f));
+  const wide = [];
+  for (const script of [true, false]) {
+    const page = await browser.newPage();
+    await page.setJavaScriptEnabled(script);
+    await page.setViewport(kPhone);
+    for (const file of [...pages('edition'), ...pages('varied'), ...pages('long')]) {
+      await page.goto(pathToFileURL(file).href);
+      // (A phone's layout viewport grows to what is wider than the screen: the screen's width is the bound.)
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      if (width > kPhone.width) wide.push(`${path.relative(work, file)} (script ${script}): ${width} px`);
+    }
+    await page.close();
+  }
+  assert.deepEqual(wide, [], 'pages wider than a 390 px screen');
+});
+
 test('on a phone every page fits the width, documents read in their reading view, targets are large', async () => {
   const picture = '05-screenshots/' + fs.readdirSync(path.join(html(), '05-screenshots')).find((f) => f.startsWith('picture-01'));
   for (const script of [true, false]) {
@@ -246,8 +295,8 @@ test('on a phone every page fits the width, documents read in their reading view
     await page.setViewport(kPhone);
     for (const file of ['index.html', '02-reviews/03-sixteen-inks.html', '02-reviews/menu-reviews.html', picture]) {
       await open(page, file);
-      const m = await page.evaluate(() => ({ width: document.documentElement.scrollWidth, inner: window.innerWidth }));
-      assert.ok(m.width <= m.inner, `${file} (script ${script}) is ${m.width} px wide in a ${m.inner} px viewport`);
+      const width = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(width <= kPhone.width, `${file} (script ${script}) is ${width} px wide on a ${kPhone.width} px screen`);
     }
     await open(page, '02-reviews/03-sixteen-inks.html');
     const doc = await page.evaluate(() => {
@@ -260,12 +309,14 @@ test('on a phone every page fits the width, documents read in their reading view
     assert.equal(doc.reading, 'block');
     assert.ok(doc.size >= 16, `reading text ${doc.size} px`);
     assert.match(doc.words, /little space around it/, 'the words reflowed');
-    const small = await page.$$eval('nav.top a, .views a, .downloads a', (as) => as.map((a) => [a.textContent, a.getBoundingClientRect().height])
+    const small = await page.$$eval('nav.top a, .views a, .downloads a, details.files summary', (as) => as.map((a) => [a.textContent, a.getBoundingClientRect().height])
       .filter(([, h]) => h < 24));
     assert.deepEqual(small, [], 'links of 24 px and more');
     await page.goto(pathToFileURL(path.join(html(), '02-reviews/03-sixteen-inks.html')).href + '#L12');
     assert.equal(await page.$eval('#screen-view', (e) => getComputedStyle(e).display), 'block', 'a line\'s link shows the screen view');
     assert.equal(await page.$eval('#reading-view', (e) => getComputedStyle(e).display), 'none');
+    await open(page, 'index.html');
+    assert.ok(await page.$eval('#search', (e) => e.getBoundingClientRect().height) >= 24, 'the search box 24 px high and more');
     await open(page, '02-reviews/menu-reviews.html');
     const entries = await page.$$eval('.entry-list a', (as) => as.map((a) => a.getBoundingClientRect()).map((r) => [r.width, r.height]));
     assert.ok(entries.length >= 6 && entries.every(([w, h]) => w >= 24 && h >= 24), `the entries as large targets: ${JSON.stringify(entries)}`);

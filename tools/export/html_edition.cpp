@@ -453,7 +453,7 @@ class EditionWriter {
     std::string tree;
     menuTree("menu-main", tree);
     std::string body =
-        "<h1>JUB — the contents of this issue</h1>\n"
+        "<p><a id=\"skip\" href=\"#search\">Skip to the search</a></p>\n<h1>JUB — the contents of this issue</h1>\n"
         "<form id=\"search-form\" role=\"search\"><label>Search the issue: <input type=\"search\" id=\"search\" "
         "autocomplete=\"off\"></label> <span id=\"found\" role=\"status\"></span></form>\n<ol id=\"results\"></ol>\n"
         + std::string(options_.formats.contains("text") ? "<noscript><p>(The search needs JavaScript; files/prose/ holds the same text.)</p></noscript>\n"

@@ -47,10 +47,12 @@ window.addEventListener('load', function () {
   try { from = sessionStorage.getItem('jub.from'); sessionStorage.removeItem('jub.from'); } catch (err) { /* none */ }
   var links = Array.prototype.slice.call(document.querySelectorAll('nav.entries a'));
   var came = links.filter(function (a) { return a.href === from; })[0];
-  // Back on a menu, the entry you came from; on a page opened afresh, the first entry, without
-  // a focus ring until a key moves it.
+  // Back on a menu, the entry you came from; on a page opened afresh, the first entry (on the
+  // contents, the link to its search just above: Tab then reaches the search box, an arrow the
+  // entries), without a focus ring until a key moves it.
+  var first = document.getElementById('skip') || links[0];
   if (came) came.focus();
-  else if (links[0]) links[0].focus({ focusVisible: false });
+  else if (first) first.focus({ focusVisible: false });
 });
 // A screen narrower than the 80 columns scales them down as a whole (a grid still, no reflow).
 function fit() {
