@@ -59,8 +59,28 @@ complete_line() {  # FUNCTION WORDS...: what the completion offers for the last 
 [ "$(complete_line _jubtool jubtool export --formats text,x)" = "text,xbin" ] && ok "completion: a format after a comma" ||
   fail "completion of --formats text,x: $(complete_line _jubtool jubtool export --formats text,x)"
 [ "$(complete_line _jubtool jubtool record --me)" = "--memory" ] && ok "completion: an option" || fail "completion of --me"
-places=$(complete_line _jub jub "$demo/JUB.EXE" 02-reviews/0)
-[ "$places" = "$(jubtool places "$demo/JUB.EXE" | cut -f1 | grep '^02-reviews/0' | tr '\n' ' ' | sed 's/ $//')" ] && [ -n "$places" ] &&
-  ok "completion: the places of the demo after jub FILE" || fail "completion of places: $places"
+want=$(jubtool places "$demo/JUB.EXE" | cut -f1 | grep '^02-reviews/0' | tr '\n' ' ' | sed 's/ $//')
+[ -n "$want" ] || fail "no places to complete"
+[ "$(complete_line _jub jub --c)" = "--continue" ] && ok "completion: jub's options, from its --help" || fail "completion of jub --c: $(complete_line _jub jub --c)"
+# The places after FILE however it is written: by its path, after --continue, from ~, quoted,
+# with an escaped blank.
+mkdir -p "$work/my issue" && cp "$demo/JUB.EXE" "$work/my issue/JUB.EXE"
+places_after() {  # WHAT WORDS...: the places offered after the words are the demo's
+  local what=$1 got
+  shift
+  got=$(HOME=$work complete_line _jub jub "$@" 02-reviews/0)
+  [ "$got" = "$want" ] && ok "completion: the places after $what" || fail "completion of places after $what: '$got'"
+}
+places_after "its path" "$demo/JUB.EXE"
+places_after "--continue FILE" --continue "$demo/JUB.EXE"
+places_after "~/FILE" '~/my\ issue/JUB.EXE'
+places_after "a quoted FILE" "'$work/my issue/JUB.EXE'"
+places_after "an escaped FILE" "$work/my\ issue/JUB.EXE"
+its path|$demo/JUB.EXE
+--continue FILE|--continue $demo/JUB.EXE
+~/FILE|~/my\\ issue/JUB.EXE
+a quoted FILE|'$work/my issue/JUB.EXE'
+an escaped FILE|$work/my\\ issue/JUB.EXE
+CASES
 
 finish "install test"

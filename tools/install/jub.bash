@@ -1,24 +1,44 @@
 # Bash completion for jub and jubtool. What it offers comes from the programs themselves:
 # jubtool's commands and each command's options from their --help, the export formats after
-# --formats from `jubtool --help`, and the places of the issue at hand (`jubtool places FILE`)
-# after `jub FILE`, or for `jub` alone where JUB.EXE stands.
+# --formats from `jubtool --help`, jub's options from `jub --help`, and the places of the issue
+# at hand (`jubtool places FILE`) after `jub FILE` (FILE as the shell reads it: ~/, quotes and
+# backslashes), or for `jub` alone where JUB.EXE stands.
 
 # The places of the issue file FILE, one name a line.
 _jub_places() {
   jubtool places "$1" 2>/dev/null | cut -f1
 }
 
+# A word as the shell will read it: a leading ~/ as the home, its quotes and backslashes gone
+# (nothing of it is run).
+_jub_unquoted() {
+  local w=$1
+  [[ $w == "~/"* ]] && w=$HOME/${w#"~/"}
+  if [[ $w == \'*\' && ${#w} -ge 2 ]]; then w=${w:1:${#w}-2}
+  elif [[ $w == \"*\" && ${#w} -ge 2 ]]; then w=${w:1:${#w}-2}
+  else w=${w//\\/}
+  fi
+  printf '%s' "$w"
+}
+
 _jub() {
-  local cur=${COMP_WORDS[COMP_CWORD]}
-  if [[ $COMP_CWORD -eq 1 ]]; then
+  local cur=${COMP_WORDS[COMP_CWORD]} at=1
+  # The options first (jub's own, as its --help lists them; -- ends them), then FILE, then PLACE.
+  while [[ $at -lt $COMP_CWORD && ${COMP_WORDS[at]} == -* ]]; do
+    ((at++))
+    [[ ${COMP_WORDS[at-1]} == -- ]] && break
+  done
+  if [[ $COMP_CWORD -eq $at ]]; then
     if [[ $cur == -* ]]; then
-      mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
+      mapfile -t COMPREPLY < <(compgen -W "$(jub --help 2>/dev/null | sed -n 's/^\(--[a-z-]*\).*/\1/p') --help --" -- "$cur")
     else
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       [[ -f JUB.EXE || -f jub.exe ]] && mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -W "$(_jub_places ./JUB.EXE)" -- "$cur")
     fi
-  elif [[ $COMP_CWORD -eq 2 && -f ${COMP_WORDS[1]} ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "$(_jub_places "${COMP_WORDS[1]}")" -- "$cur")
+  elif [[ $COMP_CWORD -eq $((at + 1)) ]]; then
+    local file
+    file=$(_jub_unquoted "${COMP_WORDS[at]}")
+    [[ -f $file ]] && mapfile -t COMPREPLY < <(compgen -W "$(_jub_places "$file")" -- "$cur")
   fi
 }
 
