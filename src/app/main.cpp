@@ -1,5 +1,10 @@
 // jub, the reader: plays an issue file in a window, from its start or from a place named on the
 // command line: the file given (by its path), or JUB.EXE of the current directory.
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,8 +60,15 @@ std::optional<std::string> noDisplay() {
   return "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)";
 }
 
+// The sentence on standard error; and where nobody reads that (no terminal: a launch from the
+// desktop, or from a file manager) but a display stands, in a message box of its own too, so
+// that a file that is no issue is not a window that never opens.
 int refuse(const std::string& sentence, int code) {
   std::fprintf(stderr, "jub: %s\n", sentence.c_str());
+  if (isatty(STDERR_FILENO) == 0 && !noDisplay()) {
+    const std::string said = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])))) + sentence.substr(1) + ".";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "JUB", said.c_str(), nullptr);
+  }
   return code;
 }
 

@@ -139,4 +139,27 @@ window=$(timeout 10 xdotool search --sync --name 'JUB$' | head -1) || fail "no w
 xdotool key --window "$window" F12
 holds exact place 720 400 0 70
 kill "$reader"
+wait "$reader" 2>/dev/null || true
+
+# Launched with no terminal to read its words (as from the desktop) on a file that is no issue:
+# the sentence stands in a message box too, until it is dismissed; then exit 1.
+printf 'not an issue' > notissue.exe
+"$jub" notissue.exe > box.log 2>&1 &
+reader=$!
+box=""
+for _ in $(seq 300); do  # (xdotool's search passes the message box by: its window has no WM_STATE)
+  box=$(xwininfo -root -tree | sed -n 's/^ *\(0x[0-9a-f]*\) "JUB": .*/\1/p' | head -1)
+  [ -n "$box" ] && break
+  kill -0 "$reader" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$box" ] || fail "no message box appeared: $(cat box.log)"
+xdotool key --window "$box" Return 2>/dev/null
+set +e
+wait "$reader"
+code=$?
+set -e
+reader=""
+[ "$code" -eq 1 ] && grep -q "jub: the issue file notissue.exe is 12 bytes long, too short to be an issue" box.log ||
+  fail "the message box's reader: exit $code, $(cat box.log)"
 echo "window test: passed, exit code 0"
