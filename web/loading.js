@@ -101,6 +101,13 @@ async function unreachable(url, err) {
   return new NotFetched(`The issue file at ${url.href} could not be fetched: the network failed.`, `${err.message}`, true);
 }
 
+// A name or an address as a sentence says it: at most kSaidChars characters, the rest as "…".
+const kSaidChars = 100;
+export function said(text) {
+  const chars = Array.from(text);
+  return chars.length > kSaidChars ? chars.slice(0, kSaidChars).join('') + '…' : text;
+}
+
 // The issue: { source, bytes } read whole, or { source, url, size, header, validator } from a
 // server that honours ranges. onSource(address) names each address as it is tried.
 export async function fetchIssue(onSource) {
@@ -118,10 +125,21 @@ export async function fetchIssue(onSource) {
       url = null;
     }
     if (url && url.protocol === 'file:') {
-      throw new NotFetched(`${name} is a file on this computer, which a web page may not read by its address; open it with "Open an issue file…" or drop it here.`, name);
+      throw new NotFetched(`${said(name)} is a file on this computer, which a web page may not read by its address; open it with "Open an issue file…" or drop it here.`, said(name));
     }
     if (!url || !['http:', 'https:'].includes(url.protocol)) {
-      throw new NotFetched(`${name} is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.`, name);
+      throw new NotFetched(`${said(name)} is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.`, said(name));
+    }
+    // A user name or a password in the address: a browser sends neither with a page's fetch,
+    // and neither is ever shown.
+    if (url.username || url.password) {
+      url.username = '';
+      url.password = '';
+      throw new NotFetched(`The address of the issue holds a user name or a password, which a browser does not send with a page's request; give the address of ${said(url.href)} without them.`,
+        said(url.href));
+    }
+    if (url.href.length > 2048) {
+      throw new NotFetched(`The address of the issue, ${said(url.href)}, is too long to be asked for (${url.href.length.toLocaleString('en')} characters).`, said(url.href));
     }
     onSource(url.href);
     const controller = new AbortController();

@@ -21,6 +21,12 @@ test('every issue the page cannot read is named in one sentence, in place of the
     { query: '?issue=elsewhere/JUB.EXE', sentence: `The server sends ${at}elsewhere/JUB.EXE on to another site, which does not let this page read it; open the issue with "Open an issue file…".` },
     { query: '?issue=short/JUB.EXE', sentence: `The issue file ${at}short/JUB.EXE is 1,000 bytes long, too short to be an issue (an issue is one file of 3,652,985 bytes).` },
     { query: '?issue=index.html', sentence: new RegExp(`^The issue file ${at.replace(/[.]/g, '\\.')}index\\.html is [\\d,]+ bytes long, too short`) },
+    // Credentials are never shown, and a browser would not send them: no Try again.
+    { query: `?issue=${at.replace('http://', 'http://reader:secret@')}JUB.EXE`,
+      sentence: `The address of the issue holds a user name or a password, which a browser does not send with a page's request; give the address of ${at}JUB.EXE without them.` },
+    // A name or an address is said in 100 characters.
+    { query: '?issue=' + 'x'.repeat(8000) + ':', sentence: 'x'.repeat(100) + '… is not the address of an issue file: ?issue= takes a web address of a JUB.EXE.' },
+    { query: '?issue=' + 'y'.repeat(3000), sentence: new RegExp(`^The address of the issue, ${at.replace(/[.]/g, '\\.')}y+…, is too long to be asked for \\(3,0\\d\\d characters\\)\\.$`) },
   ];
   for (const c of cases) {
     const page = await openPage(env, c.query);
@@ -33,6 +39,7 @@ test('every issue the page cannot read is named in one sentence, in place of the
     assert.equal(await page.$eval('#hint', (e) => getComputedStyle(e).display), 'none', 'no hint to click a picture that is not there');
     assert.equal(await page.evaluate(() => window.jubPage.presents), 0, 'no black screen instead');
     assert.equal(await page.$eval('#retry', (e) => e.hidden), true, 'no Try again where trying again cannot help');
+    assert.ok(!(await page.content()).includes('secret'), 'no password anywhere on the page');
     assert.deepEqual(page.problems, []);
     await page.close();
   }
