@@ -49,7 +49,11 @@ int recordVideo(const RecordRequest& request, Reading& reading, const Script& sc
 
   const auto wallStart = std::chrono::steady_clock::now();
   // The reading once without a video: its chapters go into the file's header.
+  // Both runs read the one opening; a file written over in place between or during them would
+  // make a video of two issues: its content is compared before the first and after the last.
+  const std::uint64_t content = reading.contentHash();
   const record::Outline outline = record::outlineOf(reading, script);
+  exporter::holdForTest("after-outline");  // (a test's)
   record::VideoOptions options = request.options;
   options.chapters = outline.chapters;
   options.durationNs = outline.durationNs;
@@ -65,6 +69,9 @@ int recordVideo(const RecordRequest& request, Reading& reading, const Script& sc
   const std::uint64_t durationNs = record::recordInto(reading, script, video, isatty(STDERR_FILENO) != 0, outline,
                                                       [](record::RecordHost& host) { printSteps(host); });
   throwIfInterrupted();  // the last moment at which nothing is in place yet
+  if (reading.contentHashNow() != content) {
+    return refuse("the issue file " + printable(reading.file().string()) + " changed while it was recorded; nothing was written", kExitIssue);
+  }
   std::string moveProblem;
   if (!partial.putInPlace(request.force, moveProblem) || (chapterFile && !chapterFile->putInPlace(request.force, moveProblem))) {
     return refuse(moveProblem + "; the recording was removed", kExitRecordOut);

@@ -36,7 +36,11 @@ Reading::~Reading() {
 }
 
 std::uint64_t Reading::contentHash() const {
-  if (contentHash_) return *contentHash_;
+  if (!contentHash_) contentHash_ = contentHashNow();
+  return *contentHash_;
+}
+
+std::uint64_t Reading::contentHashNow() const {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   std::vector<std::uint8_t> chunk(1 << 16);
   // The bytes the program can read (a larger file's rest never shows), as they are now.
@@ -47,7 +51,6 @@ std::uint64_t Reading::contentHash() const {
     for (ssize_t i = 0; i < n; ++i) hash = (hash ^ chunk[static_cast<std::size_t>(i)]) * 0x100000001b3ull;
     at += n;
   }
-  contentHash_ = hash;
   return hash;
 }
 

@@ -49,6 +49,9 @@ class Reading {
   // when first asked:
   // what tells two issues of one program apart (the same size and header, other content).
   std::uint64_t contentHash() const;
+  // The same hash read again now: another than contentHash() when the file was written over
+  // in place since (a file renamed over the name is never read: the opening is the old one).
+  std::uint64_t contentHashNow() const;
 
   // Reads the table of places from the opening, once (a file still arriving has none yet:
   // call again once it has arrived); one sentence when the file does not hold a whole issue,

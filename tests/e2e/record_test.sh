@@ -215,6 +215,23 @@ for signal in INT TERM HUP; do
   interrupted "$signal" "midway" $?
 done
 
+# An issue written over in place between the outline and the video (held there): refused, with
+# nothing written, not a video of two issues.
+cp "$issue" changing.exe
+mkdir -p holds && touch holds/before-work.go  # held after the outline only
+JUB_TEST_HOLD_FOLDER=$PWD/holds "$jubtool" record --issue changing.exe script.txt two.mov > out.txt 2> err.txt &
+pid=$!
+for _ in $(seq 3000); do [ -e holds/after-outline.ready ] && break; sleep 0.01; done
+cp "$demo/../varied/JUB.EXE" changing.exe 2>/dev/null || printf 'x' | dd of=changing.exe bs=1 seek=400000 conv=notrunc 2>/dev/null
+touch holds/after-outline.go
+wait "$pid"
+code=$?
+rm -rf holds
+[ "$code" -eq 1 ] && grep -q "the issue file changing.exe changed while it was recorded; nothing was written" err.txt && [ ! -e two.mov ] &&
+  ok "an issue written over in place meanwhile: refused, nothing written" || fail "an issue changed meanwhile: exit $code, $(cat err.txt)"
+rm -f changing.exe end.png
+nothing_left
+
 # The tour replays with play to the end of the issue.
 expect 0 "exit 0 after" -- "$jubtool" play --issue "$issue" tour.txt
 
