@@ -22,6 +22,7 @@
 #include "tools/export/export_formats.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_folder.h"
+#include "tools/export/file_id.h"
 #include "tools/interrupts.h"
 #include "tools/export/export_items.h"
 #include "tools/export/block_files.h"
@@ -48,13 +49,15 @@ const char* kindName(ExportItem::Kind k) {
 // index.json: the tool, the issue and the export's options, every block where it lies in the
 // issue with its files, and every file of the export with its size and SHA-256.
 std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles,
-                      const exporter::HtmlOptions::Issue& issue, const std::vector<std::string>& exportedWith, exporter::FileSums& sums) {
+                      const exporter::HtmlOptions::Issue& issue, const std::vector<std::string>& exportedWith, const SauceCredits& credits,
+                      exporter::FileSums& sums) {
   std::ostringstream o;
   o << "{\n  \"tool\": {\"name\": \"jubtool\", \"version\": " << jsonString(kVersion) << ", \"commit\": " << jsonString(kCommit)
     << "},\n  \"issue\": {\"file\": " << jsonString(issue.name) << ", \"size\": " << issue.size << ", \"sha256\": \"" << issue.sha256
     << "\"},\n  \"export\": {\"options\": [";
   for (std::size_t i = 0; i < exportedWith.size(); ++i) o << (i ? ", " : "") << jsonString(exportedWith[i]);
-  o << "]},\n  \"blocks\": [\n";
+  o << "]},\n  \"credits\": {\"author\": " << jsonString(credits.author) << ", \"group\": " << jsonString(credits.group)
+    << ", \"date\": " << jsonString(credits.date) << "},\n  \"blocks\": [\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ExportItem& b = items[i];
     o << "    {\"stem\": " << jsonString(b.stem) << ", \"role\": " << jsonString(b.role) << ", \"kind\": \"" << kindName(b.kind)
@@ -80,6 +83,7 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   o << "],\n  \"files\": [\n";
   std::vector<std::string> every = htmlFiles;
   for (const ExportItem& b : items) every.insert(every.end(), b.files.begin(), b.files.end());
+  every.push_back("FILE_ID.DIZ");
   std::sort(every.begin(), every.end());
   for (std::size_t f = 0; f < every.size(); ++f) {
     const exporter::FileSum& sum = sums.of(every[f]);
@@ -298,10 +302,12 @@ int exportIssue(const std::vector<std::string_view>& args) {
       exporter::writeFile(partial.path() / "html" / "SHA256SUMS", exporter::sha256SumsLines(html, sums, "html/"));
       html.push_back("html/SHA256SUMS");
     }
-    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, sums));
+    exporter::writeFile(partial.path() / "FILE_ID.DIZ", exporter::fileIdDiz(items, edition.issue.name, credits));
+    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, credits, sums));
     // Beside index.json, every file's sum (the zip's too, once it is made) as sha256sum -c reads them.
     std::vector<std::string> every = html;
     for (const ExportItem& item : items) every.insert(every.end(), item.files.begin(), item.files.end());
+    every.push_back("FILE_ID.DIZ");
     std::sort(every.begin(), every.end());
     every.push_back("index.json");
     std::string sumLines = exporter::sha256SumsLines(every, sums);
@@ -318,7 +324,7 @@ int exportIssue(const std::vector<std::string_view>& args) {
     if (auto notPlaced = partial.place(force)) {
       return refuse(*notPlaced, kExitExportDir);
     }
-    std::size_t files = html.size() + 2;  // (index.json, SHA256SUMS)
+    std::size_t files = html.size() + 3;  // (index.json, SHA256SUMS, FILE_ID.DIZ)
     for (const ExportItem& item : items) files += item.files.size();
     std::printf("exported %zu blocks into %s: %zu files\n", items.size(), target.c_str(), files);
     return 0;

@@ -20,6 +20,8 @@ std::string twoDigits(int n) {
   return digits;
 }
 
+}  // namespace
+
 // The ASCII letters a Latin letter of code page 437 is written with in a name (é: e, ß: ss,
 // Æ: ae); nullptr for any other character, which parts words as a blank does.
 const char* asciiOfLetter(char32_t c) {
@@ -38,8 +40,6 @@ const char* asciiOfLetter(char32_t c) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 std::string slugOf(const std::string& label) {
   std::string out;

@@ -95,6 +95,9 @@ std::string barLabelOf(std::span<const std::uint8_t> screen, const MenuLayout& b
 // Latin letters lose their accents ("Grüße aus Köln" is grusse-aus-koln); other characters
 // part words as blanks do.
 std::string slugOf(const std::string& label);
+// The ASCII letters, in lower case, a Latin letter of code page 437 is written with in a name
+// (é: e, ß: ss, Æ: ae); nullptr for any other character.
+const char* asciiOfLetter(char32_t c);
 
 // A place as people write it: a stem, optionally "@LINE".
 struct PlaceName {

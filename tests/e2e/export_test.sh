@@ -192,6 +192,13 @@ sitemap = open(os.path.join(root, 'html/sitemap.xml'), 'rb').read()
 assert all(b < 0x80 for b in sitemap) and b"'" not in sitemap.split(b'?>', 1)[1], 'no raw letter or apostrophe'
 locs = [e.text for e in ET.fromstring(sitemap).iter('{http://www.sitemaps.org/schemas/sitemap/0.9}loc')]
 assert urllib.parse.unquote(locs[0]) == "https://example.org/o'brien&co/jüb/index.html", locs[0]
+# FILE_ID.DIZ, as archives keep one a pack: ASCII, 44 x 22 at most, DOS line ends, the credits.
+diz = open(os.path.join(root, 'FILE_ID.DIZ'), 'rb').read()
+assert all(b < 0x80 for b in diz) and diz.endswith(b'\r\n'), diz
+rows = diz.decode('ascii').split('\r\n')[:-1]
+assert len(rows) <= 22 and all(len(r) <= 44 and '\n' not in r for r in rows), rows
+assert 'Author: Jurgen Moller' in rows and 'Group: Arger & Sohne' in rows, rows
+assert json.load(open(os.path.join(root, 'index.json')))['credits'] == {'author': 'Jürgen Möller', 'group': 'Ärger & Söhne', 'date': ''}
 href = re.search(r'<a href="(issue/[^"]*)" download>', contents).group(1)
 assert os.path.isfile(os.path.join(root, 'html', urllib.parse.unquote(href))), href
 PY
