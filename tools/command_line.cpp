@@ -21,18 +21,13 @@ const CodecHelp& codecHelp() {
   static const CodecHelp help = [] {
     CodecHelp h;
     const auto rows = record::codecTable();
-    const auto joined = [](const std::vector<std::string>& items, std::string_view last) {
-      std::string said;
-      for (std::size_t i = 0; i < items.size(); ++i) said += (i == 0 ? "" : i + 1 == items.size() ? std::string(last) : ", ") + items[i];
-      return said;
-    };
     std::vector<std::string> codecs, crfs, presets;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const record::CodecRow& row = rows[i];
       std::vector<std::string> files;
       for (std::string_view e : row.extensions) files.push_back("." + std::string(e));
       const std::string what = row.highestCrf > 0 ? "CRF " + std::to_string(row.defaultCrf) : std::string(row.summary);
-      codecs.push_back(std::string(row.name) + " (" + (i == 0 ? "default: " : "") + what + "; " + joined(files, " or ") + ")");
+      codecs.push_back(std::string(row.name) + " (" + (i == 0 ? "default: " : "") + what + "; " + listed(files, " or ") + ")");
       if (row.highestCrf > 0) {
         crfs.push_back(std::string(row.name) + "'s (0 to " + std::to_string(row.highestCrf) + ", default " + std::to_string(row.defaultCrf) + ")");
       }
@@ -45,8 +40,8 @@ const CodecHelp& codecHelp() {
       if (i > 0) h.codec += std::string(i + 1 == codecs.size() ? " or" : ",") + (i == 2 ? "\n" : " ");
       h.codec += codecs[i];
     }
-    h.crf = joined(crfs, " or ") + " constant rate factor";
-    h.preset = joined(presets, "; ");
+    h.crf = listed(crfs, " or ") + " constant rate factor";
+    h.preset = listed(presets, "; ");
     return h;
   }();
   return help;
@@ -135,7 +130,7 @@ std::vector<Command> makeCommands() {
         {"--chroma", "420|444", "h264's colour planes: 420 (default; every player plays it) or 444 (High 4:4:4: the\n"
                                 "text's colours as sharp as its dots; Chromium and VLC play it)"},
         {"--crf", "N", codecs.crf},
-        {"--preset", "P", codecs.preset}, 
+        {"--preset", "P", codecs.preset},
         {"--threads", "N", "threads for each encoder (default: as the cores and the memory allow)"},
         {"--cfr", "FPS", "a constant frame rate instead of each frame at its own time: every frame at each tick\n"
                          "of FPS within its time on screen (an approximation of the exact times; 60 for editors)"},

@@ -7,6 +7,7 @@
 
 #include "formats/file_beside.h"
 #include "platform/ascii.h"
+#include "tools/command_inputs.h"
 #include "tools/record/codecs.h"
 
 namespace jub::tools {
@@ -36,13 +37,11 @@ bool parseSize(std::string_view s, int& width, int& height) {
 // The names of the codecs of the table that pass, as a sentence lists them ("a, b or c").
 template <typename Pass>
 std::string codecsThat(Pass pass) {
-  std::vector<std::string_view> names;
+  std::vector<std::string> names;
   for (const record::CodecRow& row : record::codecTable()) {
-    if (pass(row)) names.push_back(row.name);
+    if (pass(row)) names.push_back(std::string(row.name));
   }
-  std::string said;
-  for (std::size_t i = 0; i < names.size(); ++i) said += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
-  return said;
+  return listed(names, " or ");
 }
 
 // --codec, --chroma, --crf, --preset, --threads, --cfr and --silent-audio into the request; one
@@ -90,14 +89,6 @@ std::optional<std::string> encoderOptions(const Arguments& given, RecordRequest&
   }
   options.silentAudio = given.has("--silent-audio");
   return std::nullopt;
-}
-
-// Whether a and b name one file: the same device and inode where both stand, else the same
-// name once made absolute and normal (a file not yet made).
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-  std::error_code ec;
-  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
-  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace jub {
 
@@ -47,6 +48,13 @@ inline std::string printable(std::string_view text) {
     }
     ++characters;
   }
+  return out;
+}
+
+// Words as a sentence lists them: "a, b and c", with last before the last one (" and ").
+inline std::string listed(const std::vector<std::string>& words, std::string_view last) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) out += (i == 0 ? "" : i + 1 == words.size() ? std::string(last) : ", ") + words[i];
   return out;
 }
 

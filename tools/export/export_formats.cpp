@@ -1,14 +1,16 @@
 #include "tools/export/export_formats.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/ascii.h"
+
 namespace jub::exporter {
 
 std::string formatNames() {
-  std::string names;
-  for (std::size_t i = 0; i < kExportFormats.size(); ++i) {
-    if (i > 0) names += i + 1 == kExportFormats.size() ? " and " : ", ";
-    names += kExportFormats[i].name;
-  }
-  return names;
+  std::vector<std::string> names;
+  for (const ExportFormat& f : kExportFormats) names.push_back(std::string(f.name));
+  return listed(names, " and ");
 }
 
 const ExportFormat* findFormat(std::string_view name) {
