@@ -67,13 +67,16 @@ void printSteps(ScriptHost& host) {
   });
 }
 
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) return std::filesystem::equivalent(a, b, ec);
+  return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
 std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::path& issueFile,
                                   const std::filesystem::path& scriptPath) {
   for (const ScriptShot& shot : script.shots) {
-    std::error_code ec;
-    const auto same = [&](const std::filesystem::path& other) {
-      return !other.empty() && std::filesystem::exists(shot.file, ec) && std::filesystem::equivalent(shot.file, other, ec);
-    };
+    const auto same = [&](const std::filesystem::path& other) { return !other.empty() && sameFile(shot.file, other); };
     if (same(issueFile)) return Refusal{kExitCommandLine, "shot " + printable(shot.file) + " would be written over the issue file"};
     if (same(scriptPath)) return Refusal{kExitCommandLine, "shot " + printable(shot.file) + " would be written over the script"};
   }

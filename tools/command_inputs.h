@@ -33,6 +33,10 @@ std::optional<Refusal> checkOpened(const Script& script, const std::vector<Place
 // Prints a line on standard output for every shot taken and every `where` of host's script.
 void printSteps(ScriptHost& host);
 
+// Whether a and b name one file: the same device and inode where both stand, else the same
+// name once made absolute and normal (a file not yet made).
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // A shot is never written over the issue file being read, nor over the script (exit 2).
 std::optional<Refusal> shotsSpare(const Script& script, const std::filesystem::path& issueFile,
                                   const std::filesystem::path& scriptPath);
