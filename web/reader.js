@@ -30,7 +30,7 @@ export async function loadReader(imports) {
   reader.issueBytes = jub._jub_issue_bytes();
   const folder = jub.UTF8ToString(jub._jub_issue_folder());
   reader.issuePath = folder + '/' + jub.UTF8ToString(jub._jub_issue_name());
-  // The plan's struct (FetchPlan): seven [offset, length] pairs in this order.
+  // The plan's struct (FirstReads): seven [offset, length] pairs in this order.
   const plan = unsignedWords(jub._jub_fetch_plan(), 14);
   const span = (i) => [plan[2 * i], plan[2 * i + 1]];
   const [header, titlePixels, titlePalette, issuePixels, issuePalette, introduction, mainMenu] = [0, 1, 2, 3, 4, 5, 6].map(span);

@@ -64,13 +64,8 @@ EMSCRIPTEN_KEEPALIVE int jub_run(const char* place) {
   }
 }
 
-// A range of the issue file, as the page fetches it.
-struct ByteSpan {
-  std::uint32_t offset, length;
-};
-
 // The byte ranges of the issue that the table of places still reads and the page has not
-// got, for the page to fetch ahead of the rest: a count, then that many ByteSpans; none once
+// got, for the page to fetch ahead of the rest: a count, then that many offsets and lengths; none once
 // the table is made, and the reading in progress then uses it. Without a reading (the page is
 // about to open one at a place) it reads /issue anew; an issue that cannot be read at all
 // gives none too, and jub_run says why.
@@ -90,19 +85,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* jub_places_need() {
   return out.data();
 }
 
-// The parts of an issue the program reads first (the route's firstReads), in its order, as the
-// page should fetch them first.
-struct FetchPlan {
-  ByteSpan header, titlePixels, titlePalette, issuePixels, issuePalette, introduction, mainMenu;
-};
-static_assert(sizeof(FetchPlan) == 14 * sizeof(std::uint32_t), "the page reads the plan as 14 words");
-EMSCRIPTEN_KEEPALIVE const FetchPlan* jub_fetch_plan() {
-  static const FetchPlan plan = [] {
-    const jub::FirstReads r = jub::firstReads();
-    const auto span = [](const jub::ByteRange& b) { return ByteSpan{b.offset, b.length}; };
-    return FetchPlan{span(r.header),      span(r.titlePixels),  span(r.titlePalette), span(r.issuePixels),
-                     span(r.issuePalette), span(r.introduction), span(r.mainMenu)};
-  }();
+// The parts of an issue the program reads first (the route's FirstReads: seven ranges, each an
+// offset and a length), in its order, as the page should fetch them first.
+static_assert(sizeof(jub::FirstReads) == 14 * sizeof(std::uint32_t), "the page reads the plan as 14 words");
+EMSCRIPTEN_KEEPALIVE const jub::FirstReads* jub_fetch_plan() {
+  static const jub::FirstReads plan = jub::firstReads();
   return &plan;
 }
 
