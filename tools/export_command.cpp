@@ -47,8 +47,8 @@ const char* kindName(ExportItem::Kind k) {
 }
 
 // index.json: the tool, the issue and the export's options, every block where it lies in the
-// issue with its files, and every file of the export with its size and SHA-256.
-std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles,
+// issue with its files, and every file of the export (files, in order) with its size and SHA-256.
+std::string indexJson(const std::vector<ExportItem>& items, const std::vector<std::string>& htmlFiles, const std::vector<std::string>& files,
                       const exporter::HtmlOptions::Issue& issue, const std::vector<std::string>& exportedWith, const SauceCredits& credits,
                       exporter::FileSums& sums) {
   std::ostringstream o;
@@ -81,14 +81,10 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
   o << "  ],\n  \"html\": [";
   for (std::size_t f = 0; f < htmlFiles.size(); ++f) o << (f ? ", " : "") << jsonString(htmlFiles[f]);
   o << "],\n  \"files\": [\n";
-  std::vector<std::string> every = htmlFiles;
-  for (const ExportItem& b : items) every.insert(every.end(), b.files.begin(), b.files.end());
-  every.push_back("FILE_ID.DIZ");
-  std::sort(every.begin(), every.end());
-  for (std::size_t f = 0; f < every.size(); ++f) {
-    const exporter::FileSum& sum = sums.of(every[f]);
-    o << "    {\"path\": " << jsonString(every[f]) << ", \"size\": " << sum.size << ", \"sha256\": \"" << sum.sha256 << "\"}"
-      << (f + 1 < every.size() ? "," : "") << "\n";
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const exporter::FileSum& sum = sums.of(files[f]);
+    o << "    {\"path\": " << jsonString(files[f]) << ", \"size\": " << sum.size << ", \"sha256\": \"" << sum.sha256 << "\"}"
+      << (f + 1 < files.size() ? "," : "") << "\n";
   }
   o << "  ]\n}\n";
   return o.str();
@@ -303,12 +299,14 @@ int exportIssue(const std::vector<std::string_view>& args) {
       html.push_back("html/SHA256SUMS");
     }
     exporter::writeFile(partial.path() / "FILE_ID.DIZ", exporter::fileIdDiz(items, edition.issue.name, credits));
-    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, edition.issue, edition.exportedWith, credits, sums));
-    // Beside index.json, every file's sum (the zip's too, once it is made) as sha256sum -c reads them.
+    // Every file of the export, in order, as index.json lists them and SHA256SUMS sums them.
     std::vector<std::string> every = html;
     for (const ExportItem& item : items) every.insert(every.end(), item.files.begin(), item.files.end());
     every.push_back("FILE_ID.DIZ");
     std::sort(every.begin(), every.end());
+    exporter::writeFile(partial.path() / "index.json", indexJson(items, html, every, edition.issue, edition.exportedWith, credits, sums));
+    // Beside index.json, every file's sum, its own and the zip's too (once it is made), as
+    // sha256sum -c reads them.
     every.push_back("index.json");
     std::string sumLines = exporter::sha256SumsLines(every, sums);
     exporter::writeFile(partial.path() / "SHA256SUMS", sumLines);
