@@ -150,8 +150,7 @@ bool Tour::step(HostView& view, const Action& a) {
       const int last = lastTopLine(a.place->lines());
       if (!holding_) {
         if (last <= 1) return true;
-        view.keyEvent(now, kDown, true);
-        log_.push_back({Logged::Kind::Press, now, "Down"});
+        press(view, "Down", kDown, now, 0);  // released once the view is at its end
         holding_ = true;
       }
       if (PlaceTracker::topLine(view) < last) return false;

@@ -87,6 +87,7 @@ class Tour {
   void menuWalk(const Place& screen);
   // Runs the action begun at since_; true once it is complete.
   bool step(HostView& view, const Action& a);
+  // key pressed at atNs, and released downNs later (0: held, the caller releases it), logged.
   void press(HostView& view, const std::string& name, KeyCode key, std::uint64_t atNs, std::uint64_t downNs);
   bool stuck(HostView& view);
 
