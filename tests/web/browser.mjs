@@ -152,10 +152,17 @@ export function launch() {
   });
 }
 
-export async function waitFor(page, predicate, timeoutMs, what, ...args) {
+// How long a test waits on the wall clock for what comes from outside the reader's own time (a
+// download, a file chooser, the page's answer to a key or a tap) before it calls it a hang. It is
+// a bound on a hang, far above the work on a busy two-core machine, never a measure of speed:
+// what must come within some time is measured in virtual time (page_support.mjs) or in bench/.
+export const kHangMs = 60000;
+
+// Waits until predicate(...args) holds in the page; past kHangMs, fails naming what.
+export async function waitFor(page, predicate, what, ...args) {
   try {
-    await page.waitForFunction(predicate, { timeout: timeoutMs, polling: 50 }, ...args);
+    await page.waitForFunction(predicate, { timeout: kHangMs, polling: 50 }, ...args);
   } catch (err) {
-    throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    throw new Error(`${what} did not come within ${kHangMs / 1000} s of the wall clock`);
   }
 }

@@ -9,7 +9,7 @@ import path from 'node:path';
 import { pathToFileURL, fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 import { PNG } from 'pngjs';
-import { launch, serve, waitFor } from './browser.mjs';
+import { launch, serve, waitFor, kHangMs } from './browser.mjs';
 import { playScript, playerFrame, differingPixels, kPhone } from './page_support.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
@@ -131,7 +131,7 @@ test('on the contents the search is one key away: the link to it has the focus f
   assert.equal(await active(), 'search', 'Tab reaches the search box');
   await open(page, 'index.html');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.activeElement.id === 'search', { timeout: 5000 });
+  await page.waitForFunction(() => document.activeElement.id === 'search', { timeout: kHangMs });
   await open(page, 'index.html');
   await page.keyboard.press('ArrowDown');
   assert.equal(await page.evaluate(() => document.activeElement.closest('nav.entries') !== null), true, 'an arrow reaches the entries');
@@ -344,7 +344,7 @@ test('with --reader each page links to the same place in the web edition, which 
     await page.goto(pathToFileURL(path.join(edition, 'html/02-reviews/03-sixteen-inks.html')).href);
     assert.equal(await page.$eval('a.reader', (a) => a.getAttribute('href')), server.url + '#02-reviews/03-sixteen-inks');
     await Promise.all([page.waitForNavigation(), page.click('a.reader')]);
-    await waitFor(page, () => window.jubPage && window.jubPage.where === '02-reviews/03-sixteen-inks', 20000, 'the place in the reader');
+    await waitFor(page, () => window.jubPage && window.jubPage.where === '02-reviews/03-sixteen-inks', 'the place in the reader');
     await page.close();
   } finally {
     await server.close();
@@ -355,7 +355,7 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   const page = await browser.newPage();
   await open(page, 'index.html');
   await page.type('#search', 'little SPACE around   it: the same');
-  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: kHangMs });
   const hits = await page.$$eval('#results a', (as) => as.map((a) => a.getAttribute('href')));
   const hit = hits.find((h) => h.startsWith('02-reviews/03-sixteen-inks.html#L'));
   assert.ok(hit, `the review among the hits: ${hits.join(' ')}`);
@@ -373,7 +373,7 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   assert.equal(marked.replace(/[\s║]+/g, ' ').trim().toLowerCase(), 'little space around it: the same', 'the phrase marked where it stands');
   await open(page, 'index.html');
   await page.type('#search', 'the');
-  await page.waitForFunction(() => /found/.test(document.getElementById('found').textContent), { timeout: 5000 });
+  await page.waitForFunction(() => /found/.test(document.getElementById('found').textContent), { timeout: kHangMs });
   const count = await page.$eval('#found', (e) => e.textContent);
   const listed = await page.$$eval('#results li', (lis) => lis.length);
   assert.match(count, /^[\d,]+ places found; the first 200 are listed\.$/, 'every place counted');
@@ -382,12 +382,12 @@ test('the contents search finds a phrase that wraps over two rows, and its link 
   // A menu's words are searched too, and land on their row.
   await open(page, 'index.html');
   await page.type('#search', 'Technology');
-  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: kHangMs });
   const inMenus = await page.$$eval('#results a', (as) => as.map((a) => a.getAttribute('href')));
   assert.ok(inMenus.includes('menu-main.html#L13'), `the main menu's third entry among the hits: ${inMenus.join(' ')}`);
   await open(page, 'index.html');
   await page.type('#search', 'no such phrase anywhere');
-  await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: 5000 });
+  await page.waitForFunction(() => document.getElementById('found').textContent === 'Not found.', { timeout: kHangMs });
   await page.close();
 });
 
@@ -397,7 +397,7 @@ test('the contents search lands on the line after accents and double blanks (the
   const page = await browser.newPage();
   await page.goto(pathToFileURL(path.join(work, 'varied/html/index.html')).href);
   await page.type('#search', 'niemand weiß, warum');
-  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: kHangMs });
   const hits = await page.$$eval('#results a', (as) => as.map((a) => a.getAttribute('href')));
   assert.ok(hits.length > 5, `the phrase is in many documents (${hits.length})`);
   for (const hit of hits) {
@@ -408,7 +408,7 @@ test('the contents search lands on the line after accents and double blanks (the
   // Landed on, the phrase is marked as the search matched it: "weiss" for "weiß", case aside.
   await page.evaluate(() => { document.getElementById('search').value = ''; });
   await page.type('#search', 'NIEMAND WEISS warum');
-  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+  await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: kHangMs });
   await Promise.all([page.waitForNavigation(), page.click('#results a')]);
   assert.equal(await page.$$eval('pre.screen mark', (ms) => ms.map((m) => m.textContent).join('')), 'Niemand weiß, warum');
   await page.goBack();
@@ -572,7 +572,7 @@ test('html/ alone on a server, under a sub-path: every link answers, and the sea
     const page = await browser.newPage();
     await page.goto(base + 'index.html');
     await page.type('#search', 'little SPACE around   it: the same');
-    await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: 5000 });
+    await page.waitForFunction(() => document.querySelectorAll('#results a').length > 0, { timeout: kHangMs });
     await Promise.all([page.waitForNavigation(), page.click('#results a[href*="02-reviews/03-sixteen-inks.html#L"]')]);
     const marked = await page.$$eval('pre.screen mark', (ms) => ms.map((m) => m.textContent).join(' '));
     assert.equal(marked.replace(/[\s║]+/g, ' ').trim().toLowerCase(), 'little space around it: the same');

@@ -71,7 +71,7 @@ for (const [how, sentence, button] of cases) {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(() => { window.jubStallMs = 1500; });
     await page.goto(url);
-    await waitFor(page, () => window.jubPage.state === 'error', 30000, 'the sentence');
+    await waitFor(page, () => window.jubPage.state === 'error', 'the sentence');
     assert.match(await page.$eval('#sentence', (e) => e.textContent), sentence);
     assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
     assert.equal(await page.$eval('#retry', (e) => e.textContent), button);

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { useBrowser, openPage, until, settle, web } from './page_support.mjs';
-import { serve } from './browser.mjs';
+import { serve, kHangMs } from './browser.mjs';
 import { copiedText } from '../../web/copy.js';
 
 const env = useBrowser();
@@ -30,7 +30,7 @@ test('Copy and Ctrl+C put the rows in view on the clipboard, as the text export 
   const rows = exportedRows(env, '00-introduction');
   assert.deepEqual(text.rows, rows.slice(text.firstLine - 1, text.lastLine), 'the rows in view are the text file\'s');
   await page.click('#copy');
-  await page.waitForFunction(() => /copied/.test(document.getElementById('notice').textContent), { timeout: 5000 });
+  await page.waitForFunction(() => /copied/.test(document.getElementById('notice').textContent), { timeout: kHangMs });
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, copiedText(text, env.server.url));
   assert.ok(copied.startsWith(rows.slice(19, text.lastLine).join('\n') + '\n\n'), 'the rows first, as the file has them');
@@ -41,7 +41,7 @@ test('Copy and Ctrl+C put the rows in view on the clipboard, as the text export 
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyC');
   await page.keyboard.up('Control');
-  await page.waitForFunction(() => navigator.clipboard.readText().then((t) => t !== ''), { timeout: 5000, polling: 50 });
+  await page.waitForFunction(() => navigator.clipboard.readText().then((t) => t !== ''), { timeout: kHangMs, polling: 50 });
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), copied);
   await context.close();
 });
@@ -58,17 +58,17 @@ test('after one whole visit, the page and the issue read with the server gone', 
   const server = await serve(web);
   const context = await env.browser.createBrowserContext();
   const first = await openPage(env, '', { context, server, held: false });
-  await first.waitForFunction(() => window.jubPage.issueComplete && navigator.serviceWorker.controller !== null, { timeout: 60000, polling: 100 });
-  await first.waitForFunction(() => caches.open('jub-issue').then((c) => c.keys()).then((k) => k.length === 1), { timeout: 20000, polling: 100 });
+  await first.waitForFunction(() => window.jubPage.issueComplete && navigator.serviceWorker.controller !== null, { timeout: kHangMs, polling: 100 });
+  await first.waitForFunction(() => caches.open('jub-issue').then((c) => c.keys()).then((k) => k.length === 1), { timeout: kHangMs, polling: 100 });
   const manifest = await first.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
   assert.equal(manifest.display, 'standalone');
   assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
   await first.close();
   await server.close();  // no network for this address any more
   const second = await context.newPage();
-  await second.goto(server.url + '#00-introduction', { timeout: 30000 });
+  await second.goto(server.url + '#00-introduction', { timeout: kHangMs });
   await second.waitForFunction(() => window.jubPage && window.jubPage.where !== null && window.jubPage.where.startsWith('00-introduction'),
-    { timeout: 60000, polling: 100 });
+    { timeout: kHangMs, polling: 100 });
   assert.equal(await second.evaluate(() => window.jubPage.state), 'running');
   await context.close();
 });

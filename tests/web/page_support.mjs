@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { PNG } from 'pngjs';
-import { serve, launch } from './browser.mjs';
+import { serve, launch, kHangMs } from './browser.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 export const web = path.join(root, 'build/web');
@@ -116,12 +116,12 @@ export async function openPage(env, address = '', { context = env.browser, viewp
   await page.goto(server.url + address);
   page.problems = problems;
   if (held) {
-    await page.waitForFunction(() => window.jubPage && window.jubPage.state !== 'loading', { timeout: 60000, polling: 20 });
+    await page.waitForFunction(() => window.jubPage && window.jubPage.state !== 'loading', { timeout: kHangMs, polling: 20 });
     // The rest of the issue comes after the first picture.
     if (whole && !(await page.evaluate(() => window.jubPage.issueComplete))) {
       await until(page, () => window.jubPage.firstPictureAt !== null || window.jubPage.where !== null || window.jubPage.state !== 'running',
         10000, 'the first picture, or the place opened');
-      await page.waitForFunction(() => window.jubPage.issueComplete || window.jubPage.state !== 'running', { timeout: 60000, polling: 20 });
+      await page.waitForFunction(() => window.jubPage.issueComplete || window.jubPage.state !== 'running', { timeout: kHangMs, polling: 20 });
     }
   }
   return page;
@@ -134,9 +134,8 @@ export function advance(page, ms) {
 }
 
 // Moves virtual time on until predicate(...args) holds in the page, at most virtualMs; past
-// that it still looks for kWallGraceMs of the wall clock, for what comes from outside the
-// reader (a file read, a download) and so never in virtual time.
-const kWallGraceMs = 5000;
+// that it still looks for kHangMs of the wall clock, for what comes from outside the reader (a
+// file read, a download) and so never in virtual time.
 export async function until(page, predicate, virtualMs, what, ...args) {
   const held = await page.evaluate(async (source, limit, given, grace) => {
     const holds = new Function('return (' + source + ')')();
@@ -147,7 +146,7 @@ export async function until(page, predicate, virtualMs, what, ...args) {
       if (t < limit) await window.jubPage.advance(20);
       else await new Promise((r) => setTimeout(r, 20));
     }
-  }, predicate.toString(), virtualMs, args, kWallGraceMs);
+  }, predicate.toString(), virtualMs, args, kHangMs);
   if (!held) throw new Error(`${what} did not come within ${virtualMs} ms of the reader's time`);
 }
 
@@ -224,7 +223,7 @@ export async function finger(page) {
   const handed = async (act) => {
     const before = await page.evaluate(() => window.fingerEvents);
     await act();
-    await page.waitForFunction((n) => window.fingerEvents > n, { timeout: 5000, polling: 5 }, before);
+    await page.waitForFunction((n) => window.fingerEvents > n, { timeout: kHangMs, polling: 5 }, before);
   };
   return {
     start: (x, y) => handed(() => page.touchscreen.touchStart(x, y)),

@@ -32,7 +32,7 @@ for (const ranges of [true, false]) {
     else assert.equal(before, kIssueBytes, 'the title picture lies at the file\'s end');
     const atStart = await page.evaluate(() => window.jubPage.issueBytesAtStart);
     assert.ok(atStart < kIssueBytes / 10, `the reading began on the first ${atStart} bytes, not the whole file`);
-    await waitFor(page, () => window.jubPage.issueComplete, 15000, 'the whole issue');
+    await waitFor(page, () => window.jubPage.issueComplete, 'the whole issue');
     await until(page, () => window.jubPage.where === '02-reviews/menu-reviews', 1000, 'the place, once the whole issue is here');
     assert.equal(server.served['/JUB.EXE'], kIssueBytes, 'every byte once');
     assert.deepEqual(page.problems, []);
@@ -44,7 +44,7 @@ test('a server that compresses the issue: it is read compressed as it comes, and
   const server = await serveWith({ compressIssue: true, latencyMs: 100 });
   const page = await openPage(env, '', { server, whole: false });
   await walkAsPlayer(env, page, assert);
-  await waitFor(page, () => window.jubPage.issueComplete, 15000, 'the whole issue');
+  await waitFor(page, () => window.jubPage.issueComplete, 'the whole issue');
   const sent = server.served['/JUB.EXE'];
   assert.ok(sent < kIssueBytes / 4, `${sent} bytes sent for the issue`);
   assert.deepEqual(page.problems, []);
@@ -55,7 +55,7 @@ test('a place named in the address opens once the bytes on the way to it are her
   const slow = await serveWith({ latencyMs: 300 });
   const waiting = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server: slow, held: false });
   await waitFor(waiting, () => /^[\d,]+ of [\d,]+ bytes, to open 02-reviews\/03-sixteen-inks@30 \(the issue has 3,652,985\)$/.test(
-    document.getElementById('detail').textContent), 10000, 'the count of the bytes on the way');
+    document.getElementById('detail').textContent), 'the count of the bytes on the way');
   await waiting.close();
   const server = await serveWith({});
   const page = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server });
@@ -67,7 +67,7 @@ test('a place named in the address opens once the bytes on the way to it are her
 test('a download that breaks while the reader waits for the title picture is said in one sentence, with Try again, and the reading stops', async () => {
   const server = await serveWith({ failAfter: { '/JUB.EXE': 100000 } });
   const page = await openPage(env, '', { server, held: false });
-  await waitFor(page, () => window.jubPage.state === 'error', 20000, 'the failure');
+  await waitFor(page, () => window.jubPage.state === 'error', 'the failure');
   assert.match(await page.$eval('#sentence', (e) => e.textContent), /^The issue stopped arriving after [\d,]+ of 3,652,985 bytes; try again\.$/);
   assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
   assert.equal(await page.$eval('#screen', (e) => getComputedStyle(e).display), 'none');
@@ -85,7 +85,7 @@ test('a background download that breaks for good is said under the picture, and 
   const server = await serveWith({ failAfter: { '/JUB.EXE': 1500000 } });
   const page = await openPage(env, '', { server, held: false });
   await waitFor(page, () => /^The rest of the issue stopped arriving after [\d,]+ of 3,652,985 bytes; the reading goes on/.test(
-    document.getElementById('notice').textContent), 30000, 'the sentence under the picture');
+    document.getElementById('notice').textContent), 'the sentence under the picture');
   assert.equal(await page.evaluate(() => window.jubPage.state), 'running');
   assert.equal(await page.$eval('#message', (e) => e.hidden), true, 'the picture stays');
   assert.ok(await page.evaluate(() => window.jubPage.firstPictureAt !== null));

@@ -11,7 +11,7 @@ const env = useBrowser();
 // The tests' held clock is theirs alone: a link that asks for it is a reader's page like any.
 test('a link with ?clock=held plays on the wall clock: no address can hold the page still', async () => {
   const page = await openPage(env, '?clock=held', { held: false });
-  await waitFor(page, () => window.jubPage.firstPictureAt !== null, 30000, 'the first picture, on the wall clock');
+  await waitFor(page, () => window.jubPage.firstPictureAt !== null, 'the first picture, on the wall clock');
   assert.equal(await page.evaluate(() => window.jubPage.state), 'running');
   assert.deepEqual(page.problems, []);
   await page.close();

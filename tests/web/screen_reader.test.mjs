@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { useBrowser, openPage, advance, until, settle, web, kVariedIssue, kPhone } from './page_support.mjs';
+import { kHangMs } from './browser.mjs';
 import { spokenRow } from '../../web/words.js';
 
 const env = useBrowser();
@@ -106,7 +107,8 @@ test('the keyboard alone: Tab leaves the picture and comes back, every control w
 
   // The header's controls take the focus; "Open an issue file…" opens the file chooser.
   await page.focus('#open');
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.keyboard.press('Space')]);
+  assert.equal(await focused(), 'open');
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: kHangMs }), page.keyboard.press('Space')]);
   await chooser.cancel();
 
   // Read the issue again, with Enter, when the issue has ended.

@@ -16,13 +16,13 @@ async function tapPicture(page) {
 
 test('on a phone line, a tap closes the title picture as soon as it is up, and the introduction scrolls and is read, before the issue has come', async () => {
   const page = await openPage(env, '', { held: false, viewport: kPhone, line: kPhoneLine });
-  await waitFor(page, () => window.jubPage.firstPictureAt !== null, 20000, 'the title picture');
+  await waitFor(page, () => window.jubPage.firstPictureAt !== null, 'the title picture');
   const { offlineFrom, firstPictureAt } = await page.evaluate(() => ({ offlineFrom: window.jubPage.offlineFrom, firstPictureAt: window.jubPage.firstPictureAt }));
   assert.ok(offlineFrom === null || offlineFrom >= firstPictureAt, 'the service worker\'s copy of the page waits for the first picture');
   await tapPicture(page);
-  await waitFor(page, () => window.jubPage.where === 'picture-issue', 10000, 'the issue picture, after the tap');
+  await waitFor(page, () => window.jubPage.where === 'picture-issue', 'the issue picture, after the tap');
   await tapPicture(page);
-  await waitFor(page, () => window.jubPage.where === '00-introduction' && window.jubPage.text?.kind === 'document', 10000, 'the introduction in words');
+  await waitFor(page, () => window.jubPage.where === '00-introduction' && window.jubPage.text?.kind === 'document', 'the introduction in words');
   assert.match(await page.$eval('#view-rows', (e) => e.textContent), /[A-Za-z]{4}/, 'the text view holds its rows');
 
   const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height * 0.8 }; });
@@ -33,7 +33,7 @@ test('on a phone line, a tap closes the title picture as soon as it is up, and t
     await new Promise((r) => setTimeout(r, 60));
   }
   await touch.end();
-  await waitFor(page, () => /^00-introduction@\d+$/.test(window.jubPage.where), 10000, 'the address of a line further down');
+  await waitFor(page, () => /^00-introduction@\d+$/.test(window.jubPage.where), 'the address of a line further down');
   assert.equal(await page.evaluate(() => window.jubPage.issueComplete), false, 'all this before the whole issue');
   assert.deepEqual(page.problems, []);
   await page.close();

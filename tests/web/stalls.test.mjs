@@ -44,17 +44,17 @@ for (const [how, progress] of [['headers', /^0 of 3,652,985 bytes$/], ['silent',
     mode = how;
     const page = await openStalling();
     if (progress) {
-      await waitFor(page, () => / of [0-9,]+ bytes$/.test(document.getElementById('detail').textContent), 5000, 'the count of bytes');
+      await waitFor(page, () => / of [0-9,]+ bytes$/.test(document.getElementById('detail').textContent), 'the count of bytes');
       assert.match(await page.$eval('#detail', (e) => e.textContent), progress);
     }
-    await waitFor(page, () => window.jubPage.state === 'stalled', 10000, 'the stall');
+    await waitFor(page, () => window.jubPage.state === 'stalled', 'the stall');
     assert.equal(await page.$eval('#sentence', (e) => e.textContent), 'The server has sent nothing for 2 seconds; the issue did not arrive.');
     assert.equal(await page.$eval('#screen', (e) => e.hidden), true, 'no picture behind the message');
     assert.equal(await page.$eval('#retry', (e) => e.hidden), false);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
     mode = 'whole';
     await page.click('#retry');
-    await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 15000, 'the reading');
+    await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 'the reading');
     await page.close();
   });
 }
@@ -66,7 +66,7 @@ for (const how of ['half', 'cut']) {
   test(`a whole-file answer that ${how === 'half' ? 'stalls' : 'breaks'} half-way, after the reading began, is said in one sentence, with Try again`, async () => {
     mode = how;
     const page = await openStalling();
-    await waitFor(page, () => window.jubPage.state === 'error', 15000, 'the end of the download');
+    await waitFor(page, () => window.jubPage.state === 'error', 'the end of the download');
     assert.ok(await page.evaluate(() => window.jubPage.startedAt !== undefined && window.jubPage.startedAt !== null), 'the reading had begun');
     assert.equal(await page.evaluate(() => window.jubPage.firstPictureAt), null, 'no picture of missing bytes');
     assert.equal(await page.$eval('#sentence', (e) => e.textContent), how === 'half'
@@ -77,7 +77,7 @@ for (const how of ['half', 'cut']) {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'retry');
     mode = 'whole';
     await Promise.all([page.waitForNavigation(), page.click('#retry')]);
-    await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 15000, 'the reading');
+    await waitFor(page, () => window.jubPage.state === 'running' && window.jubPage.presents > 0, 'the reading');
     await page.close();
   });
 }
@@ -86,7 +86,7 @@ test('a dropped file is read as the issue', async () => {
   mode = 'whole';
   const page = await browser.newPage();
   await page.goto(url);
-  await waitFor(page, () => window.jubPage.state === 'running', 15000, 'the first reading');
+  await waitFor(page, () => window.jubPage.state === 'running', 'the first reading');
   const bytes = issue.toString('base64');
   await page.evaluate((b64, size) => {
     const raw = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
@@ -95,6 +95,6 @@ test('a dropped file is read as the issue', async () => {
     document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     return size;
   }, bytes, kIssueBytes);
-  await waitFor(page, () => window.jubPage.source === 'dropped.exe' && window.jubPage.state === 'running', 15000, 'the dropped file');
+  await waitFor(page, () => window.jubPage.source === 'dropped.exe' && window.jubPage.state === 'running', 'the dropped file');
   await page.close();
 });
