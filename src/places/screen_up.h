@@ -11,6 +11,18 @@ namespace jub {
 
 class HostView;
 
+// Whether the DAC has held still, not all black, for two frames: a screen's fade-in has ended.
+class SteadyDac {
+ public:
+  // At each retrace: whether it holds now.
+  bool atRetrace(const HostView& view);
+  void restart() { stillFrames_ = 0; }
+
+ private:
+  int stillFrames_ = 0;
+  std::array<std::uint8_t, 768> lastDac_{};
+};
+
 class ScreenUp {
  public:
   static constexpr std::uint64_t kUpAfterNs = 5'000'000'000;
@@ -28,8 +40,7 @@ class ScreenUp {
   std::uint64_t readsBefore_ = 0;  // HostView::lastBlockRead().count at awaitNext
   std::uint64_t readAtNs_ = 0;
   bool seen_ = false;
-  int stillFrames_ = 0;
-  std::array<std::uint8_t, 768> lastDac_{};
+  SteadyDac dac_;
 };
 
 }  // namespace jub
