@@ -95,10 +95,11 @@ export function key(index, down, atMs) {
 export function hostAction(index, alt) {
   return jub ? jub._jub_host_action(index, alt ? 1 : 0) : 0;
 }
-// A tap on entry k (from 1) of the menu on screen: the reading opens it, at its own pace.
-export function choose(k) {
+// A tap on entry k (from 1) of menu (its stem, as the screen text named it): the reading opens
+// it at its own pace, if that menu is still on screen.
+export function choose(menu, k) {
   if (!jub) return;
-  jub._jub_choose(k);
+  jub.ccall('jub_choose', null, ['string', 'number'], [menu, k]);
   wake();
 }
 // The frame's box in an output of outWidth x outHeight: { x, y, width, height, preScaleX, preScaleY }.

@@ -102,7 +102,7 @@ export function installTouch(page) {
       if (kind === 'picture') tapWhenSteady('Space');  // any key closes a picture
       else if (kind === 'menu') {
         const k = barAimedAt(text.bars, screen.getBoundingClientRect(), frame(), reader.sizes, e.clientX, e.clientY);
-        if (k > 0) choose(k);
+        if (k > 0) choose(text.stem, k);
       }
     }
     if (g.key) {

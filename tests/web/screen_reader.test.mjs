@@ -85,7 +85,24 @@ test('a menu: its title and entries; a move of the highlight is announced; a pic
   await page.keyboard.press('ArrowDown');
   await until(page, () => document.querySelector('[aria-live="polite"]').textContent === '2. Sunset, 2 of 7', 5000, 'the announcement');
   assert.ok((await names(page)).includes('2. Sunset, 2 of 7'), 'in the accessibility tree');
+  // The picture's name is said as it comes: by its first light at the latest.
   await page.keyboard.press('Enter');
+  const said = await page.evaluate(async () => {
+    const lit = () => {
+      const c = window.jubPage.native;
+      if (c.width !== 640) return false;
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < d.length; i += 4 * 97) if (d[i] || d[i + 1] || d[i + 2]) return true;
+      return false;
+    };
+    for (let t = 0; t < 15000; t += 20) {
+      const named = document.querySelector('[aria-live="polite"]').textContent === 'Picture: 2. Sunset';
+      if (named || lit()) return { named, lit: lit(), t };
+      await window.jubPage.advance(20);
+    }
+    return null;
+  });
+  assert.ok(said && said.named, `the name said by the picture's first light (${JSON.stringify(said)})`);
   await until(page, () => window.jubPage.text && window.jubPage.text.kind === 'picture', 15000, 'the picture');
   const nodes = await tree(page);
   assert.ok(nodes.some((n) => n.role === 'image' && n.name === 'Picture: 2. Sunset'), 'the canvas names the picture');

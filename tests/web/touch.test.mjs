@@ -170,6 +170,33 @@ test('a phone: a tap on entry 10 of ten opens it, and so do taps on entries 4 th
   }
 });
 
+// A tap while the menu still fades in (from its read, when the page names the place, until its
+// bar is up) aims at the menu coming, not at the screen before it, and the keys wait for the
+// program: at every stage of the fade-in, entry 10 opens.
+test('a phone: a tap on entry 10 at every stage of its menu\'s fade-in opens entry 10', async () => {
+  const parent = '01-cover-story/menu-cover-story';
+  const menu = '01-cover-story/02-articles-i/menu-articles-i';
+  const tenth = '01-cover-story/02-articles-i/10-dos-briefly';
+  const shown = await openOn(kPhone, '#' + menu);
+  await until(shown, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar on the first entry');
+  const [row, column] = (await screenText(shown)).bars[9];
+  await shown.close();
+  for (const afterMs of [0, 150, 300, 450, 600]) {
+    const page = await openOn(kPhone, '#' + parent);
+    await until(page, () => window.jubPage.text && window.jubPage.text.highlighted === 1, 15000, 'the bar on the first entry');
+    await page.keyboard.press('ArrowDown');
+    await until(page, () => window.jubPage.text.highlighted === 2, 1000, 'the bar on the second entry');
+    await page.keyboard.press('Enter');
+    await until(page, (m) => window.jubPage.where === m, 5000, 'the menu read', menu);
+    await advance(page, afterMs);
+    const point = await pointOfCell(page, row, column + 1);
+    await page.touchscreen.tap(point.x, point.y);
+    await until(page, (p) => window.jubPage.where === p, 20000, `the tenth entry, tapped ${afterMs} ms after its menu came`, tenth);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  }
+});
+
 test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: the full height', async () => {
   const phone = await openOn(kPhone, '');
   await until(phone, () => window.jubPage.presents > 0, 10000, 'a frame');

@@ -138,9 +138,10 @@ EMSCRIPTEN_KEEPALIVE void jub_stop() {
   if (activeHost != nullptr) activeHost->stop();
 }
 
-// A tap on entry k (from 1) of the menu on screen: the reading opens it.
-EMSCRIPTEN_KEEPALIVE void jub_choose(int entry) {
-  if (activeHost != nullptr) activeHost->chooseEntry(entry);
+// A tap on entry k (from 1) of the menu named (its stem, as the screen text told it): the
+// reading opens it, if that menu is still on screen.
+EMSCRIPTEN_KEEPALIVE void jub_choose(const char* menu, int entry) {
+  if (activeHost != nullptr) activeHost->chooseEntry(menu, entry);
 }
 
 EMSCRIPTEN_KEEPALIVE void jub_set_hidden(int hidden) {

@@ -52,7 +52,10 @@ void WebHost::atRetrace(HostView& view) {
   takeKeys(view);
   if (placesKnown_) {
     const Place* block = tracker_.block(view);
-    if (chosen_ > 0 && block != nullptr && block->kind == Place::Kind::MenuScreen) choice_.choose(*block, chosen_);
+    // A tap aimed at a menu that has left the screen meanwhile opens nothing.
+    if (chosen_ > 0 && block != nullptr && block->kind == Place::Kind::MenuScreen && block->stem == chosenMenu_) {
+      choice_.choose(*block, chosen_);
+    }
     chosen_ = 0;
     choice_.atRetrace(view, block);
   }
@@ -105,8 +108,12 @@ void WebHost::reportScreen(HostView& view) {
     screenSeenSinceNs_ = view.lastRetraceNs();
   }
   if (key == screenTold_) return;
-  const bool highlightMoved = key.block == screenTold_.block && key.highlighted != 0;
-  if (!highlightMoved && view.lastRetraceNs() - screenSeenSinceNs_ < kTextStillNs) return;
+  // A new menu or picture is told as it comes (a tap during its fade-in aims at it, a screen
+  // reader names it), and so is a move of a menu's highlight; a document once its lines stand
+  // (they come into text memory after its read, and its view is set up after that).
+  const bool newScreen = key.block != screenTold_.block && block->kind != Place::Kind::Document;
+  const bool highlightMoved = !newScreen && key.highlighted != 0;
+  if (!newScreen && !highlightMoved && view.lastRetraceNs() - screenSeenSinceNs_ < kTextStillNs) return;
   screenTold_ = key;
   jub_screen(screenTextOf(*block, view).json().c_str());
 }

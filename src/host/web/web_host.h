@@ -26,13 +26,16 @@
 //   Taps: chooseEntry opens an entry of the menu on screen with the keys a reader presses
 //   (MenuChoice), at the program's own pace.
 //   Screen text: the page keeps the screen in words for screen readers (ScreenText), told
-//   to it (Module.jubPage.screen) once the screen has held still for kTextStillNs, and at
-//   once when a menu's highlight moves to another entry, so a tap can follow the bar.
+//   to it (Module.jubPage.screen) as a menu or a picture comes (its block read: a tap during
+//   its fade-in aims at it), at once when a menu's highlight moves to another entry, so a tap
+//   can follow the bar, and once a document's lines in view have held still for kTextStillNs.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/reading_host.h"
@@ -69,8 +72,9 @@ class WebHost : public ReadingHost {
   // From the page, between two retraces. Returns whether the key is one the PC has.
   bool queueKey(int tableIndex, bool down, double wallMs);
   void setHidden(bool hidden) { hidden_ = hidden; }
-  // A tap on entry k's bar: the menu on screen opens it (MenuChoice), from the next retrace.
-  void chooseEntry(int entry) { chosen_ = entry; }
+  // A tap on entry k's bar of menu (its stem, as the screen text named it): the menu opens it
+  // (MenuChoice) from the next retrace, if it is still on screen then.
+  void chooseEntry(std::string menu, int entry) { chosenMenu_ = std::move(menu), chosen_ = entry; }
   // Ends the reading at the next retrace: Pc's run ends with ProgramExit{kStopped}.
   void stop() { stopping_ = true; }
   static constexpr int kStopped = -1;
@@ -90,6 +94,7 @@ class WebHost : public ReadingHost {
   void reportScreen(HostView& view);
 
   std::vector<QueuedKey> queued_;
+  std::string chosenMenu_;
   int chosen_ = 0;  // an entry the page chose, for the next retrace
   MenuChoice choice_;
   HeldKeys heldKeys_;
