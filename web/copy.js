@@ -15,8 +15,9 @@ export function copiedText(text, address) {
   return `${words.join('\n')}\n\n${text.name} — ${address}#${place}\n`;
 }
 
-// page: what the page shows (its text); tell: says a sentence under the picture.
-export function installCopy(page, tell) {
+// page: what the page shows (its text); tell: says a sentence under the picture; screenNow:
+// the reader's words as the screen stands this moment (null for none).
+export function installCopy(page, tell, screenNow) {
   const copy = document.getElementById('copy');
   const share = document.getElementById('share');
   const addressOf = () => location.href.split('#')[0];
@@ -25,8 +26,9 @@ export function installCopy(page, tell) {
     navigator.clipboard.writeText(words).then(() => tell(said), () => tell('The browser did not let the page copy.'));
   };
   const copyScreen = () => {
-    if (!page.text) return;
-    put(copiedText(page.text, addressOf()), 'The words on screen are copied.');
+    const text = screenNow() || page.text;  // what is in view this moment, not when it last stood
+    if (!text) return;
+    put(copiedText(text, addressOf()), 'The words on screen are copied.');
   };
   copy.addEventListener('click', copyScreen);
   document.getElementById('stage').addEventListener('keydown', (e) => {

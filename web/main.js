@@ -6,7 +6,7 @@
 // place of the picture (messages.js). Places: index.html#PLACE opens the issue at that place (a
 // block's stem, optionally @LINE). window.jubPage (page_state.js) is what the page shows, for
 // people and for the tests that drive it.
-import { reader, loadReader, putIssue, heldIssue, run, stop, setHidden } from './reader.js';
+import { reader, loadReader, putIssue, heldIssue, run, stop, setHidden, screenNow } from './reader.js';
 import { drawing } from './draw.js';
 import { releaseAll } from './keys.js';
 import { installTouch } from './touch.js';
@@ -29,7 +29,7 @@ const resume = document.getElementById('continue');
 const retry = document.getElementById('retry');
 
 installTouch(page);
-installCopy(page, pageImports.tell);
+installCopy(page, pageImports.tell, screenNow);
 // The service worker's copy of the page's files waits for the first picture, so that on a slow
 // line nothing shares the connection with the bytes it needs.
 firstPictureOrAWhile().then(() => {

@@ -95,6 +95,14 @@ export function key(index, down, atMs) {
 export function hostAction(index, alt) {
   return jub ? jub._jub_host_action(index, alt ? 1 : 0) : 0;
 }
+// The screen in words as it stands now (the reader's words, as Module.jubPage.screen hands
+// them), or null while none is known: what is in view this moment, ahead of the words told
+// once the view stands.
+export function screenNow() {
+  if (!jub) return null;
+  const json = jub.UTF8ToString(jub._jub_screen_now());
+  return json === '' ? null : JSON.parse(json);
+}
 // A tap on entry k (from 1) of menu (its stem, as the screen text named it): the reading opens
 // it at its own pace, if that menu is still on screen.
 export function choose(menu, k) {

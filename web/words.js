@@ -19,6 +19,8 @@ export function viewOf(text, before) {
   const menu = text.kind === 'menu';
   const lines = text.kind === 'picture' ? [] : text.rows;
   const moved = menu && text.highlighted > 0 && !(before && before.stem === text.stem && before.highlighted === text.highlighted);
+  // A document's view that has stood still after a scroll: its name says the lines now in view.
+  const scrolled = text.kind === 'document' && before && before.stem === text.stem && before.firstLine !== text.firstLine;
   const items = lines.map((row, i) => ({ text: spokenRow(row), current: menu && text.highlighted === i + 1 }));
   for (const item of items) if (menu && item.text === '') item.text = '\u00a0';  // an entry without a label keeps its place
   return {
@@ -26,7 +28,7 @@ export function viewOf(text, before) {
     heading: text.kind === 'picture' ? text.name : text.heading,
     list: menu ? 'ul' : 'div',
     items: menu ? items : items.filter((item) => item.text !== ''),
-    announce: moved ? text.highlight : !before || before.stem !== text.stem ? text.name : null,
+    announce: moved ? text.highlight : !before || before.stem !== text.stem || scrolled ? text.name : null,
   };
 }
 

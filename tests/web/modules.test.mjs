@@ -101,6 +101,9 @@ test('the text view: a menu\'s entries with the highlighted one current, announc
     'the frame at the ends is left out, a row of decoration alone is not said');
   assert.equal(viewOf(doc, menu).announce, 'Document: Introduction', 'a new screen is named');
   assert.equal(viewOf(doc, doc).announce, null);
+  const scrolled = { ...doc, firstLine: 9, name: 'Document: Introduction, lines 9 to 33 of 90' };
+  assert.equal(viewOf(scrolled, { ...doc, firstLine: 1 }).announce, 'Document: Introduction, lines 9 to 33 of 90', 'a view that stood after a scroll says its lines');
+  assert.equal(viewOf(scrolled, scrolled).announce, null);
   assert.equal(viewOf(doc, null).list, 'div');
   const picture = { kind: 'picture', stem: 'picture-title', name: 'Picture: the title', rows: ['x'] };
   assert.deepEqual(viewOf(picture, doc).items, []);

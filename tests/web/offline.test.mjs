@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { useBrowser, openPage, until, settle, web } from './page_support.mjs';
+import { useBrowser, openPage, advance, until, settle, web } from './page_support.mjs';
 import { serve, kHangMs } from './browser.mjs';
 import { copiedText } from '../../web/copy.js';
 
@@ -43,6 +43,21 @@ test('Copy and Ctrl+C put the rows in view on the clipboard, as the text export 
   await page.keyboard.up('Control');
   await page.waitForFunction(() => navigator.clipboard.readText().then((t) => t !== ''), { timeout: kHangMs, polling: 50 });
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), copied);
+  // 100 ms after a scroll, before the view's words are told again: the rows in view now.
+  await page.keyboard.down('ArrowDown');
+  await advance(page, 1000);
+  await page.keyboard.up('ArrowDown');
+  await advance(page, 100);
+  await page.evaluate(() => navigator.clipboard.writeText(''));
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyC');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => navigator.clipboard.readText().then((t) => t !== ''), { timeout: kHangMs, polling: 50 });
+  const afterScroll = await page.evaluate(() => navigator.clipboard.readText());
+  await settle(page);
+  const stood = await page.evaluate(() => window.jubPage.text);
+  assert.ok(stood.firstLine > text.firstLine, `the view moved (line ${stood.firstLine})`);
+  assert.equal(afterScroll, copiedText(stood, env.server.url), 'the rows in view when Ctrl+C came');
   await context.close();
 });
 

@@ -67,6 +67,8 @@ for (const { name, issue, query, stem } of [
     await page.keyboard.up('ArrowDown');
     await until(page, () => window.jubPage.text.firstLine > 5, 5000, 'the rows after scrolling');
     const { firstLine, lastLine } = await page.evaluate(() => window.jubPage.text);
+    assert.equal(await page.$eval('[aria-live="polite"]', (e) => e.textContent), `Document: ${heading}, lines ${firstLine} to ${lastLine} of ${lines.length}`,
+      'the view that stood after the scroll is said');
     seen = await names(page);
     for (const line of lines.slice(firstLine - 1, lastLine).filter((l) => l.trim() !== '')) assert.ok(seen.includes(line), `the row "${line}"`);
     for (const line of outOfView(firstLine, lastLine)) assert.ok(!seen.includes(line), `the rows out of view have gone ("${line}")`);

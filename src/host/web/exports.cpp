@@ -144,6 +144,14 @@ EMSCRIPTEN_KEEPALIVE void jub_choose(const char* menu, int entry) {
   if (activeHost != nullptr) activeHost->chooseEntry(menu, entry);
 }
 
+// The screen in words as it stands at the last retrace (ScreenText's JSON), for a copy of what
+// is in view now; "" while no screen is known (the table of places not yet, or a walk).
+EMSCRIPTEN_KEEPALIVE const char* jub_screen_now() {
+  static std::string text;
+  text = activeHost != nullptr ? activeHost->screenNow() : "";
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void jub_set_hidden(int hidden) {
   if (activeHost != nullptr) activeHost->setHidden(hidden != 0);
 }

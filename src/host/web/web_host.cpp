@@ -24,6 +24,13 @@ void WebHost::begin(HostView& view) {
   if (jub_clock_held() != 0) pacer_ = WallClockPacer(std::numeric_limits<std::int64_t>::max());
   pacer_.start(wallNowNs(), view.now());
   lastChangeNs_ = view.now();
+  view_.emplace(view);
+}
+
+std::string WebHost::screenNow() {
+  if (!view_ || !placesKnown_) return "";
+  const Place* block = tracker_.block(*view_);
+  return block != nullptr ? screenTextOf(*block, *view_).json() : "";
 }
 
 void WebHost::atRetrace(HostView& view) {
@@ -61,7 +68,10 @@ void WebHost::atRetrace(HostView& view) {
   }
 }
 
-void WebHost::detach(HostView&) { jub_draw_now(); }
+void WebHost::detach(HostView&) {
+  view_.reset();
+  jub_draw_now();
+}
 
 bool pageHas(std::uint32_t offset, std::uint32_t count) { return jub_has(offset, count) != 0; }
 

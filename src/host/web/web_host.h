@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -45,6 +46,7 @@
 #include "places/place_tracker.h"
 #include "places/place_walk.h"
 #include "platform/frame.h"
+#include "platform/host_view.h"
 
 namespace jub {
 
@@ -75,6 +77,8 @@ class WebHost : public ReadingHost {
   // A tap on entry k's bar of menu (its stem, as the screen text named it): the menu opens it
   // (MenuChoice) from the next retrace, if it is still on screen then.
   void chooseEntry(std::string menu, int entry) { chosenMenu_ = std::move(menu), chosen_ = entry; }
+  // The screen in words as it stood at the last retrace (ScreenText::json); "" for none.
+  std::string screenNow();
   // Ends the reading at the next retrace: Pc's run ends with ProgramExit{kStopped}.
   void stop() { stopping_ = true; }
   static constexpr int kStopped = -1;
@@ -94,6 +98,7 @@ class WebHost : public ReadingHost {
   void reportScreen(HostView& view);
 
   std::vector<QueuedKey> queued_;
+  std::optional<HostView> view_;  // the PC's, from begin to detach: what screenNow reads
   std::string chosenMenu_;
   int chosen_ = 0;  // an entry the page chose, for the next retrace
   MenuChoice choice_;
