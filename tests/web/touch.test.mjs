@@ -197,7 +197,23 @@ test('a phone: a tap on entry 10 at every stage of its menu\'s fade-in opens ent
   }
 });
 
-test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: the full height', async () => {
+test('the smallest phone (320 x 568): every key on screen holds its label, inside the screen, a finger wide', async () => {
+  const page = await openOn({ ...kPhone, width: 320, height: 568 }, '');
+  await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  const keys = await page.$$eval('#touchkeys button', (bs) => bs.map((b) => {
+    const r = b.getBoundingClientRect();
+    return { label: b.textContent, left: r.left, right: r.right, width: r.width, height: r.height, fits: b.scrollWidth <= b.clientWidth };
+  }));
+  assert.equal(keys.length, 5);
+  for (const k of keys) {
+    assert.ok(k.fits, `"${k.label}" fits its key of ${k.width} px`);
+    assert.ok(k.left >= 0 && k.right <= 320, `"${k.label}" inside the screen (${k.left} to ${k.right})`);
+    assert.ok(k.width >= 44 && k.height >= 44, `"${k.label}": ${k.width} x ${k.height}`);
+  }
+  await page.close();
+});
+
+test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: as large as fits beside the keys', async () => {
   const phone = await openOn(kPhone, '');
   await until(phone, () => window.jubPage.presents > 0, 10000, 'a frame');
   const layout = await phone.evaluate(() => {
@@ -220,7 +236,9 @@ test('a phone upright: the picture the full width at the top, large keys under i
   const t = await tablet.evaluate(() => ({ screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
     keys: getComputedStyle(document.getElementById('touchkeys')).display }));
-  assert.ok(Math.abs(t.screen.height - t.stage.height) <= 1, `the picture fills the height (${t.screen.height} of ${t.stage.height})`);
+  // As large as fits: the full height or the full width of what the keys beside it leave.
+  const fills = Math.abs(t.screen.height - t.stage.height) <= 1 || Math.abs(t.screen.width - t.stage.width) <= 1;
+  assert.ok(fills, `the picture as large as fits (${t.screen.width} x ${t.screen.height} in ${t.stage.width} x ${t.stage.height})`);
   assert.notEqual(t.keys, 'none', 'the keys on screen are there');
   await tablet.close();
 });
