@@ -73,6 +73,21 @@ function mergedRanges(ranges) {
   return merged;
 }
 
+// While a reading from the start waits for the first picture's bytes: the issue's bytes as they
+// come, of its size (one total, a count that only grows), until the first picture is up, so
+// that the page never stands black and silent.
+const kStartCountEveryMs = 250;
+export function countStart(issue) {
+  const o = { untilFirstPicture: true, add: () => {} };
+  o.show = () => showProgress(issue.received, issue.size);
+  const timer = setInterval(() => {
+    if (arrival.opening === o && page.state === 'running') o.show();
+    else clearInterval(timer);  // the picture came, or the reading ended with its sentence
+  }, kStartCountEveryMs);
+  o.show();
+  return o;
+}
+
 // While a reading opens at a place before the whole issue is here: the count of the bytes it
 // waits for (the table's, then those its walk reads on the way), until its first frame.
 export function countOpening(place, issueSize) {

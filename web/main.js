@@ -18,7 +18,7 @@ import { fetchIssue, kStallMs, NotFetched, Stalled, stoppedArriving } from './lo
 import { IssueChanged } from './ranged_issue.js';
 import { stallSentence } from './stall_watch.js';
 import { show, hideMessage } from './messages.js';
-import { arrival, arrivingIssue, learnPlaces, learnPlacesAfterFirstScreen, countOpening } from './arrival.js';
+import { arrival, arrivingIssue, learnPlaces, learnPlacesAfterFirstScreen, countOpening, countStart } from './arrival.js';
 import { page, session, sleptOrEnded, firstPictureOrAWhile } from './page_state.js';
 import { pageImports } from './page_imports.js';
 
@@ -119,12 +119,15 @@ async function play(bytes, source, place) {
   page.text = null;
   trail.clear();
   page.startedAt = performance.now();
+  const opensAtPlace = arrival.opening !== null;
+  // From the start with the issue still on its way: the count stays until the first light.
+  if (!opensAtPlace && ranged && !ranged.done) arrival.opening = countStart(ranged);
   if (!arrival.opening) hideMessage();
   stage.focus();
   session.reading = run(place);
   setHidden(document.hidden);
   // A reading begun before the table was made learns it while it runs.
-  if (ranged && !arrival.opening) learnPlacesAfterFirstScreen(ranged);
+  if (ranged && !opensAtPlace) learnPlacesAfterFirstScreen(ranged);
   const code = await session.reading;
   session.reading = null;
   sleptOrEnded();

@@ -38,8 +38,11 @@ export const pageImports = {
       page.issueBytesAtFirstPicture = arrival.ranged ? arrival.ranged.received : (heldIssue() || []).length;
       firstPictureShown();
     }
-    if (arrival.opening) {
-      arrival.opening = null;  // the place is open
+    // The place is open; from the start, the first picture has come (or, all of the issue
+    // here, a screen of some other kind: an issue whose first screen is no picture).
+    const o = arrival.opening;
+    if (o && (!o.untilFirstPicture || page.firstPictureAt !== null || (page.issueComplete && !allBlack(at, width * height)))) {
+      arrival.opening = null;
       hideMessage();
     }
     drawing.present(at, width, height, firstRow, rows);

@@ -105,14 +105,16 @@ export function playerFrame(env, stop) {
 // whole: false for a test of an issue that arrives as it is read; otherwise the page is
 // handed over once all of the issue is here, so that nothing the test sees at a moment
 // depends on how fast the bytes came. line: the network as Chromium throttles it
-// (kPhoneLine), from the first request on.
-export async function openPage(env, address = '', { context = env.browser, viewport = null, server = env.server, held = true, whole = true, line = null } = {}) {
+// (kPhoneLine), from the first request on. atStart: a function run in the page before its
+// own scripts (a watch on what it shows from its first moment).
+export async function openPage(env, address = '', { context = env.browser, viewport = null, server = env.server, held = true, whole = true, line = null, atStart = null } = {}) {
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (err) => problems.push(err.message));
   if (viewport) await page.setViewport(viewport);
   if (line) await page.emulateNetworkConditions(line);
   if (held) await page.evaluateOnNewDocument(() => { window.jubHeldClock = true; });
+  if (atStart) await page.evaluateOnNewDocument(atStart);
   await page.goto(server.url + address);
   page.problems = problems;
   if (held) {

@@ -51,6 +51,37 @@ test('a server that compresses the issue: it is read compressed as it comes, and
   await page.close();
 });
 
+// What the page shows at each of its frames until the first picture: the sentence in place of
+// the picture (a count), never a black screen with nothing said.
+function watchUntilFirstPicture() {
+  window.framesSeen = 0;
+  window.silentFrames = 0;
+  const look = () => {
+    const p = window.jubPage;
+    if (p && p.firstPictureAt !== null) return;
+    const message = document.getElementById('message');
+    if (message) {
+      window.framesSeen++;
+      if (message.hidden) window.silentFrames++;
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+}
+
+for (const [host, options] of [['with ranges', {}], ['without ranges', { ranges: false }], ['that compresses the issue', { compressIssue: true }]]) {
+  test(`a server ${host}: until the first picture, the page says how much of the issue has come`, async () => {
+    const server = await serveWith({ ...options, latencyMs: 100 });
+    const page = await openPage(env, '', { server, held: false, whole: false, atStart: watchUntilFirstPicture });
+    await waitFor(page, () => window.jubPage.firstPictureAt !== null, 'the first picture');
+    const { framesSeen, silentFrames } = await page.evaluate(() => ({ framesSeen: window.framesSeen, silentFrames: window.silentFrames }));
+    assert.ok(framesSeen > 0);
+    assert.equal(silentFrames, 0, `${silentFrames} of ${framesSeen} frames before the first picture black and silent`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+}
+
 test('a place named in the address opens once the bytes on the way to it are here, counting them, as with a whole file', async () => {
   const slow = await serveWith({ latencyMs: 300 });
   const waiting = await openPage(env, '#02-reviews/03-sixteen-inks@30', { server: slow, held: false });

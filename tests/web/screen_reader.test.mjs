@@ -148,7 +148,7 @@ test('the keyboard alone: Tab leaves the picture and comes back, every control w
 
 test('a 390 px phone: the header keeps every control inside the screen', async () => {
   const page = await openPage(env, '', { viewport: kPhone });
-  await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(page, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
   const right = await page.$$eval('#bar button', (bs) => bs.map((b) => b.getBoundingClientRect().right));
   for (const r of right) assert.ok(r <= 390, `a button ends at ${r}`);
   // A tap lights no button for good: a touch screen does not hover.
@@ -161,7 +161,7 @@ test('a 390 px phone: the header keeps every control inside the screen', async (
 test('a desktop window of any width: the key help is whole, and the hidden keyboard hint takes no room', async () => {
   for (const width of [800, 1000, 1400]) {
     const page = await openPage(env, '', { viewport: { width, height: 700 } });
-    await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+    await until(page, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
     const keys = await page.$eval('#bar .keys', (e) => {
       const r = e.getBoundingClientRect();
       return { cut: e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1, right: r.right, shown: r.width > 0 };

@@ -199,7 +199,7 @@ test('a phone: a tap on entry 10 at every stage of its menu\'s fade-in opens ent
 
 test('the smallest phone (320 x 568): every key on screen holds its label, inside the screen, a finger wide', async () => {
   const page = await openOn({ ...kPhone, width: 320, height: 568 }, '');
-  await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(page, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
   const keys = await page.$$eval('#touchkeys button', (bs) => bs.map((b) => {
     const r = b.getBoundingClientRect();
     return { label: b.textContent, left: r.left, right: r.right, width: r.width, height: r.height, fits: b.scrollWidth <= b.clientWidth };
@@ -215,7 +215,7 @@ test('the smallest phone (320 x 568): every key on screen holds its label, insid
 
 test('a phone upright: the picture the full width at the top, large keys under it; a tablet on its side: as large as fits beside the keys', async () => {
   const phone = await openOn(kPhone, '');
-  await until(phone, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(phone, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
   const layout = await phone.evaluate(() => {
     const box = (e) => e.getBoundingClientRect().toJSON();
     return { screen: box(document.getElementById('screen')), keys: [...document.querySelectorAll('#touchkeys button')].map(box),
@@ -232,7 +232,7 @@ test('a phone upright: the picture the full width at the top, large keys under i
   await phone.close();
 
   const tablet = await openOn(kTablet, '');
-  await until(tablet, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(tablet, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
   const t = await tablet.evaluate(() => ({ screen: document.getElementById('screen').getBoundingClientRect().toJSON(),
     stage: document.getElementById('stage').getBoundingClientRect().toJSON(),
     keys: getComputedStyle(document.getElementById('touchkeys')).display }));
@@ -246,7 +246,7 @@ test('a phone upright: the picture the full width at the top, large keys under i
 test('fullscreen upright and on its side: every key on screen inside the viewport, one of them leaving fullscreen', async () => {
   for (const viewport of [kPhone, { ...kPhone, width: 844, height: 390, isLandscape: true }]) {
     const page = await openOn(viewport, '');
-    await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+    await until(page, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
     await page.tap('#touchkeys button[data-fullscreen]');
     await until(page, () => document.fullscreenElement !== null, 5000, 'fullscreen');
     await advance(page, 300);  // laid out again
@@ -265,7 +265,7 @@ test('fullscreen upright and on its side: every key on screen inside the viewpor
 
 test('a desktop with a mouse: no keys on screen', async () => {
   const page = await openOn({ width: 1200, height: 900 }, '');
-  await until(page, () => window.jubPage.presents > 0, 10000, 'a frame');
+  await until(page, () => window.jubPage.firstPictureAt !== null, 10000, 'the first picture');
   assert.equal(await page.$eval('#touchkeys', (e) => getComputedStyle(e).display), 'none');
   await page.close();
 });
