@@ -146,9 +146,13 @@ export async function fetchIssue(onSource) {
     const watch = new StallWatch(controller, kStallMs);
     try {
       showProgress(0, 0);
+      // Past the browser's HTTP cache, as every range after it is: a range the cache cut from a
+      // whole answer it kept would say the server honours ranges when it does not (the next
+      // range then brought the whole file, as if another), and offline that the server is
+      // there (the kept copy was never read).
       const get = async (headers) => {
         try {
-          return await fetch(url, { signal: controller.signal, headers });
+          return await fetch(url, { signal: controller.signal, headers, cache: 'no-store' });
         } catch (err) {
           if (watch.stalled) throw new Stalled(url.href);
           throw await unreachable(url, err);

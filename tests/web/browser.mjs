@@ -21,8 +21,9 @@ const kTypes = {
 // answer of a file that long, as a distant server would. compress: the page's own files (HTML,
 // CSS, JavaScript, WebAssembly) are sent gzip-compressed to a browser that accepts it, as
 // common static hosts send them. compressIssue: the issue too, when it is asked for whole (a
-// range is sent as it stands).
-export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0, compress = false, compressIssue = false } = {}) {
+// range is sent as it stands). validators: every file with its ETag and Last-Modified, as
+// static hosts send them (a browser then keeps what it fetched in its HTTP cache).
+export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter = {}, latencyMs = 0, compress = false, compressIssue = false, validators = false } = {}) {
   const root = path.resolve(folder);
   const requests = [];
   const served = {};
@@ -81,11 +82,12 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
         return;
       }
       const type = kTypes[path.extname(file).toLowerCase()] || 'application/octet-stream';
+      const stamp = validators ? { ETag: `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`, 'Last-Modified': st.mtime.toUTCString() } : {};
       const range = ranges && /^bytes=(\d+)-(\d+)$/.exec(req.headers.range || '');
       if (range && Number(range[1]) <= Number(range[2]) && Number(range[1]) < st.size) {
         const start = Number(range[1]);
         const end = Math.min(Number(range[2]), st.size - 1);
-        res.writeHead(206, { 'Content-Type': type, 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${st.size}` });
+        res.writeHead(206, { ...stamp, 'Content-Type': type, 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${st.size}` });
         send(wanted, file, start, end, res);
         return;
       }
@@ -93,7 +95,7 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
       if (compressing && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         if (!compressed.has(file)) compressed.set(file, zlib.gzipSync(fs.readFileSync(file), { level: 9 }));
         const body = compressed.get(file);
-        res.writeHead(200, { 'Content-Type': type, 'Content-Encoding': 'gzip', 'Content-Length': body.length });
+        res.writeHead(200, { ...stamp, 'Content-Type': type, 'Content-Encoding': 'gzip', 'Content-Length': body.length });
         if (req.method === 'HEAD') {
           res.end();
           return;
@@ -102,7 +104,7 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
         res.end(body);
         return;
       }
-      res.writeHead(200, { 'Content-Type': type, 'Content-Length': st.size });
+      res.writeHead(200, { ...stamp, 'Content-Type': type, 'Content-Length': st.size });
       if (req.method === 'HEAD') {
         res.end();
         return;

@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { useBrowser, openPage, advance, until, settle, web } from './page_support.mjs';
-import { serve, kHangMs } from './browser.mjs';
+import { serve, waitFor, kHangMs } from './browser.mjs';
 import { copiedText } from '../../web/copy.js';
 
 const env = useBrowser();
@@ -69,21 +69,31 @@ test('what Copy says of a menu and a picture', () => {
   assert.equal(copiedText(null, 'https://x.org/'), '');
 });
 
-test('after one whole visit, the page and the issue read with the server gone', async () => {
-  const server = await serve(web);
-  const context = await env.browser.createBrowserContext();
-  const first = await openPage(env, '', { context, server, held: false });
-  await first.waitForFunction(() => window.jubPage.issueComplete && navigator.serviceWorker.controller !== null, { timeout: kHangMs, polling: 100 });
-  await first.waitForFunction(() => caches.open('jub-issue').then((c) => c.keys()).then((k) => k.length === 1), { timeout: kHangMs, polling: 100 });
-  const manifest = await first.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
-  assert.equal(manifest.display, 'standalone');
-  assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
-  await first.close();
-  await server.close();  // no network for this address any more
-  const second = await context.newPage();
-  await second.goto(server.url + '#00-introduction', { timeout: kHangMs });
-  await second.waitForFunction(() => window.jubPage && window.jubPage.where !== null && window.jubPage.where.startsWith('00-introduction'),
-    { timeout: kHangMs, polling: 100 });
-  assert.equal(await second.evaluate(() => window.jubPage.state), 'running');
-  await context.close();
-});
+// A second visit reads the issue as the first did (the browser's cache of the first answer
+// is not the server's), and with the server gone it reads the copy the first visit kept.
+for (const [host, options] of [['over ranges', {}], ['from a host without ranges', { ranges: false }]]) {
+  test(`after one whole visit ${host}, a second visit reads, and the page and the issue read with the server gone`, async () => {
+    const server = await serve(web, { ...options, validators: true });
+    const context = await env.browser.createBrowserContext();
+    const first = await openPage(env, '', { context, server, held: false });
+    await first.waitForFunction(() => window.jubPage.issueComplete && navigator.serviceWorker.controller !== null, { timeout: kHangMs, polling: 100 });
+    await first.waitForFunction(() => caches.open('jub-issue').then((c) => c.keys()).then((k) => k.length === 1), { timeout: kHangMs, polling: 100 });
+    const manifest = await first.evaluate(() => fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()));
+    assert.equal(manifest.display, 'standalone');
+    assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    await first.close();
+    const again = await openPage(env, '#00-introduction', { context, server, held: false });
+    await waitFor(again, () => ['error', 'stalled'].includes(window.jubPage.state) || (window.jubPage.issueComplete && window.jubPage.where === '00-introduction'),
+      'the second visit at the introduction, or its sentence');
+    assert.equal(await again.evaluate(() => window.jubPage.sentence), null, 'nothing said against the issue read before');
+    assert.equal(await again.evaluate(() => window.jubPage.state), 'running');
+    await again.close();
+    await server.close();  // no network for this address any more
+    const second = await context.newPage();
+    await second.goto(server.url + '#00-introduction', { timeout: kHangMs });
+    await second.waitForFunction(() => window.jubPage && window.jubPage.where !== null && window.jubPage.where.startsWith('00-introduction'),
+      { timeout: kHangMs, polling: 100 });
+    assert.equal(await second.evaluate(() => window.jubPage.state), 'running');
+    await context.close();
+  });
+}
