@@ -44,7 +44,9 @@ export function stoppedArriving(got, total) {
 async function readUpTo(response, limit, watch, url, issueSize = 0, { keepRest = false } = {}) {
   const body = response.body.getReader();
   const bytes = new Uint8Array(limit);
-  const total = Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
+  // A compressed answer's Content-Length counts the bytes on the wire, not those it holds.
+  const encoded = Boolean(response.headers.get('Content-Encoding'));
+  const total = encoded ? 0 : Math.min(limit, Number(response.headers.get('Content-Length')) || 0);
   const shownTotal = issueSize || total;
   let length = 0;
   let extra = new Uint8Array(0);
@@ -198,7 +200,9 @@ export async function fetchIssue(onSource) {
         if (head.bytes.length === headerBytes) {
           return { source: url.href, url, size: reader.issueBytes, header: head.bytes, streamed: { body: head.body, extra: head.extra, controller } };
         }
-        throw new NotFetched(stoppedArriving(0, reader.issueBytes), `${url.href}: the answer ended before the issue's header`, true);
+        // The answer ended, whole, before an issue's header would (a broken one throws above):
+        // it is all the server has there, and the reader says what it is.
+        return { source: url.href, url, bytes: head.bytes };
       }
       return { source: url.href, url, bytes: await readUpTo(response, reader.issueBytes, watch, url) };
     } finally {

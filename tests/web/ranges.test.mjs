@@ -5,6 +5,9 @@
 // and nothing of the missing bytes is read.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { serve, waitFor } from './browser.mjs';
 import { useBrowser, openPage, until, walkAsPlayer, web, kIssueBytes } from './page_support.mjs';
 
@@ -79,6 +82,26 @@ for (const [host, options] of [['with ranges', {}], ['without ranges', { ranges:
     assert.equal(silentFrames, 0, `${silentFrames} of ${framesSeen} frames before the first picture black and silent`);
     assert.deepEqual(page.problems, []);
     await page.close();
+  });
+}
+
+// A page of the host's own (an error page, say) where the issue should be, from a host that
+// compresses it or not: the reader says what the answer is, never that the issue stopped
+// arriving part-way.
+for (const [host, options] of [['with ranges', {}], ['that compresses it', { compressIssue: true }], ['without ranges', { ranges: false }]]) {
+  test(`an HTML page as the issue, from a host ${host}: the reader says it is no issue file`, async () => {
+    // The page's own files, and the page where the issue should be.
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'jub-gone-'));
+    for (const name of fs.readdirSync(web)) fs.symlinkSync(path.join(web, name), path.join(folder, name));
+    fs.mkdirSync(path.join(folder, 'gone'));
+    fs.writeFileSync(path.join(folder, 'gone', 'JUB.EXE'), '<!doctype html><title>Not here</title><p>No file here.</p>');
+    const server = await serve(folder, options);
+    servers.push(server);
+    const page = await openPage(env, '?issue=gone/JUB.EXE', { server, held: false });
+    await waitFor(page, () => window.jubPage.state === 'error', 'the sentence');
+    assert.match(await page.$eval('#sentence', (e) => e.textContent), /gone\/JUB\.EXE is [\d,]+ bytes long, too short to be an issue/);
+    await page.close();
+    fs.rmSync(folder, { recursive: true });
   });
 }
 
