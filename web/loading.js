@@ -179,14 +179,21 @@ export async function fetchIssue(onSource) {
         failure = failure || refusal(url, response.status);
         continue;
       }
+      // A HEAD that has not answered kHeadGraceMs after the range is taken for a no.
+      const late = new Promise((resolve) => setTimeout(() => resolve(false), kHeadGraceMs));
+      const compressing = () => Promise.race([compressed, late]);
       if (response.status === 206) {
         const total = Number((/\/(\d+)$/.exec(response.headers.get('Content-Range') || '') || [])[1]);
-        // A HEAD that has not answered kHeadGraceMs after the range is taken for a no.
-        const late = new Promise((resolve) => setTimeout(() => resolve(false), kHeadGraceMs));
-        if (total === reader.issueBytes && !(await Promise.race([compressed, late]))) {
+        if (total === reader.issueBytes && !(await compressing())) {
           const header = await readUpTo(response, headerBytes, watch, url, total);
           return { source: url.href, url, size: total, header, validator: validatorOf(response.headers) };
         }
+        response.body.cancel().catch(() => {});
+        response = await get({});
+        if (!response.ok) throw refusal(url, response.status);
+      } else if (!response.headers.get('Content-Encoding') && await compressing()) {
+        // A host without ranges answered the range with the whole file as it stands (a range
+        // is never asked compressed); asked without one, the answer comes compressed.
         response.body.cancel().catch(() => {});
         response = await get({});
         if (!response.ok) throw refusal(url, response.status);

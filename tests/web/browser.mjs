@@ -12,7 +12,8 @@ const kTypes = {
 };
 
 // Serves folder; resolves to { url, close, requests, served } where requests lists the paths
-// asked for and served the bytes sent for each path. extra: more files by path ({ '/a/b':
+// asked for and served the bytes sent for each path (and for 'PATH compressed', those sent
+// compressed). extra: more files by path ({ '/a/b':
 // Buffer }); omit: paths answered 404; a path under a folder that does not exist (/empty/)
 // serves the folder's own files, as a copy of the site. A request with a Range of one span
 // gets it (206), unless ranges is false; failAfter ({ path: bytes }) ends every response for
@@ -39,6 +40,10 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
   const sendNow = (wanted, file, start, end, res) => {
     const stream = fs.createReadStream(file, { start, end });
     stream.on('data', (chunk) => {
+      if (res.destroyed) {  // the browser let go of the answer: nothing more goes out
+        stream.destroy();
+        return;
+      }
       served[wanted] = (served[wanted] || 0) + chunk.length;
       if (failAfter[wanted] !== undefined && served[wanted] > failAfter[wanted]) {
         stream.destroy();
@@ -101,6 +106,7 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
           return;
         }
         served[wanted] = (served[wanted] || 0) + body.length;
+        served[wanted + ' compressed'] = (served[wanted + ' compressed'] || 0) + body.length;
         res.end(body);
         return;
       }

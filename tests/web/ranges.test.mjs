@@ -43,16 +43,21 @@ for (const ranges of [true, false]) {
   });
 }
 
-test('a server that compresses the issue: it is read compressed as it comes, and the page shows what the player shows', async () => {
-  const server = await serveWith({ compressIssue: true, latencyMs: 100 });
-  const page = await openPage(env, '', { server, whole: false });
-  await walkAsPlayer(env, page, assert);
-  await waitFor(page, () => window.jubPage.issueComplete, 'the whole issue');
-  const sent = server.served['/JUB.EXE'];
-  assert.ok(sent < kIssueBytes / 4, `${sent} bytes sent for the issue`);
-  assert.deepEqual(page.problems, []);
-  await page.close();
-});
+for (const ranges of [true, false]) {
+  test(`a server that compresses the issue ${ranges ? 'and honours ranges' : 'and knows no ranges'}: it is read compressed as it comes, and the page shows what the player shows`, async () => {
+    const server = await serveWith({ compressIssue: true, ranges, latencyMs: 100 });
+    const page = await openPage(env, '', { server, whole: false });
+    await walkAsPlayer(env, page, assert);
+    await waitFor(page, () => window.jubPage.issueComplete, 'the whole issue');
+    // Read compressed (a third of its bytes); without ranges, the answer to the first range
+    // came whole as it stands, and was let go once the host was seen to compress.
+    const { '/JUB.EXE': sent, '/JUB.EXE compressed': compressed } = server.served;
+    assert.ok(compressed > 0 && compressed < kIssueBytes / 2, `${compressed} bytes sent compressed`);
+    assert.ok(sent - compressed < (ranges ? kIssueBytes / 10 : kIssueBytes), `${sent - compressed} bytes sent as they stand`);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
+}
 
 // What the page shows at each of its frames until the first picture: the sentence in place of
 // the picture (a count), never a black screen with nothing said.
