@@ -199,6 +199,10 @@ rows = diz.decode('ascii').split('\r\n')[:-1]
 assert len(rows) <= 22 and all(len(r) <= 44 and '\n' not in r for r in rows), rows
 assert 'Author: Jurgen Moller' in rows and 'Group: Arger & Sohne' in rows, rows
 assert json.load(open(os.path.join(root, 'index.json')))['credits'] == {'author': 'Jürgen Möller', 'group': 'Ärger & Söhne', 'date': ''}
+# The contents page: the credits for people, and for programs the block index.json holds.
+block = re.search(r'<script type="application/json" id="credits">(.*?)</script>', contents).group(1)
+assert json.loads(block) == json.load(open(os.path.join(root, 'index.json')))['credits'], block
+assert '<dt>Author</dt><dd>Jürgen Möller</dd><dt>Group</dt><dd>Ärger &amp; Söhne</dd>' in contents
 href = re.search(r'<a href="(issue/[^"]*)" download>', contents).group(1)
 assert os.path.isfile(os.path.join(root, 'html', urllib.parse.unquote(href))), href
 PY

@@ -251,17 +251,34 @@ bool isReaderAddress(const std::string& text) {
 namespace {
 
 // What a curator keeps of an export: the issue file, its size and sum, and how it was made.
+// The credits given to the export as people read them (the fields given)...
+std::string creditsShown(const SauceCredits& credits) {
+  std::string shown;
+  if (!credits.author.empty()) shown += "<dt>Author</dt><dd>" + escapeHtml(credits.author) + "</dd>";
+  if (!credits.group.empty()) shown += "<dt>Group</dt><dd>" + escapeHtml(credits.group) + "</dd>";
+  if (!credits.date.empty()) shown += "<dt>Date</dt><dd>" + credits.date.substr(0, 4) + "-" + credits.date.substr(4, 2) + "-" + credits.date.substr(6, 2) + "</dd>";
+  return shown;
+}
+
+// ...and for programs as index.json holds them: a JSON block, "</" written "<\/" so that no
+// name can end it.
+std::string creditsBlock(const SauceCredits& credits) {
+  std::string json = "{\"author\": " + jsonString(credits.author) + ", \"group\": " + jsonString(credits.group) + ", \"date\": " + jsonString(credits.date) + "}";
+  for (std::size_t at = json.find("</"); at != std::string::npos; at = json.find("</", at + 3)) json.replace(at, 2, "<\\/");
+  return "<script type=\"application/json\" id=\"credits\">" + json + "</script>\n";
+}
+
 std::string aboutTheEdition(const HtmlOptions& options) {
   const HtmlOptions::Issue& issue = options.issue;
   std::string name = escapeHtml(issue.name);
   if (issue.included) name = "<a href=\"issue/" + escapeHtml(percentEncodedName(issue.name)) + "\" download>" + name + "</a>";
-  return "<section class=\"about\" aria-label=\"About this edition\"><h2>About this edition</h2>\n<dl>"
+  return "<section class=\"about\" aria-label=\"About this edition\"><h2>About this edition</h2>\n<dl>" + creditsShown(options.credits) +
          "<dt>The issue file</dt><dd>" + name + ", " + withCommas(issue.size) + " bytes, SHA-256 <code>" + issue.sha256 + "</code></dd>"
          "<dt>Exported by</dt><dd>jubtool " + escapeHtml(kVersion) + " (" + escapeHtml(kCommit) + ")</dd>"
          "<dt>With</dt><dd><code>" + escapeHtml(options.exportedWith.empty() ? "(the defaults)" : shellQuoted(options.exportedWith)) + "</code></dd>"
          "<dt>Every file</dt><dd><a href=\"SHA256SUMS\">SHA256SUMS</a> in this folder holds the SHA-256 of each file of html/ "
          "(<code>sha256sum -c SHA256SUMS</code> checks them); index.json and SHA256SUMS beside html/ list every file of the "
-         "export</dd></dl></section>\n";
+         "export</dd></dl>\n" + creditsBlock(options.credits) + "</section>\n";
 }
 
 }  // namespace
