@@ -233,23 +233,27 @@ export class StreamedIssue extends RangedIssue {
   ask() {}  // the bytes come in order by themselves
 
   // The rest of the answer, from where the header ended, at once: there is nothing to wait for.
+  // Once every byte of the issue is here the answer is let go, whether it would have ended, stayed
+  // open or sent more: the issue is whole.
   async background() {
     const { body, extra, controller } = this.streamed;
     const watch = new StallWatch(controller, this.stallMs);
     let at = this.received;
     try {
-      const take = (chunk) => {
-        if (at + chunk.length > this.size) throw new Error(`the answer holds more than the issue's ${this.size} bytes`);
-        this.arrived(0, at, chunk);
-        at += chunk.length;
+      const take = (chunk) => {  // what lies past the issue's end is not its
+        const part = chunk.subarray(0, this.size - at);
+        this.arrived(0, at, part);
+        at += part.length;
       };
+      const whole = () => at >= this.size;
       if (extra.length) take(extra);
-      for (;;) {
+      while (!whole()) {
         const { done, value } = await body.read();
         if (done) break;
         watch.got(value.length);
         take(value);
       }
+      if (whole()) body.cancel().catch(() => {});
       if (at < this.size) throw new Error(`the answer ended after ${at} bytes`);
     } catch (err) {
       const stalled = watch.stalled;

@@ -9,12 +9,23 @@ import { launch, serveIssueBy, waitFor } from './browser.mjs';
 import { web, kIssueBytes } from './page_support.mjs';
 
 const issue = fs.readFileSync(path.join(web, 'JUB.EXE'));
-let mode = 'headers';  // how the server treats the issue now: headers, half, cut, silent, whole
+let mode = 'headers';  // how the server treats the issue now: headers, half, cut, silent, whole, open, more
 let server, url, browser;
 
 before(async () => {
   server = await serveIssueBy(web, (req, res) => {
     if (mode === 'silent') return;
+    if (mode === 'open' || mode === 'more') {
+      // Every byte of the issue, with no length said, and then the answer never ends: nothing
+      // more, or a byte a second for ever.
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+      res.write(issue);
+      if (mode === 'more') {
+        const timer = setInterval(() => res.write(Buffer.from([0])), 1000);
+        res.on('close', () => clearInterval(timer));
+      }
+      return;
+    }
     res.writeHead(200, { 'Content-Length': issue.length, 'Content-Type': 'application/octet-stream' });
     if (mode === 'half') res.write(issue.subarray(0, issue.length >> 1));
     if (mode === 'cut') {
@@ -98,3 +109,21 @@ test('a dropped file is read as the issue', async () => {
   await waitFor(page, () => window.jubPage.source === 'dropped.exe' && window.jubPage.state === 'running', 'the dropped file');
   await page.close();
 });
+
+// An answer that has brought every byte of the issue is done, whether it then stays open or
+// sends more: the reading goes on with the issue, no stall said.
+for (const how of ['open', 'more']) {
+  test(`a whole-file answer that brings every byte and then ${how === 'open' ? 'never closes' : 'sends more for ever'}: the issue is read`, async () => {
+    mode = how;
+    const page = await openStalling();
+    await waitFor(page, () => window.jubPage.issueComplete || window.jubPage.state === 'error', 'the whole issue');
+    // Twice the stall window (window.jubStallMs) on, with no byte coming: the window is what is
+    // tested here, so it is waited out on the page's own clock.
+    const whole = await page.evaluate(() => performance.now());
+    await waitFor(page, (t) => performance.now() - t > 2 * window.jubStallMs, 'twice the stall window', whole);
+    assert.equal(await page.evaluate(() => window.jubPage.state), 'running');
+    assert.equal(await page.evaluate(() => window.jubPage.sentence), null);
+    assert.equal(await page.evaluate(() => window.jubPage.issueComplete), true);
+    await page.close();
+  });
+}
