@@ -85,6 +85,13 @@ function refusal(url, status) {
 async function unreachable(url, err) {
   if (url.origin === location.origin) {
     const redirected = await fetch(url, { redirect: 'manual', method: 'HEAD' }).then((r) => r.type === 'opaqueredirect', () => false);
+    // Followed to its end without asking leave to read it: another site answers (an opaque
+    // answer), a loop never ends (the browser gives up on it).
+    const loops = redirected && await fetch(url, { mode: 'no-cors', method: 'HEAD', cache: 'no-store' }).then(() => false, () => true);
+    if (loops) {
+      return new NotFetched(`The server sends ${url.href} round in a loop, to itself again and again; the issue cannot be read there.`,
+        `${url.href}: a redirect loop`);
+    }
     if (redirected) {
       return new NotFetched(`The server sends ${url.href} on to another site, which does not let this page read it; open the issue with "Open an issue file…".`,
         `${url.href}: a redirect to another origin`);

@@ -18,7 +18,7 @@ const kTypes = {
 // serves the folder's own files, as a copy of the site. A request with a Range of one span
 // gets it (206), unless ranges is false; failAfter ({ path: bytes }) ends every response for
 // that path once so many of its bytes have been sent in all; /elsewhere/PATH is redirected to
-// PATH at another origin (localhost, no CORS headers); latencyMs holds back every
+// PATH at another origin (localhost, no CORS headers); /round/PATH to itself (a loop); latencyMs holds back every
 // answer of a file that long, as a distant server would. compress: the page's own files (HTML,
 // CSS, JavaScript, WebAssembly) are sent gzip-compressed to a browser that accepts it, as
 // common static hosts send them. compressIssue: the issue too, when it is asked for whole (a
@@ -61,6 +61,10 @@ export function serve(folder, { extra = {}, omit = [], ranges = true, failAfter 
     requests.push(url.pathname);
     if (wanted.startsWith('/elsewhere/')) {  // sent on to the same file at another origin
       res.writeHead(302, { Location: `http://localhost:${server.address().port}/${wanted.slice('/elsewhere/'.length)}` }).end();
+      return;
+    }
+    if (wanted.startsWith('/round/')) {  // sent on to itself, for ever
+      res.writeHead(301, { Location: req.url }).end();
       return;
     }
     if (extra[wanted]) {

@@ -19,6 +19,7 @@ test('every issue the page cannot read is named in one sentence, in place of the
     { query: `?issue=${other}JUB.EXE`, sentence: `${new URL(other).host} does not let other pages read its files; download the issue and open it here.` },
     { query: '?issue=file:///tmp/JUB.EXE', sentence: 'file:///tmp/JUB.EXE is a file on this computer, which a web page may not read by its address; open it with "Open an issue file…" or drop it here.' },
     { query: '?issue=elsewhere/JUB.EXE', sentence: `The server sends ${at}elsewhere/JUB.EXE on to another site, which does not let this page read it; open the issue with "Open an issue file…".` },
+    { query: '?issue=round/JUB.EXE', sentence: `The server sends ${at}round/JUB.EXE round in a loop, to itself again and again; the issue cannot be read there.` },
     { query: '?issue=short/JUB.EXE', sentence: `The issue file ${at}short/JUB.EXE is 1,000 bytes long, too short to be an issue (an issue is one file of 3,652,985 bytes).` },
     { query: '?issue=index.html', sentence: new RegExp(`^The issue file ${at.replace(/[.]/g, '\\.')}index\\.html is [\\d,]+ bytes long, too short`) },
     // Credentials are never shown, and a browser would not send them: no Try again.
