@@ -177,10 +177,15 @@ export async function fetchIssue(onSource) {
       try {
         response = await get({ Range: `bytes=0-${headerBytes - 1}` });
       } catch (err) {
-        // No network: the issue as a visit before kept it, whole, if one did.
-        const kept = err instanceof NotFetched ? await keptIssue(url.href) : null;
-        if (kept) return { source: url.href, url, bytes: kept };
-        throw err;
+        // A range the browser could not take (a host that compresses it, though none was asked
+        // for) leaves the file asked for whole, once, and read as one answer.
+        response = err instanceof NotFetched ? await get({}).catch(() => null) : null;
+        if (!response) {
+          // No network: the issue as a visit before kept it, whole, if one did.
+          const kept = err instanceof NotFetched ? await keptIssue(url.href) : null;
+          if (kept) return { source: url.href, url, bytes: kept };
+          throw err;
+        }
       }
       if (!response.ok) {
         failure = failure || refusal(url, response.status);

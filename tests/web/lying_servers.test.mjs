@@ -5,6 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { launch, serveIssueBy, waitFor } from './browser.mjs';
 import { web } from './page_support.mjs';
 
@@ -27,6 +28,11 @@ before(async () => {
     served++;
     const { bytes, etag } = current();
     const range = /^bytes=(\d+)-(\d+)$/.exec(req.headers.range || '');
+    if (mode === 'compresses-ranges' && range) {  // though the page asked for it as it stands
+      const part = zlib.gzipSync(bytes.subarray(Number(range[1]), Number(range[2]) + 1));
+      res.writeHead(206, { 'Content-Encoding': 'gzip', 'Content-Length': part.length, 'Content-Range': `bytes ${range[1]}-${range[2]}/${bytes.length}` });
+      return res.end(part);
+    }
     const pinnedElsewhere = req.headers['if-range'] !== undefined && req.headers['if-range'] !== etag;
     if (!range || (pinnedElsewhere && mode === 'changes')) {
       res.writeHead(200, { 'Content-Length': bytes.length, ETag: etag });
@@ -82,3 +88,16 @@ for (const [how, sentence, button] of cases) {
     await page.close();
   });
 }
+
+// A host that compresses a range though the page asked for none: the browser cannot take the
+// answer, and the page asks for the file whole, which it reads as one answer.
+test('a server that compresses its ranges: the issue is read as one answer', async () => {
+  mode = 'compresses-ranges';
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitFor(page, () => window.jubPage.state === 'error' || (window.jubPage.state === 'running' && window.jubPage.issueComplete), 'the whole issue, or a sentence');
+  assert.equal(await page.evaluate(() => window.jubPage.sentence), null);
+  await waitFor(page, () => window.jubPage.firstPictureAt !== null, 'the first picture');
+  await page.close();
+  mode = 'honest';
+});
