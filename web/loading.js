@@ -7,6 +7,7 @@ import { reader } from './reader.js';
 import { showProgress } from './messages.js';
 import { validatorOf } from './ranged_issue.js';
 import { StallWatch } from './stall_watch.js';
+import { retryAfterMs, waitSentence, kMostWaits } from './retry_after.js';
 
 const kHeadGraceMs = 500;
 
@@ -160,11 +161,20 @@ export async function fetchIssue(onSource) {
       // range then brought the whole file, as if another), and offline that the server is
       // there (the kept copy was never read).
       const get = async (headers) => {
-        try {
-          return await fetch(url, { signal: controller.signal, headers, cache: 'no-store' });
-        } catch (err) {
-          if (watch.stalled) throw new Stalled(url.href);
-          throw await unreachable(url, err);
+        for (let waits = 0; ; waits++) {
+          let response;
+          try {
+            response = await fetch(url, { signal: controller.signal, headers, cache: 'no-store' });
+          } catch (err) {
+            if (watch.stalled) throw new Stalled(url.href);
+            throw await unreachable(url, err);
+          }
+          const wait = waits < kMostWaits ? retryAfterMs(response) : null;
+          if (wait === null) return response;
+          response.body?.cancel().catch(() => {});
+          showProgress(0, 0, waitSentence(wait));
+          await new Promise((resolve) => setTimeout(resolve, wait));
+          watch.answered();  // a server that answers has not stalled
         }
       };
       const headerBytes = reader.fetchPlan.header[1];

@@ -12,6 +12,7 @@
 // onBackgroundFailure says so, the reading goes on with the bytes it has, and a read of the
 // missing ones asks for them again. A changed file is never asked again.
 import { StallWatch, stallSentence } from './stall_watch.js';
+import { retryAfterMs } from './retry_after.js';
 
 // The file behind the address is no longer the one the reading began with.
 export class IssueChanged extends Error {}
@@ -117,7 +118,8 @@ export class RangedIssue {
         return;
       } catch (err) {
         if (err instanceof IssueChanged || this.failed || attempt >= RangedIssue.kRetries) throw err;
-        await new Promise((r) => setTimeout(r, RangedIssue.kRetryMs * 2 ** attempt));
+        // As long as the server asked (retry_after.js), else twice as long each time.
+        await new Promise((r) => setTimeout(r, err.waitMs ?? RangedIssue.kRetryMs * 2 ** attempt));
       }
     }
   }
@@ -135,6 +137,8 @@ export class RangedIssue {
       // ranges of the table of places are asked for side by side (the page keeps the whole issue
       // itself: offline.js).
       const response = await fetch(this.url, { headers, signal: controller.signal, cache: 'no-store' });
+      const wait = retryAfterMs(response);
+      if (wait !== null) throw Object.assign(new Error(`the server answered ${response.status}: wait ${Math.round(wait / 1000)} s`), { waitMs: wait });
       if (response.status === 200 && this.validator) throw new IssueChanged('the server sent the whole file again: it is another one now');
       if (response.status !== 206) throw new Error(`the server answered ${response.status} to a range of the issue`);
       const validator = validatorOf(response.headers);

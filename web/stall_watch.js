@@ -22,6 +22,11 @@ export class StallWatch {
     this.bytes += count;
   }
 
+  // The server answered (it asked the page to wait): the window now running is no stall.
+  answered() {
+    this.bytes = Math.max(this.bytes, kLeastBytes);
+  }
+
   stop() {
     clearInterval(this.timer);
   }

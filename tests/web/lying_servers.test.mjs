@@ -14,6 +14,7 @@ const second = Buffer.from(first);
 second.fill(0x55, 0x4000);  // another file of an issue's size
 let mode = 'honest';
 let served = 0;  // answers of the issue so far
+let asked = [];  // when each request of the issue came (ms)
 let server, url, browser;
 
 // The issue as this server holds it now: the first file until its first range is answered,
@@ -28,6 +29,8 @@ before(async () => {
     served++;
     const { bytes, etag } = current();
     const range = /^bytes=(\d+)-(\d+)$/.exec(req.headers.range || '');
+    asked.push(performance.now());
+    if (mode === 'busy' && asked.length <= 2) return res.writeHead(429, { 'Retry-After': '2' }).end('busy');
     if (mode === 'compresses-ranges' && range) {  // though the page asked for it as it stands
       const part = zlib.gzipSync(bytes.subarray(Number(range[1]), Number(range[2]) + 1));
       res.writeHead(206, { 'Content-Encoding': 'gzip', 'Content-Length': part.length, 'Content-Range': `bytes ${range[1]}-${range[2]}/${bytes.length}` });
@@ -98,6 +101,21 @@ test('a server that compresses its ranges: the issue is read as one answer', asy
   await waitFor(page, () => window.jubPage.state === 'error' || (window.jubPage.state === 'running' && window.jubPage.issueComplete), 'the whole issue, or a sentence');
   assert.equal(await page.evaluate(() => window.jubPage.sentence), null);
   await waitFor(page, () => window.jubPage.firstPictureAt !== null, 'the first picture');
+  await page.close();
+  mode = 'honest';
+});
+
+// A server that asks the page to wait (429 with Retry-After: 2), twice: it is asked again when it
+// said and not before, the wait is said meanwhile, and the reading then goes on.
+test('a server that asks the page to wait: asked again when it says, the wait said, then read', async () => {
+  mode = 'busy';
+  asked = [];
+  const page = await browser.newPage();
+  await page.goto(url);
+  await waitFor(page, () => /asked the page to wait 2 s/.test(document.getElementById('detail').textContent), 'the wait said');
+  await waitFor(page, () => window.jubPage.firstPictureAt !== null || window.jubPage.state === 'error', 'the first picture');
+  assert.equal(await page.evaluate(() => window.jubPage.sentence), null);
+  assert.ok(asked[1] - asked[0] >= 1900 && asked[2] - asked[1] >= 1900, `asked again after ${asked[1] - asked[0]} and ${asked[2] - asked[1]} ms`);
   await page.close();
   mode = 'honest';
 });
