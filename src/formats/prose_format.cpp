@@ -57,7 +57,11 @@ Line lineOf(const CellRows& cells, int row) {
   if (!line.item) {
     while (first <= last && strip(at(first))) ++first;
   }
-  while (last >= first && strip(at(last))) --last;
+  // A square that ends the words or signs before it (right after them, or a blank after them)
+  // is one of them, not decoration: a chart of signs ends with one.
+  while (last >= first && isBlank(at(last))) --last;
+  const bool squareEnds = at(last) == 0xFE && !isFrame(at(last - 1)) && (!isBlank(at(last - 1)) || !strip(at(last - 2)));
+  while (!squareEnds && last >= first && strip(at(last))) --last;
   line.number = row + 1;
   line.indent = first;
   if (!line.item) line.hang = first;

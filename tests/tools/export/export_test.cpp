@@ -450,6 +450,9 @@ TEST(ExportProseTest, WrappedLinesJoinFramesGoHeadingsAndBlankLinesStay) {
         framed("digkeit so hei\xE1t, und warum die Karte im Rechner mit der Bauart VGA-"), framed("Karte zu tun hat.")},
        "Niemand wei\xC3\x9F, warum in der Redaktion die Daten\xC3\xBC" "bertragungsgeschwindigkeit so hei\xC3\x9Ft, und warum die "
        "Karte im Rechner mit der Bauart VGA-Karte zu tun hat.\n"},
+      {"a square that ends a row of signs or words stays; a run of them is decoration",
+       {framed("Signs: \xF0 \xF1 \xFD \xFE"), framed(""), framed("A word and its mark\xFE"), framed(""), framed("Shaded \xFE\xFE\xFE")},
+       "Signs: \xE2\x89\xA1 \xC2\xB1 \xC2\xB2 \xE2\x96\xA0\n\nA word and its mark\xE2\x96\xA0\n\nShaded\n"},
       {"a banner's shading goes, its words stay",
        {"\xB0\xB0\xB0 J U B \xB0\xB0\xB0", framed(""), framed("\x82t\x82")}, "J U B\n\n\xC3\xA9t\xC3\xA9\n"},
       {"a box diagram, its edges and the arrow under it, is kept as it stands, less its shared indent",
@@ -487,7 +490,14 @@ TEST(ExportProseTest, EveryLineOfEveryDocumentIsInItsProseWhereItsLineNumberSays
       const auto cp = cp437OfUtf8(w);
       return cp && std::all_of(cp->begin(), cp->end(), [](char c) { return isFrame(static_cast<std::uint8_t>(c)); });
     };
-    while (!words.empty() && frameOnly(words.back())) words.pop_back();
+    // A square after a word that does not end in a frame's mark is the row's last sign.
+    const auto endsInFrame = [](const std::string& w) {
+      const auto cp = cp437OfUtf8(w);
+      return !cp || cp->empty() || isFrame(static_cast<std::uint8_t>(cp->back()));
+    };
+    if (!words.empty() && (words.back() == "\u2551" || words.back() == "\u2502")) words.pop_back();  // the frame's bar
+    const bool squareEnds = words.size() > 1 && words.back() == "\u25A0" && !endsInFrame(words[words.size() - 2]);
+    while (!squareEnds && !words.empty() && frameOnly(words.back())) words.pop_back();
     std::size_t from = static_cast<std::size_t>(std::find_if_not(words.begin(), words.end(), frameOnly) - words.begin());
     if (from > 0 && from < words.size() && words[from - 1] == "\u25A0") --from;  // a list item's bullet stays
     return std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size())), words.end());
