@@ -385,7 +385,7 @@ class EditionWriter {
     return "<p class=\"views\"><a href=\"#screen-view\">Screen view</a> · <a href=\"#reading-view\">Reading view</a></p>\n"
            "<div id=\"screen-view\" class=\"screen-view\">" + cellsAsHtml(cells) + "</div>\n"
            "<section id=\"reading-view\" class=\"reading-view\" aria-label=\"Reading view\">\n" +
-           readingViewHtml(readingBlocksOf(cells)) + "</section>\n";
+           readingViewHtml(readingBlocksOf(cells, item.pageTitle())) + "</section>\n";
   }
 
   // The menu as the reader shows it: each entry's bar a link where it stands, the highlight on

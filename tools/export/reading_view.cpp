@@ -1,11 +1,42 @@
 #include "tools/export/reading_view.h"
 
+#include <algorithm>
+
 #include "formats/prose_format.h"
 #include "tools/export/html_text.h"
 
 namespace jub::exporter {
 
-std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells) {
+namespace {
+
+// Words as they compare: runs of blanks as one.
+std::string wordsOf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ') out += c;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The heading that is the page's title goes (the h1 says it), and the headings above it are
+// the screen's header rows: paragraphs.
+void leaveTheTitleToThePage(std::vector<ReadingBlock>& blocks, const std::string& title) {
+  if (title.empty()) return;
+  const auto it = std::find_if(blocks.begin(), blocks.end(), [&](const ReadingBlock& b) {
+    return b.kind == ReadingBlock::Kind::Heading && wordsOf(b.text) == wordsOf(title);
+  });
+  if (it == blocks.end()) return;
+  for (auto before = blocks.begin(); before != it; ++before) {
+    if (before->kind == ReadingBlock::Kind::Heading) before->kind = ReadingBlock::Kind::Paragraph;
+  }
+  blocks.erase(it);
+}
+
+}  // namespace
+
+std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells, const std::string& title) {
   std::vector<ReadingBlock> blocks;
   const std::vector<ProseParagraph> prose = proseOf(cells);
   const auto blankAt = [&](std::size_t i) { return i >= prose.size() || prose[i].text.empty(); };
@@ -27,6 +58,7 @@ std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells) {
     else if (alone && p.lines.size() == 1 && p.text.size() <= 60 && std::string(".,;:!?\"')").find(end) == std::string::npos) b.kind = ReadingBlock::Kind::Heading;
     blocks.push_back(b);
   }
+  leaveTheTitleToThePage(blocks, title);
   return blocks;
 }
 

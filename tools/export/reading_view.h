@@ -3,7 +3,8 @@
 // (tables, code, box diagrams) as preformatted blocks, each block linked to its line of the
 // screen view (#L12).
 //   A paragraph of one short line that ends without a stop, with a blank line or nothing on
-// either side, is a heading.
+// either side, is a heading. The heading that is the page's own title (its h1) is not said
+// again, and the screen's header rows above it (the name) are no headings.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ struct ReadingBlock {
   int line = 0;      // its first line in the document, from 1
 };
 
-std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells);
+// title: the page's own (its h1), "" for none.
+std::vector<ReadingBlock> readingBlocksOf(std::span<const std::uint8_t> cells, const std::string& title = "");
 
 // The blocks as HTML (escaped), each with its link to the screen view.
 std::string readingViewHtml(const std::vector<ReadingBlock>& blocks);

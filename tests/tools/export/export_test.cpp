@@ -677,5 +677,23 @@ TEST(ExportReadingViewTest, HeadingsParagraphsItemsAndKeptColumns) {
   EXPECT_NE(html.find("<pre>\u250C\u2500\u2500\u2500\u2510\n\u2502 A \u2502   \u2502 B \u2502\n"), std::string::npos) << "the diagram as it stands";
 }
 
+// The page's title (its h1) is not said again as a heading, and the screen's header row above
+// it is no heading; a title the document does not hold changes nothing.
+TEST(ExportReadingViewTest, TheTitleIsThePagesAndTheHeaderRowsAreNoHeadings) {
+  const auto cells = cellsOf({framed("J U B  \xFA  the demo issue"), framed(""), framed("Review:  Sixteen Inks"), framed(""),
+                              framed("Text-mode art is drawing with a typewriter that has sixteen inks."), framed(""), framed("Later On"), framed("")});
+  using Kind = ReadingBlock::Kind;
+  const auto kinds = [](const std::vector<ReadingBlock>& blocks) {
+    std::vector<std::pair<Kind, int>> out;
+    for (const ReadingBlock& b : blocks) out.emplace_back(b.kind, b.line);
+    return out;
+  };
+  const std::vector<std::pair<Kind, int>> titled = {{Kind::Paragraph, 1}, {Kind::Paragraph, 5}, {Kind::Heading, 7}};
+  EXPECT_EQ(kinds(readingBlocksOf(cells, "Review: Sixteen Inks")), titled);
+  const std::vector<std::pair<Kind, int>> untitled = {{Kind::Heading, 1}, {Kind::Heading, 3}, {Kind::Paragraph, 5}, {Kind::Heading, 7}};
+  EXPECT_EQ(kinds(readingBlocksOf(cells, "Another Title")), untitled);
+  EXPECT_EQ(kinds(readingBlocksOf(cells)), untitled);
+}
+
 }  // namespace
 }  // namespace jub::exporter
