@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "formats/cells.h"
 #include "formats/cp437.h"
@@ -124,14 +125,8 @@ std::vector<std::string> keptRows(const CellRows& cells) {
   const auto keeps = [&](int r) { return keepsColumns(inside[static_cast<std::size_t>(r)]); };
   const auto edge = [&](int r) { return diagramEdge(inside[static_cast<std::size_t>(r)]); };
   std::vector<std::string> kept(static_cast<std::size_t>(rows));
-  for (int r = 0, taken = 0; r < rows;) {  // taken: the rows before it that a run holds
-    if (!keeps(r)) {
-      ++r;
-      continue;
-    }
-    int start = r, end = r;
-    while (start > taken && edge(start - 1)) --start;
-    while (end < rows && (keeps(end) || edge(end))) ++end;
+  // Keeps rows start to end as they stand, less the indent they share.
+  const auto keepRun = [&](int start, int end) {
     std::size_t indent = kColumns;
     for (int k = start; k < end; ++k) {
       const auto& codes = inside[static_cast<std::size_t>(k)];
@@ -144,7 +139,43 @@ std::vector<std::string> keptRows(const CellRows& cells) {
       while (!row.empty() && row.back() == ' ') row.pop_back();
       kept[static_cast<std::size_t>(k)] = row;  // never empty: a kept row holds a mark past its indent
     }
+  };
+  for (int r = 0, taken = 0; r < rows;) {  // taken: the rows before it that a run holds
+    if (!keeps(r)) {
+      ++r;
+      continue;
+    }
+    int start = r, end = r;
+    while (start > taken && edge(start - 1)) --start;
+    while (end < rows && (keeps(end) || edge(end))) ++end;
+    keepRun(start, end);
     r = taken = end;
+  }
+  // Code: a run of two rows or more between blank ones, none kept yet, whose indents differ and
+  // one of which ends as a statement or a block does (; { }) or is a comment (/* //).
+  const auto blank = [&](int r) { return std::all_of(inside[static_cast<std::size_t>(r)].begin(), inside[static_cast<std::size_t>(r)].end(), isBlank); };
+  const auto looksLikeCode = [&](int start, int end) {
+    std::set<std::size_t> indents;
+    bool marks = false;
+    for (int k = start; k < end; ++k) {
+      const auto& codes = inside[static_cast<std::size_t>(k)];
+      const auto first = std::find_if_not(codes.begin(), codes.end(), isBlank);
+      const auto last = std::find_if_not(codes.rbegin(), codes.rend(), isBlank);
+      indents.insert(static_cast<std::size_t>(first - codes.begin()));
+      const std::string text(first, last.base());
+      marks = marks || text.back() == ';' || text.back() == '{' || text.back() == '}' || text.rfind("/*", 0) == 0 || text.rfind("//", 0) == 0;
+    }
+    return end - start >= 2 && indents.size() > 1 && marks;
+  };
+  for (int r = 0; r < rows;) {
+    if (blank(r) || !kept[static_cast<std::size_t>(r)].empty()) {
+      ++r;
+      continue;
+    }
+    int end = r;
+    while (end < rows && !blank(end) && kept[static_cast<std::size_t>(end)].empty()) ++end;
+    if (looksLikeCode(r, end)) keepRun(r, end);
+    r = end;
   }
   return kept;
 }

@@ -10,6 +10,10 @@
 //   go on with it. A word broken with a hyphen at a row's end, lower case on both sides, is one
 //   word again; any other hyphen there stays, with no blank after it. Blank lines between
 //   paragraphs are kept, one for each run of them.
+//   Rows kept as they stand, less the indent they share: a table's (two wide gaps between its
+//   words), a diagram's (box drawing between words, with the edges above and below), and code
+//   (two rows or more between blank ones, indented unlike each other, one of them ending as a
+//   statement or a block does, with ; { or }, or a comment).
 #pragma once
 
 #include <cstdint>
