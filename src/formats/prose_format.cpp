@@ -103,17 +103,32 @@ bool keepsColumns(const std::vector<std::uint8_t>& codes) {
   return gaps >= 2;
 }
 
-// A row, inside its frame, of nothing but single-line box drawing, arrows and blanks: the top
-// or bottom of a diagram whose middle keeps its columns.
+// Box drawing, single and double lines (│ ─ ┌ … ║ ═ ╔ … and their mixtures).
+bool isBoxDrawing(std::uint8_t c) { return c >= 0xB3 && c <= 0xDA; }
+
+// A row, inside its frame, of nothing but box drawing, arrows and blanks: the top or bottom of
+// a diagram whose middle keeps its columns, or of a box.
 bool diagramEdge(const std::vector<std::uint8_t>& codes) {
   bool any = false;
   for (std::uint8_t c : codes) {
-    const bool single = c == 0xB3 || c == 0xB4 || c == 0xBF || c == 0xC0 || c == 0xC1 || c == 0xC2 || c == 0xC3 || c == 0xC4 ||
-                        c == 0xC5 || c == 0xD9 || c == 0xDA || c == 'v' || c == '^' || c == 0x18 || c == 0x19 || c == 0x1E || c == 0x1F;
-    if (!isBlank(c) && !single) return false;
+    const bool drawing = isBoxDrawing(c) || c == 'v' || c == '^' || c == 0x18 || c == 0x19 || c == 0x1E || c == 0x1F;
+    if (!isBlank(c) && !drawing) return false;
     any = any || !isBlank(c);
   }
   return any;
+}
+
+// The first mark of a row, inside its frame (0 for none).
+std::uint8_t firstMark(const std::vector<std::uint8_t>& codes) {
+  const auto at = std::find_if_not(codes.begin(), codes.end(), isBlank);
+  return at == codes.end() ? 0 : *at;
+}
+
+// A row inside a box's bars: its first and last marks vertical bars, something between them.
+bool insideBars(const std::vector<std::uint8_t>& codes) {
+  const auto first = std::find_if_not(codes.begin(), codes.end(), isBlank);
+  const auto last = std::find_if_not(codes.rbegin(), codes.rend(), isBlank);
+  return first != codes.end() && std::distance(first, last.base()) >= 3 && isVerticalBar(*first) && isVerticalBar(*(last.base() - 1));
 }
 
 // For each row, the text it is kept as (see the header): its run's rows without the indent
@@ -140,14 +155,31 @@ std::vector<std::string> keptRows(const CellRows& cells) {
       kept[static_cast<std::size_t>(k)] = row;  // never empty: a kept row holds a mark past its indent
     }
   };
+  // A box: its top edge (a corner ╔ ┌ ╒ ╓ first), rows inside its bars, its bottom edge (╚ └ ╘ ╙).
+  const auto free = [&](int r) { return kept[static_cast<std::size_t>(r)].empty(); };
+  const auto opensBox = [&](int r) {
+    const std::uint8_t corner = firstMark(inside[static_cast<std::size_t>(r)]);
+    return edge(r) && (corner == 0xC9 || corner == 0xDA || corner == 0xD5 || corner == 0xD6);
+  };
+  for (int r = 0; r < rows; ++r) {
+    if (!free(r) || !opensBox(r)) continue;
+    int bottom = r + 1;
+    while (bottom < rows && free(bottom) && insideBars(inside[static_cast<std::size_t>(bottom)])) ++bottom;
+    if (bottom == r + 1 || bottom >= rows || !free(bottom) || !edge(bottom)) continue;
+    const std::uint8_t end = firstMark(inside[static_cast<std::size_t>(bottom)]);
+    if (end != 0xC8 && end != 0xC0 && end != 0xD4 && end != 0xD3) continue;
+    while (bottom + 1 < rows && free(bottom + 1) && edge(bottom + 1) && !opensBox(bottom + 1)) ++bottom;  // an arrow out of it
+    keepRun(r, bottom + 1);
+    r = bottom;
+  }
   for (int r = 0, taken = 0; r < rows;) {  // taken: the rows before it that a run holds
-    if (!keeps(r)) {
+    if (!free(r) || !keeps(r)) {
       ++r;
       continue;
     }
     int start = r, end = r;
-    while (start > taken && edge(start - 1)) --start;
-    while (end < rows && (keeps(end) || edge(end))) ++end;
+    while (start > taken && free(start - 1) && edge(start - 1)) --start;
+    while (end < rows && free(end) && (keeps(end) || edge(end))) ++end;
     keepRun(start, end);
     r = taken = end;
   }

@@ -457,6 +457,13 @@ TEST(ExportProseTest, WrappedLinesJoinFramesGoHeadingsAndBlankLinesStay) {
        {framed("Some words before the code, long enough to set the width of the text here."), framed(""),
         framed("    /* count */"), framed("    for (i = 0; i < 8; i++) {"), framed("        n++;"), framed("    }"), framed(""), framed("After.")},
        "Some words before the code, long enough to set the width of the text here.\n\n/* count */\nfor (i = 0; i < 8; i++) {\n    n++;\n}\n\nAfter.\n"},
+      {"a box drawn with double lines keeps its box, and so does one with single lines; the document's own frame is none",
+       {"\xC9" + std::string(78, '\xCD') + "\xBB", framed("Some words before the box, long enough to set the width of the text here."), framed(""),
+        framed("      \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB"), framed("      \xBA Hello \xBA"), framed("      \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC"), framed(""),
+        framed("  \xDA\xC4\xC4\xC4\xBF"), framed("  \xB3 Hi \xB3"), framed("  \xC0\xC4\xC4\xC4\xD9"), framed(""), framed("After.")},
+       "Some words before the box, long enough to set the width of the text here.\n\n"
+       "\u2554\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u2557\n\u2551 Hello \u2551\n\u255A\u2550\u2550\u2550\u2550\u2550\u2550\u2550\u255D\n\n"
+       "\u250C\u2500\u2500\u2500\u2510\n\u2502 Hi \u2502\n\u2514\u2500\u2500\u2500\u2518\n\nAfter.\n"},
       {"rows indented unlike each other with no mark of code are no code",
        {framed("Some words before the rows, long enough to set the width of the text here."), framed(""),
         framed("    A first line set in; the next"), framed("one is not.")},
