@@ -42,4 +42,8 @@ test('search lands on the line where the phrase begins, after accents and double
   for (const query of ['reader’s own', 'readers own', '80 column display', '80–column']) {
     assert.equal(jubFind(curly, query, 200).length, query === 'readers own' ? 0 : 1, query);
   }
+  // The ordinal letters ª and º are letters (a and o), not punctuation.
+  const ordinal = [['d', 'D', [['la 1ª edición y el 2º número', [[0, 3]]]]]];
+  for (const query of ['1a edicion', '1ª', '2o numero', '2º número']) assert.equal(jubFind(ordinal, query, 200).length, 1, query);
+  assert.equal(jubFind(ordinal, '1 edicion', 200).length, 0, 'the letter is no blank');
 });

@@ -6,10 +6,11 @@
 // JavaScript counts them).
 'use strict';
 
-// A character as the search compares it: lower case, without accents (ß as ss, æ as ae),
-// punctuation, blanks and a screen's box drawing and shading as a blank.
+// A character as the search compares it: lower case, without accents (ß as ss, æ as ae, the
+// ordinal letters ª and º as a and o), punctuation, blanks and a screen's box drawing and
+// shading as a blank.
 function jubFoldedChar(c) {
-  if (/[\s!-/:-@[-`{-~\u00A1-\u00BF\u2010-\u2027\u2030-\u205E\u2500-\u259F]/.test(c)) return ' ';
+  if (/[\s!-/:-@[-`{-~\u00A1-\u00A9\u00AB-\u00B9\u00BB-\u00BF\u2010-\u2027\u2030-\u205E\u2500-\u259F]/.test(c)) return ' ';
   var plain = c.toLowerCase().normalize('NFKD').replace(/[\u0300-\u036f]/g, '');
   return plain === 'ß' ? 'ss' : plain === 'æ' ? 'ae' : plain === 'œ' ? 'oe' : plain;
 }
