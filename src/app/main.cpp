@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,8 +65,7 @@ std::optional<std::string> noDisplay() {
 int refuse(const std::string& sentence, int code) {
   std::fprintf(stderr, "jub: %s\n", sentence.c_str());
   if (isatty(STDERR_FILENO) == 0 && !noDisplay()) {
-    const std::string said = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])))) + sentence.substr(1) + ".";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "JUB", said.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "JUB", jub::asSentence(sentence).c_str(), nullptr);
   }
   return code;
 }

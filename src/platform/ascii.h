@@ -51,6 +51,14 @@ inline std::string printable(std::string_view text) {
   return out;
 }
 
+// A sentence as it stands alone (in a message box, over the picture): its first letter a
+// capital, a stop at its end.
+inline std::string asSentence(std::string_view text) {
+  std::string out(text);
+  if (!out.empty()) out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  return out + ".";
+}
+
 // Words as a sentence lists them: "a, b and c", with last before the last one (" and ").
 inline std::string listed(const std::vector<std::string>& words, std::string_view last) {
   std::string out;

@@ -1,11 +1,11 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
-#include <cctype>
 #include <thread>
 
 #include "host/new_frame.h"
 #include "host/sdl/notice.h"
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/host_view.h"
 
@@ -38,7 +38,7 @@ void SdlHost::dropped(const HostView& view, const std::string& path) {
     leftAt_ = tracker_.at(view);  // the place on screen is left, as closing the window leaves it
     throw DroppedIssue{path};
   }
-  notice_ = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*problem)[0])))) + problem->substr(1) + ".";
+  notice_ = asSentence(*problem);
   noticeUntil_ = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kNoticeNs);
   window_.exposed();  // drawn again, with the sentence
 }
