@@ -22,6 +22,7 @@
 #include "tools/export/export_formats.h"
 #include "tools/export/export_error.h"
 #include "tools/export/export_folder.h"
+#include "tools/export/credits.h"
 #include "tools/export/file_id.h"
 #include "tools/interrupts.h"
 #include "tools/export/export_items.h"
@@ -56,8 +57,7 @@ std::string indexJson(const std::vector<ExportItem>& items, const std::vector<st
     << "},\n  \"issue\": {\"file\": " << jsonString(issue.name) << ", \"size\": " << issue.size << ", \"sha256\": \"" << issue.sha256
     << "\"},\n  \"export\": {\"options\": [";
   for (std::size_t i = 0; i < exportedWith.size(); ++i) o << (i ? ", " : "") << jsonString(exportedWith[i]);
-  o << "]},\n  \"credits\": {\"author\": " << jsonString(credits.author) << ", \"group\": " << jsonString(credits.group)
-    << ", \"date\": " << jsonString(credits.date) << "},\n  \"blocks\": [\n";
+  o << "]},\n  \"credits\": " << exporter::creditsJson(credits) << ",\n  \"blocks\": [\n";
   for (std::size_t i = 0; i < items.size(); ++i) {
     const ExportItem& b = items[i];
     o << "    {\"stem\": " << jsonString(b.stem) << ", \"role\": " << jsonString(b.role) << ", \"kind\": \"" << kindName(b.kind)

@@ -4,6 +4,7 @@
 
 #include "formats/cp437.h"
 #include "places/places.h"
+#include "tools/export/credits.h"
 
 namespace jub::exporter {
 
@@ -61,7 +62,7 @@ std::string fileIdDiz(const std::vector<ExportItem>& items, const std::string& i
        lines);
   if (!credits.author.empty()) wrap("Author: " + asciiOf(credits.author), lines);
   if (!credits.group.empty()) wrap("Group: " + asciiOf(credits.group), lines);
-  if (!credits.date.empty()) wrap("Date: " + credits.date.substr(0, 4) + "-" + credits.date.substr(4, 2) + "-" + credits.date.substr(6, 2), lines);
+  if (!credits.date.empty()) wrap("Date: " + dateShown(credits.date), lines);
   lines.push_back("");
   wrap("As text, ANSI, XBin, PNG and a web edition: open html/index.html.", lines);
   if (lines.size() > kDizLines) lines.resize(kDizLines);

@@ -18,6 +18,7 @@
 #include "formats/json_string.h"
 #include "tools/export/block_files.h"
 #include "tools/export/checksum.h"
+#include "tools/export/credits.h"
 #include "tools/export/html_text.h"
 #include "tools/export/reading_view.h"
 #include "formats/prose_format.h"
@@ -109,8 +110,6 @@ std::string proseData(const std::vector<ExportItem>& items, std::span<const std:
 
 std::string up(const std::string& stem);
 
-// The block's files in the other formats, as links to download them (html/'s own copies), and
-// below them each file's size and SHA-256 with the SAUCE fields of the files that carry them.
 // A SAUCE record's every field as the file holds it (code page 437 shown as its letters), with
 // what its types and flags mean.
 std::string sauceHtml(const Sauce& s) {
@@ -137,7 +136,9 @@ std::string sauceHtml(const Sauce& s) {
          field("Font", s.font.empty() ? none : letters(s.font)) + "</dl>\n";
 }
 
-// record: the SAUCE record of the block's ANSI (or XBin) file, as written.
+// The block's files in the other formats, as links to download them (html/'s own copies), and
+// below them each file's size and SHA-256 with the SAUCE fields of the files that carry them
+// (record: the SAUCE record of the block's ANSI, or else XBin, file, as written).
 std::string downloads(const ExportItem& item, const std::set<std::string>& formats, const std::optional<Sauce>& record, FileSums& sums) {
   std::string links, files;
   bool sauce = false;
@@ -250,24 +251,25 @@ bool isReaderAddress(const std::string& text) {
 
 namespace {
 
-// What a curator keeps of an export: the issue file, its size and sum, and how it was made.
 // The credits given to the export as people read them (the fields given)...
 std::string creditsShown(const SauceCredits& credits) {
   std::string shown;
   if (!credits.author.empty()) shown += "<dt>Author</dt><dd>" + escapeHtml(credits.author) + "</dd>";
   if (!credits.group.empty()) shown += "<dt>Group</dt><dd>" + escapeHtml(credits.group) + "</dd>";
-  if (!credits.date.empty()) shown += "<dt>Date</dt><dd>" + credits.date.substr(0, 4) + "-" + credits.date.substr(4, 2) + "-" + credits.date.substr(6, 2) + "</dd>";
+  if (!credits.date.empty()) shown += "<dt>Date</dt><dd>" + dateShown(credits.date) + "</dd>";
   return shown;
 }
 
 // ...and for programs as index.json holds them: a JSON block, "</" written "<\/" so that no
 // name can end it.
 std::string creditsBlock(const SauceCredits& credits) {
-  std::string json = "{\"author\": " + jsonString(credits.author) + ", \"group\": " + jsonString(credits.group) + ", \"date\": " + jsonString(credits.date) + "}";
+  std::string json = creditsJson(credits);
   for (std::size_t at = json.find("</"); at != std::string::npos; at = json.find("</", at + 3)) json.replace(at, 2, "<\\/");
   return "<script type=\"application/json\" id=\"credits\">" + json + "</script>\n";
 }
 
+// What a curator keeps of an export: the credits, the issue file, its size and sum, and how it
+// was made.
 std::string aboutTheEdition(const HtmlOptions& options) {
   const HtmlOptions::Issue& issue = options.issue;
   std::string name = escapeHtml(issue.name);
