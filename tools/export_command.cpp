@@ -305,15 +305,14 @@ int exportIssue(const std::vector<std::string_view>& args) {
     every.push_back("FILE_ID.DIZ");
     std::sort(every.begin(), every.end());
     exporter::writeFile(partial.path() / "index.json", indexJson(items, html, every, edition.issue, edition.exportedWith, credits, sums));
-    // Beside index.json, every file's sum, its own and the zip's too (once it is made), as
-    // sha256sum -c reads them.
+    // Beside index.json, every file's sum, its own and the zip's too (the zip holds all but
+    // this file), as sha256sum -c reads them.
     every.push_back("index.json");
-    std::string sumLines = exporter::sha256SumsLines(every, sums);
-    exporter::writeFile(partial.path() / "SHA256SUMS", sumLines);
     if (formats.contains("zip")) {
       exporter::writeZipOf(partial.path(), "issue.zip", target.filename().string());
-      exporter::writeFile(partial.path() / "SHA256SUMS", sumLines + exporter::sha256SumsLines({"issue.zip"}, sums));
+      every.push_back("issue.zip");
     }
+    exporter::writeFile(partial.path() / "SHA256SUMS", exporter::sha256SumsLines(every, sums));
 
     if (interruptSignal() != 0) {
       std::fprintf(stderr, "jubtool: interrupted; nothing was left behind\n");

@@ -22,11 +22,6 @@ FileSum sumOfFile(const std::filesystem::path& path);
 
 // The sizes and sums of an export's files by their paths in its folder: each file read once,
 // however often its sum is asked for (a block's page and index.json both name it).
-// The lines of a SHA256SUMS file for paths (as sha256sum writes them and sha256sum -c reads
-// them: the sum, two blanks, the name), each named without from (a folder's own prefix).
-class FileSums;
-std::string sha256SumsLines(const std::vector<std::string>& paths, FileSums& sums, const std::string& from = "");
-
 class FileSums {
  public:
   explicit FileSums(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -36,5 +31,9 @@ class FileSums {
   std::filesystem::path folder_;
   std::map<std::string, FileSum> known_;
 };
+
+// The lines of a SHA256SUMS file for paths (as sha256sum writes them and sha256sum -c reads
+// them: the sum, two blanks, the name), each named without from (a folder's own prefix).
+std::string sha256SumsLines(const std::vector<std::string>& paths, FileSums& sums, const std::string& from = "");
 
 }  // namespace jub::exporter
