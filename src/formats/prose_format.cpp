@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <span>
 
 #include "formats/cells.h"
 #include "formats/cp437.h"
@@ -118,17 +119,17 @@ bool diagramEdge(const std::vector<std::uint8_t>& codes) {
   return any;
 }
 
-// The first mark of a row, inside its frame (0 for none).
-std::uint8_t firstMark(const std::vector<std::uint8_t>& codes) {
-  const auto at = std::find_if_not(codes.begin(), codes.end(), isBlank);
-  return at == codes.end() ? 0 : *at;
+// A row's marks, inside its frame: from its first to its last that is not blank (none for a
+// blank row).
+std::span<const std::uint8_t> marksOf(const std::vector<std::uint8_t>& codes) {
+  const auto first = std::find_if_not(codes.begin(), codes.end(), isBlank);
+  const auto last = std::find_if_not(codes.rbegin(), codes.rend(), isBlank).base();
+  return first < last ? std::span<const std::uint8_t>(&*first, static_cast<std::size_t>(last - first)) : std::span<const std::uint8_t>();
 }
 
 // A row inside a box's bars: its first and last marks vertical bars, something between them.
-bool insideBars(const std::vector<std::uint8_t>& codes) {
-  const auto first = std::find_if_not(codes.begin(), codes.end(), isBlank);
-  const auto last = std::find_if_not(codes.rbegin(), codes.rend(), isBlank);
-  return first != codes.end() && std::distance(first, last.base()) >= 3 && isVerticalBar(*first) && isVerticalBar(*(last.base() - 1));
+bool insideBars(std::span<const std::uint8_t> marks) {
+  return marks.size() >= 3 && isVerticalBar(marks.front()) && isVerticalBar(marks.back());
 }
 
 // For each row, the text it is kept as (see the header): its run's rows without the indent
@@ -139,14 +140,13 @@ std::vector<std::string> keptRows(const CellRows& cells) {
   for (int r = 0; r < rows; ++r) inside.push_back(insideFrame(cells, r));
   const auto keeps = [&](int r) { return keepsColumns(inside[static_cast<std::size_t>(r)]); };
   const auto edge = [&](int r) { return diagramEdge(inside[static_cast<std::size_t>(r)]); };
+  const auto marks = [&](int r) { return marksOf(inside[static_cast<std::size_t>(r)]); };
   std::vector<std::string> kept(static_cast<std::size_t>(rows));
   // Keeps rows start to end as they stand, less the indent they share.
   const auto keepRun = [&](int start, int end) {
     std::size_t indent = kColumns;
     for (int k = start; k < end; ++k) {
-      const auto& codes = inside[static_cast<std::size_t>(k)];
-      const auto lead = static_cast<std::size_t>(std::find_if_not(codes.begin(), codes.end(), isBlank) - codes.begin());
-      if (lead < codes.size()) indent = std::min(indent, lead);
+      if (const auto m = marks(k); !m.empty()) indent = std::min(indent, static_cast<std::size_t>(m.data() - inside[static_cast<std::size_t>(k)].data()));
     }
     for (int k = start; k < end; ++k) {
       const auto& codes = inside[static_cast<std::size_t>(k)];
@@ -158,15 +158,16 @@ std::vector<std::string> keptRows(const CellRows& cells) {
   // A box: its top edge (a corner ╔ ┌ ╒ ╓ first), rows inside its bars, its bottom edge (╚ └ ╘ ╙).
   const auto free = [&](int r) { return kept[static_cast<std::size_t>(r)].empty(); };
   const auto opensBox = [&](int r) {
-    const std::uint8_t corner = firstMark(inside[static_cast<std::size_t>(r)]);
-    return edge(r) && (corner == 0xC9 || corner == 0xDA || corner == 0xD5 || corner == 0xD6);
+    if (!edge(r)) return false;
+    const std::uint8_t corner = marks(r).front();  // (an edge holds a mark)
+    return corner == 0xC9 || corner == 0xDA || corner == 0xD5 || corner == 0xD6;
   };
   for (int r = 0; r < rows; ++r) {
     if (!free(r) || !opensBox(r)) continue;
     int bottom = r + 1;
-    while (bottom < rows && free(bottom) && insideBars(inside[static_cast<std::size_t>(bottom)])) ++bottom;
+    while (bottom < rows && free(bottom) && insideBars(marks(bottom))) ++bottom;
     if (bottom == r + 1 || bottom >= rows || !free(bottom) || !edge(bottom)) continue;
-    const std::uint8_t end = firstMark(inside[static_cast<std::size_t>(bottom)]);
+    const std::uint8_t end = marks(bottom).front();
     if (end != 0xC8 && end != 0xC0 && end != 0xD4 && end != 0xD3) continue;
     while (bottom + 1 < rows && free(bottom + 1) && edge(bottom + 1) && !opensBox(bottom + 1)) ++bottom;  // an arrow out of it
     keepRun(r, bottom + 1);
@@ -185,27 +186,25 @@ std::vector<std::string> keptRows(const CellRows& cells) {
   }
   // Code: a run of two rows or more between blank ones, none kept yet, whose indents differ and
   // one of which ends as a statement or a block does (; { }) or is a comment (/* //).
-  const auto blank = [&](int r) { return std::all_of(inside[static_cast<std::size_t>(r)].begin(), inside[static_cast<std::size_t>(r)].end(), isBlank); };
-  const auto looksLikeCode = [&](int start, int end) {
-    std::set<std::size_t> indents;
-    bool marks = false;
+  const auto blank = [&](int r) { return marks(r).empty(); };
+  const auto looksLikeCode = [&](int start, int end) {  // (rows none of which is blank)
+    std::set<std::ptrdiff_t> indents;  // the column of each row's first mark
+    bool code = false;
     for (int k = start; k < end; ++k) {
-      const auto& codes = inside[static_cast<std::size_t>(k)];
-      const auto first = std::find_if_not(codes.begin(), codes.end(), isBlank);
-      const auto last = std::find_if_not(codes.rbegin(), codes.rend(), isBlank);
-      indents.insert(static_cast<std::size_t>(first - codes.begin()));
-      const std::string text(first, last.base());
-      marks = marks || text.back() == ';' || text.back() == '{' || text.back() == '}' || text.rfind("/*", 0) == 0 || text.rfind("//", 0) == 0;
+      const auto m = marks(k);
+      indents.insert(m.data() - inside[static_cast<std::size_t>(k)].data());
+      const std::string text(m.begin(), m.end());
+      code = code || text.back() == ';' || text.back() == '{' || text.back() == '}' || text.rfind("/*", 0) == 0 || text.rfind("//", 0) == 0;
     }
-    return end - start >= 2 && indents.size() > 1 && marks;
+    return end - start >= 2 && indents.size() > 1 && code;
   };
   for (int r = 0; r < rows;) {
-    if (blank(r) || !kept[static_cast<std::size_t>(r)].empty()) {
+    if (blank(r) || !free(r)) {
       ++r;
       continue;
     }
     int end = r;
-    while (end < rows && !blank(end) && kept[static_cast<std::size_t>(end)].empty()) ++end;
+    while (end < rows && !blank(end) && free(end)) ++end;
     if (looksLikeCode(r, end)) keepRun(r, end);
     r = end;
   }
