@@ -210,12 +210,11 @@ export async function fetchIssue(onSource) {
           const header = await readUpTo(response, headerBytes, watch, url, total);
           return { source: url.href, url, size: total, header, validator: validatorOf(response.headers) };
         }
-        response.body.cancel().catch(() => {});
-        response = await get({});
-        if (!response.ok) throw refusal(url, response.status);
-      } else if (!response.headers.get('Content-Encoding') && await compressing()) {
-        // A host without ranges answered the range with the whole file as it stands (a range
-        // is never asked compressed); asked without one, the answer comes compressed.
+      }
+      // Asked again without a range: a range of a file that is no issue's size, or of one the
+      // host compresses; or the whole file as it stands from a host without ranges that
+      // compresses (a range is never asked compressed; asked without one, it comes so).
+      if (response.status === 206 || (!response.headers.get('Content-Encoding') && await compressing())) {
         response.body.cancel().catch(() => {});
         response = await get({});
         if (!response.ok) throw refusal(url, response.status);
